@@ -1,0 +1,237 @@
+#include "Conf/Presets/Preset.h"
+
+#include <algorithm>
+#include <locale>
+
+#include <boost/algorithm/hex.hpp>
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/trim.hpp>
+
+#include "Conf/Presets/StreamLosslessCheck.h"
+#include "host/CallStack.h"
+#include "host/Containers.h"
+#include "host/DataInputString.h"
+#include "host/FormatKeys.h"
+#include "host/MD5.h"
+
+namespace Quorin {
+namespace Conf {
+
+namespace {
+
+const std::string KEY_TAGS = "tags";
+
+bool IsEmptyTree(const Core::Property& tree) {
+    return tree.GetType() == PROPERTY_TYPE_EMPTY ||
+           (tree.GetType() == PROPERTY_TYPE_NODE && tree.GetName().empty() && tree.Count() == 0);
+}
+
+// The text a name is hashed from: trimmed at both ends, then lower-cased,
+// by the global locale in force at the call.
+std::string PrepareNameForId(const std::string& name) {
+    const std::locale locale;
+    std::string text = name;
+    boost::algorithm::trim_right_if(text, boost::algorithm::is_space(locale));
+    boost::algorithm::trim_left_if(text, boost::algorithm::is_space(locale));
+    const auto& ctype = std::use_facet<std::ctype<char>>(locale);
+    for (char& c : text)
+        c = ctype.tolower(c);
+    return text;
+}
+
+std::string IdFromName(const std::string& name) {
+    const std::string text = PrepareNameForId(name);
+    const std::vector<unsigned char> digest = Core::MD5Generate(Core::DataInputString::Create(&text), "");
+    std::string id = "user_";
+    boost::algorithm::hex(digest.begin(), digest.end(), std::back_inserter(id));
+    return id;
+}
+
+// A name for a copy joining `streams` that no stream there has yet: its own
+// when free, else its future position (bumped until free). Streams of one
+// name would be merged into one when the preset is saved and loaded again.
+std::string UniqueStreamName(const Core::Property& streams, const std::string& name) {
+    if (!streams.ChildExists(name))
+        return name;
+    for (unsigned long n = static_cast<unsigned long>(streams.Count());; ++n) {
+        std::string candidate = std::to_string(n);
+        if (!streams.ChildExists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+boost::intrusive_ptr<IPreset> Preset::Create(const Core::Property& tree) {
+    if (!IsEmptyTree(tree) &&
+        (!tree.ChildExists(IFormatFile::TAG_CONTAINER) || !tree.ChildExists(IPreset::KEY_NAME) ||
+         !tree.ChildExists(IPreset::KEY_ID))) {
+        PresetBadStructure error;
+        error << PresetBadStructure::KeysNotFoundInfo(
+            "One or more required tags from (" + IFormatFile::TAG_CONTAINER + IPreset::KEY_NAME +
+            IPreset::KEY_ID + ") not found in initial Property");
+        error << CallStackInfo(GetCallStack());
+        BOOST_THROW_EXCEPTION(error);
+    }
+    return boost::intrusive_ptr<IPreset>(new Preset(tree));
+}
+
+Preset::Preset(const Core::Property& tree) : m_tree(tree) {
+    if (IsEmptyTree(m_tree)) {
+        m_tree.SetChild(IFormatFile::TAG_CONTAINER);
+        SetName("");
+        return;
+    }
+    if (!m_tree.ChildExists(KEY_TAGS))
+        return;
+    const Core::Property& tags = m_tree[KEY_TAGS];
+    const int count = tags.Count();
+    for (int i = 0; i < count; ++i)
+        AddTag(tags[static_cast<unsigned long>(i)].GetName());
+    m_tree.RemoveChild(KEY_TAGS);
+}
+
+Preset::~Preset() = default;
+
+int Preset::AddRef() const { return m_refCount.AddRefImpl(); }
+
+int Preset::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
+
+int Preset::Release() const {
+    const int left = m_refCount.ReleaseImpl();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+void Preset::AddTag(const std::string& tag) {
+    if (!HasTag(tag))
+        m_tags.push_back(tag);
+}
+
+std::int32_t Preset::GetTags(std::list<std::string>& tags) const noexcept {
+    tags = m_tags;
+    return static_cast<std::int32_t>(m_tags.size());
+}
+
+bool Preset::HasTag(const std::string& tag) const {
+    return std::find(m_tags.begin(), m_tags.end(), tag) != m_tags.end();
+}
+
+void Preset::RemoveTag(const std::string& tag) noexcept { m_tags.remove(tag); }
+
+std::string Preset::GetId() const { return m_tree[KEY_ID].GetString(); }
+
+std::string Preset::GetBaseId() const {
+    return m_tree.ChildExists(KEY_BASE_ID) ? m_tree[KEY_BASE_ID].GetString() : std::string();
+}
+
+void Preset::SetId(const std::string& id) { m_tree.SetChildT<std::string>(KEY_ID, id); }
+
+void Preset::SetBaseId(const std::string& id) { m_tree.SetChildT<std::string>(KEY_BASE_ID, id); }
+
+Core::Property Preset::GetPropertyTree() const {
+    Core::Property tree(m_tree);
+    Core::Property& tags = tree.SetChild(KEY_TAGS);
+    for (const std::string& tag : m_tags)
+        tags.SetChild(tag);
+    return tree;
+}
+
+std::string Preset::GetName() const { return m_tree[KEY_NAME].GetString(); }
+
+void Preset::SetName(const std::string& name) {
+    m_tree.SetChildT<std::string>(KEY_NAME, name);
+    const std::string id = IdFromName(name);
+    if (!m_tree.ChildExists(KEY_BASE_ID))
+        SetBaseId(GetId());
+    SetId(id);
+}
+
+boost::intrusive_ptr<IPreset> Preset::Clone() const { return Create(m_tree); }
+
+const Core::Property& Preset::GetContainer() const { return m_tree[IFormatFile::TAG_CONTAINER]; }
+
+const Core::Property& Preset::GetFormat() const { return m_tree[IFormatFile::TAG_CONTAINER]; }
+
+void Preset::SetFormat(const Core::Property& format) { SetContainer(format); }
+
+void Preset::SetContainer(const Core::Property& container) {
+    m_tree.SetChild(IFormatFile::TAG_CONTAINER, container);
+}
+
+std::string Preset::GetOutputFileExtension() const {
+    return GetDefaultFileExtensionForContainer(GetContainer()[IFormatFile::TAG_CONTAINER].GetString());
+}
+
+const Core::Property& Preset::GetStream(Index index) const {
+    return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS][index];
+}
+
+unsigned int Preset::GetStreamCount() const {
+    return static_cast<unsigned int>(m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS].Count());
+}
+
+unsigned int Preset::GetStreamCount(const std::string& type) const {
+    const unsigned int count = GetStreamCount();
+    unsigned int matching = 0;
+    for (Index i = 0; i < count; ++i)
+        if (GetStream(i)[KEY_TYPE_ID].GetString() == type)
+            ++matching;
+    return matching;
+}
+
+void Preset::GetStreamIdsByType(const std::string& type, std::vector<unsigned int>& ids) const {
+    ids.clear();
+    const unsigned int count = GetStreamCount();
+    for (Index i = 0; i < count; ++i)
+        if (GetStream(i)[KEY_TYPE_ID].GetString() == type)
+            ids.push_back(i);
+}
+
+std::string Preset::GetStreamType(Index index) const { return GetStream(index)[KEY_TYPE_ID].GetString(); }
+
+MediaType Preset::GetStreamMediaType(Index index) const {
+    const std::string type = GetStreamType(index);
+    if (type == STREAM_TYPE_VIDEO)
+        return MEDIA_TYPE_VIDEO;
+    if (type == STREAM_TYPE_AUDIO)
+        return MEDIA_TYPE_AUDIO;
+    if (type == STREAM_TYPE_SUBTITLES_VIDEO)
+        return MEDIA_TYPE_SUBTITLES_VIDEO;
+    if (type == STREAM_TYPE_SUBTITLES_TEXT)
+        return MEDIA_TYPE_SUBTITLES_TEXT;
+    PresetBadStructure error;
+    error << DescriptionInfo("Mediatype of stream " + std::to_string(index) + " is undefined");
+    error << CallStackInfo(GetCallStack());
+    BOOST_THROW_EXCEPTION(error);
+}
+
+Core::Property& Preset::WritableStreams() { return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS]; }
+
+void Preset::SetStream(Index index, const Core::Property& stream) { WritableStreams()[index] = stream; }
+
+void Preset::AddStream(const Core::Property& stream) {
+    Core::Property& streams = WritableStreams();
+    const std::string name = UniqueStreamName(streams, stream.GetName());
+    if (name == stream.GetName()) {
+        streams.Add(stream);
+        return;
+    }
+    Core::Property renamed(name);
+    renamed = stream;
+    streams.Add(renamed);
+}
+
+void Preset::RemoveStream(Index index) { WritableStreams().RemoveChild(index); }
+
+void Preset::RemoveAllStreams() { WritableStreams().RemoveAll(); }
+
+bool Preset::IsStreamLossless(Index index, const Core::Property& source) const {
+    if (HasImageContainer(GetContainer()))
+        return false;
+    return IsStreamUnchanged(GetStream(index), source);
+}
+
+} // namespace Conf
+} // namespace Quorin

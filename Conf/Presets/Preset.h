@@ -1,0 +1,70 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "Conf/Presets/IPreset.h"
+#include "host/RefCountImpl.h"
+
+namespace Quorin {
+namespace Conf {
+
+/// The preset: a private copy of a property tree and a list of tags.
+class QUORIN_PRESETS_EXPORT Preset : public virtual IPreset {
+public:
+    /// Validates `tree` and makes a preset over a copy of it; the returned
+    /// handle holds the only reference. An empty tree (type 0, or type 6 with
+    /// an empty name and no children) gives a preset with an empty container,
+    /// the name "" and the id derived from it.
+    /// @throw PresetBadStructure when a non-empty tree lacks container, name or id.
+    static boost::intrusive_ptr<IPreset> Create(const Core::Property& tree);
+
+    /// Copies and normalises `tree` (the "tags" child becomes the tag list)
+    /// without validating it.
+    explicit Preset(const Core::Property& tree);
+    ~Preset() override;
+
+    int AddRef() const override;
+    int GetRefCount() const override;
+    int Release() const override;
+
+    void AddTag(const std::string& tag) override;
+    std::int32_t GetTags(std::list<std::string>& tags) const noexcept override;
+    bool HasTag(const std::string& tag) const override;
+    void RemoveTag(const std::string& tag) noexcept override;
+
+    std::string GetId() const override;
+    std::string GetBaseId() const override;
+    void SetId(const std::string& id) override;
+    void SetBaseId(const std::string& id) override;
+    Core::Property GetPropertyTree() const override;
+    const Core::Property& GetContainer() const override;
+    std::string GetOutputFileExtension() const override;
+    std::string GetName() const override;
+    void SetName(const std::string& name) override;
+    const Core::Property& GetFormat() const override;
+    void SetFormat(const Core::Property& format) override;
+    const Core::Property& GetStream(Index index) const override;
+    unsigned int GetStreamCount() const override;
+    unsigned int GetStreamCount(const std::string& type) const override;
+    void SetStream(Index index, const Core::Property& stream) override;
+    void AddStream(const Core::Property& stream) override;
+    void RemoveStream(Index index) override;
+    void RemoveAllStreams() override;
+    void SetContainer(const Core::Property& container) override;
+    bool IsStreamLossless(Index index, const Core::Property& source) const override;
+    void GetStreamIdsByType(const std::string& type, std::vector<unsigned int>& ids) const override;
+    std::string GetStreamType(Index index) const override;
+    MediaType GetStreamMediaType(Index index) const override;
+    boost::intrusive_ptr<IPreset> Clone() const override;
+
+private:
+    Core::Property& WritableStreams();
+
+    RefCountImpl m_refCount;
+    std::list<std::string> m_tags;
+    Core::Property m_tree;
+};
+
+} // namespace Conf
+} // namespace Quorin

@@ -1,0 +1,30 @@
+#pragma once
+
+// Private to the JSON serializer.
+
+#include <string>
+
+#include <rapidjson/prettywriter.h>
+
+#include "Core/JsonQuorinStreamOut.h"
+
+namespace Quorin {
+namespace Conf {
+
+/// RapidJSON's pretty writer (four spaces a level) with doubles written in
+/// the "%#g" form: six significant digits, the decimal point always there.
+class PresetJsonWriter : public rapidjson::PrettyWriter<Core::JsonQuorinStreamOut> {
+public:
+    explicit PresetJsonWriter(Core::JsonQuorinStreamOut& stream) : PrettyWriter(stream) {}
+
+    /// Hides the base's shortest-form doubles; Value::Accept calls this one.
+    bool Double(double value);
+
+    /// The "%#g" text of a finite `value`, independent of the C locale, and
+    /// with a digit after the point where "%#g" ends with "." ("100000.0"),
+    /// so that it always reads back as a floating value.
+    static std::string FormatDouble(double value);
+};
+
+} // namespace Conf
+} // namespace Quorin

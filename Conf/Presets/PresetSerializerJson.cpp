@@ -1,0 +1,174 @@
+#include "Conf/Presets/PresetSerializerJson.h"
+
+#include <algorithm>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
+#include <rapidjson/document.h>
+
+#include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetJsonWriter.h"
+#include "host/FormatKeys.h"
+#include "host/PropertySerializer.h"
+#include "host/Ratio.h"
+
+namespace Quorin {
+namespace Conf {
+
+const char* const PresetSerializerJson::SCHEMA_VERSION_KEY = "schemaVersion";
+const int PresetSerializerJson::SCHEMA_VERSION = 0;
+const int PresetSerializerJson::MAX_PRESET_DEPTH = 256;
+
+namespace {
+
+const char* const kPresetsKey = "presets";
+
+Core::JsonException JsonError(const char* text) {
+    Core::JsonException error;
+    error << Core::JsonException::ParseErrorInfo(text);
+    return error;
+}
+
+// True when `value` has objects or arrays nested more than `depth` levels,
+// `value` itself being the first. Recursion stops at `depth` levels.
+bool NestedDeeperThan(const rapidjson::Value& value, int depth) {
+    if (!value.IsObject() && !value.IsArray())
+        return false;
+    if (depth == 0)
+        return true;
+    if (value.IsArray())
+        return std::any_of(value.Begin(), value.End(),
+                           [&](const rapidjson::Value& v) { return NestedDeeperThan(v, depth - 1); });
+    return std::any_of(value.MemberBegin(), value.MemberEnd(),
+                       [&](const auto& member) { return NestedDeeperThan(member.value, depth - 1); });
+}
+
+bool HasRequiredMembers(const rapidjson::Value& element) {
+    return element.IsObject() && element.HasMember(IPreset::KEY_ID.c_str()) &&
+           element.HasMember(IPreset::KEY_NAME.c_str()) &&
+           element.HasMember(IFormatFile::TAG_CONTAINER.c_str());
+}
+
+} // namespace
+
+boost::intrusive_ptr<IPresetSerializer> PresetSerializerJson::Create() {
+    return boost::intrusive_ptr<IPresetSerializer>(new PresetSerializerJson());
+}
+
+int PresetSerializerJson::AddRef() const { return m_refCount.AddRefImpl(); }
+
+int PresetSerializerJson::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
+
+int PresetSerializerJson::Release() const {
+    const int left = m_refCount.ReleaseImpl();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
+                                std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    LOG(INFO) << "Loading presetsD";
+    const std::uint64_t size = input->GetSize();
+    if (size == 0) {
+        LOG(INFO) << "Presets file is empty. Nothing to load";
+        return;
+    }
+    std::vector<unsigned char> buffer;
+    if (size > buffer.max_size() - 1)
+        BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
+    buffer.assign(static_cast<std::size_t>(size) + 1, 0);
+    input->Read(buffer.data(), size);
+
+    // The iterative parser takes the same texts as the recursive one, but
+    // deep nesting costs heap instead of stack.
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(buffer.data()));
+    if (document.HasParseError())
+        BOOST_THROW_EXCEPTION(JsonError("Parse error"));
+    if (!document.IsObject())
+        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+    const auto version = document.FindMember(SCHEMA_VERSION_KEY);
+    if (version == document.MemberEnd() || !version->value.IsInt64() || version->value.GetInt64() != 0)
+        BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
+    LoadVersion0(document, result);
+}
+
+void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
+                                        std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    const auto presets = document.FindMember(kPresetsKey);
+    if (presets == document.MemberEnd() || !presets->value.IsArray())
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+    for (rapidjson::Value& element : presets->value.GetArray()) {
+        try {
+            if (!HasRequiredMembers(element))
+                BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+            if (NestedDeeperThan(element, MAX_PRESET_DEPTH))
+                BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+            Core::Property node("root");
+            CreateProperty(element, "root", node);
+            result.push_back(Preset::Create(node));
+        } catch (const Quorin::Exception& e) {
+            LOG(ERROR) << boost::diagnostic_information(e);
+        }
+    }
+}
+
+void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
+                                          Core::Property& node) {
+    if (!value.IsObject()) {
+        AddValue(value, name, node);
+        return;
+    }
+    for (auto& member : value.GetObject()) {
+        const std::string memberName(member.name.GetString()); // up to a zero character
+        if (member.value.IsObject())
+            CreateProperty(member.value, memberName, node.SetChild(memberName));
+        else
+            CreateProperty(member.value, memberName, node);
+    }
+}
+
+void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& name, Core::Property& node) {
+    if (value.IsBool()) {
+        node.SetChildT<bool>(name, value.GetBool());
+    } else if (value.IsDouble()) {
+        node.SetChildT<double>(name, value.GetDouble());
+    } else if (value.IsInt64()) {
+        node.SetChildT<long long>(name, value.GetInt64());
+    } else if (value.IsString()) {
+        const std::string text(value.GetString(), value.GetStringLength());
+        boost::rational<long long> ratio(0, 1);
+        if (Core::RatioFromString(text, ratio))
+            node.SetChildT<boost::rational<long long>>(name, ratio);
+        else
+            node.SetChildT<std::string>(name, text);
+    }
+}
+
+void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
+                                const std::vector<boost::intrusive_ptr<IPreset>>& presets) {
+    const std::vector<boost::intrusive_ptr<const IPreset>> constPresets(presets.begin(), presets.end());
+    Save(output, constPresets);
+}
+
+void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
+                                const std::vector<boost::intrusive_ptr<const IPreset>>& presets) {
+    rapidjson::Document document(rapidjson::kObjectType);
+    auto& allocator = document.GetAllocator();
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (boost::intrusive_ptr<const IPreset> preset : presets) { // a counted copy
+        rapidjson::Value value;
+        Core::PropertySerializer::Save(preset->GetPropertyTree(), value, allocator);
+        list.PushBack(value, allocator);
+    }
+    document.AddMember(rapidjson::StringRef(SCHEMA_VERSION_KEY), rapidjson::Value(SCHEMA_VERSION), allocator);
+    document.AddMember(rapidjson::StringRef(kPresetsKey), list, allocator);
+
+    Core::JsonQuorinStreamOut stream(output);
+    PresetJsonWriter writer(stream);
+    document.Accept(writer);
+}
+
+} // namespace Conf
+} // namespace Quorin

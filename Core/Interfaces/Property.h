@@ -1,0 +1,176 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <boost/iterator/indirect_iterator.hpp>
+#include <boost/rational.hpp>
+
+#include "Core/Exceptions.h"
+#include "Core/Interfaces/PropertyTypes.h"
+#include "quorin_host_export.h"
+
+namespace Quorin {
+namespace Core {
+
+/// One node of a property tree: a name, a type, an optional value and an
+/// ordered list of children held by value (two children may share a name).
+///
+/// A node holds either a value or children, never both. Children are kept
+/// behind stable addresses, so a reference to a child stays valid while
+/// siblings are added; it ends when that child or an ancestor is removed.
+///
+/// Lookups never have undefined behaviour: a read-only lookup of a missing
+/// name yields a shared empty node, and every refused operation raises
+/// MethodIsNotApplicable naming the node, its type and the operation.
+class QUORIN_HOST_EXPORT Property {
+    struct Branch {
+        bool operator==(const Branch&) const { return true; }
+    };
+    // Alternatives in PropertyTypes order, so that index() is the node type.
+    using Value = std::variant<std::monostate, bool, long long, double, std::string,
+                               boost::rational<long long>, Branch>;
+    using Children = std::vector<std::unique_ptr<Property>>;
+
+public:
+    using iterator = boost::indirect_iterator<Children::iterator>;
+    using const_iterator = boost::indirect_iterator<Children::const_iterator>;
+
+    /// An empty node (type 0) with an empty name.
+    Property();
+    /// A node of type 6 named `name`, ready to take children.
+    explicit Property(const std::string& name);
+    Property(const std::string& name, const std::string& value);
+    Property(const std::string& name, const char* value);
+    Property(const std::string& name, bool value);
+    Property(const std::string& name, double value);
+    Property(const std::string& name, long long value);
+    Property(const std::string& name, const boost::rational<long long>& value);
+    /// Deep copy.
+    Property(const Property& other);
+    Property(Property&& other) noexcept;
+    virtual ~Property();
+
+    /// Takes the other node's value and children; keeps this node's name.
+    Property& operator=(const Property& other);
+    Property& operator=(Property&& other) noexcept;
+    /// Replace the value (dropping any children); name and place are kept.
+    Property& operator=(const std::string& value);
+    Property& operator=(const char* value);
+    Property& operator=(bool value);
+    Property& operator=(double value);
+    Property& operator=(long long value);
+    Property& operator=(const boost::rational<long long>& value);
+
+    /// Deep equality of name, type, value and children in order.
+    bool operator==(const Property& other) const;
+    bool operator!=(const Property& other) const { return !(*this == other); }
+
+    const std::string& GetName() const { return m_name; }
+    PropertyTypes GetType() const { return static_cast<PropertyTypes>(m_value.index()); }
+
+    /// True exactly when a direct child of that name exists; never raises.
+    bool ChildExists(const std::string& name) const;
+    /// True when every "/"-separated step of `path` finds a child.
+    bool ChildExistsByPath(const std::string& path) const;
+
+    /// The first direct child of that name, or the shared empty node.
+    const Property& operator[](const std::string& name) const;
+    /// The first direct child of that name, made as SetChild makes it.
+    /// @throw MethodIsNotApplicable when this node holds a value.
+    Property& operator[](const std::string& name);
+    /// @throw MethodIsNotApplicable when `index` is at or past Count().
+    const Property& operator[](unsigned long index) const;
+    /// @throw MethodIsNotApplicable when `index` is at or past Count().
+    Property& operator[](unsigned long index);
+
+    int Count() const { return static_cast<int>(m_children.size()); }
+
+    iterator FindChild(const std::string& name);
+    const_iterator FindChild(const std::string& name) const;
+    iterator begin() { return iterator(m_children.begin()); }
+    iterator end() { return iterator(m_children.end()); }
+    const_iterator begin() const { return const_iterator(m_children.begin()); }
+    const_iterator end() const { return const_iterator(m_children.end()); }
+
+    /// Makes sure a direct child of that name exists and returns it; a new
+    /// child is of type 6. An empty node becomes a node of type 6 first.
+    /// @throw MethodIsNotApplicable when this node holds a value.
+    Property& SetChild(const std::string& name);
+    /// The child of that name takes `node`'s value and children (made when absent).
+    /// @throw MethodIsNotApplicable when this node holds a value.
+    Property& SetChild(const std::string& name, const Property& node);
+    /// Appends a copy of `node` as the last child.
+    /// @throw MethodIsNotApplicable when this node holds a value.
+    Property& Add(const Property& node);
+    /// Removes the first child of that name; a missing name is no error.
+    void RemoveChild(const std::string& name);
+    /// @throw MethodIsNotApplicable when `index` is at or past Count().
+    void RemoveChild(unsigned long index);
+    void RemoveAll() { m_children.clear(); }
+
+    /// The string value; a ratio gives its canonical text, an empty node "".
+    /// @throw MethodIsNotApplicable for any other kind of node.
+    std::string GetString() const;
+    /// @throw MethodIsNotApplicable unless the node holds a bool.
+    bool GetBool() const;
+    /// @throw MethodIsNotApplicable unless the node holds an integer.
+    long long GetInt64() const;
+    /// @throw MethodIsNotApplicable unless the node holds a double.
+    double GetDouble() const;
+    /// @throw MethodIsNotApplicable unless the node holds a ratio.
+    boost::rational<long long> GetRatio() const;
+
+    /// Sets the child `name` to `value`, in place when it exists, else appended.
+    /// @throw MethodIsNotApplicable when this node is not of type 6.
+    template <typename T>
+    Property& SetChildT(const std::string& name, const T& value) {
+        static_assert(IsValueType<T>(), "SetChildT takes the five value types only");
+        if (GetType() != PROPERTY_TYPE_NODE)
+            BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+        auto child = FindChild(name);
+        if (child == end())
+            return CreateChildT<T>(name, value);
+        *child = value;
+        return *child;
+    }
+
+    /// Appends a new child `name` holding `value`, whatever children exist.
+    /// @throw MethodIsNotApplicable when this node is not of type 6.
+    template <typename T>
+    Property& CreateChildT(const std::string& name, const T& value) {
+        static_assert(IsValueType<T>(), "CreateChildT takes the five value types only");
+        if (GetType() != PROPERTY_TYPE_NODE)
+            BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
+        const Property node(name, value);
+        return Append(node);
+    }
+
+    /// The exception that a refused operation `method` on this node raises,
+    /// with its records attached and the call stack last.
+    MethodIsNotApplicable NotApplicable(const std::string& method) const;
+
+private:
+    template <typename T>
+    static constexpr bool IsValueType() {
+        return std::is_same_v<T, std::string> || std::is_same_v<T, bool> ||
+               std::is_same_v<T, double> || std::is_same_v<T, long long> ||
+               std::is_same_v<T, boost::rational<long long>>;
+    }
+
+    Property& Append(const Property& node);
+    void RequireBranch(const char* method);
+    void CheckIndex(unsigned long index, const char* method) const;
+    template <typename T>
+    const T& ValueAs(const char* method) const;
+
+    std::string m_name;
+    Value m_value;
+    Children m_children;
+};
+
+} // namespace Core
+} // namespace Quorin

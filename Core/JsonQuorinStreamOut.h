@@ -1,0 +1,28 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "host/IDataOutput.h"
+
+namespace Quorin {
+namespace Core {
+
+/// Output stream for RapidJSON's writers: every character goes to the data
+/// output at once, one byte per Write. An output that wants larger writes
+/// buffers them itself.
+class JsonQuorinStreamOut {
+public:
+    typedef char Ch;
+
+    explicit JsonQuorinStreamOut(boost::intrusive_ptr<IDataOutput> output) : m_output(output) {}
+
+    void Put(Ch c) { m_output->Write(&c, 1); }
+    /// Nothing is held back, so there is nothing to flush.
+    void Flush() {}
+
+private:
+    boost::intrusive_ptr<IDataOutput> m_output;
+};
+
+} // namespace Core
+} // namespace Quorin

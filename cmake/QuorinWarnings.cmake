@@ -1,0 +1,11 @@
+# Warning and sanitizer flags shared by every target of the project.
+add_library(quorin_build_flags INTERFACE)
+target_compile_options(quorin_build_flags INTERFACE -Wall -Wextra -Wpedantic)
+if(QUORIN_WERROR)
+  target_compile_options(quorin_build_flags INTERFACE -Werror)
+endif()
+if(QUORIN_SANITIZE)
+  set(QUORIN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(quorin_build_flags INTERFACE ${QUORIN_SANITIZER_FLAGS})
+  target_link_options(quorin_build_flags INTERFACE ${QUORIN_SANITIZER_FLAGS})
+endif()

@@ -1,0 +1,16 @@
+#include "host/DataOutputString.h"
+
+namespace Quorin {
+namespace Core {
+
+boost::intrusive_ptr<DataOutputString> DataOutputString::Create() {
+    return boost::intrusive_ptr<DataOutputString>(new DataOutputString());
+}
+
+std::uint64_t DataOutputString::Write(const void* data, std::uint64_t size) {
+    m_text.append(static_cast<const char*>(data), size);
+    return size;
+}
+
+} // namespace Core
+} // namespace Quorin

@@ -1,0 +1,50 @@
+#include "host/FileDataInput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "host/DataStreamException.h"
+
+namespace Quorin {
+namespace Core {
+
+namespace {
+
+DataStreamException InputError(const std::string& what, const std::string& path, int error) {
+    DataStreamException exception;
+    exception << DescriptionInfo(what + " " + path + ": " + std::strerror(error));
+    return exception;
+}
+
+} // namespace
+
+boost::intrusive_ptr<IDataInput> FileDataInput::Create(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        BOOST_THROW_EXCEPTION(InputError("Cannot open", path, errno));
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        std::fclose(file);
+        BOOST_THROW_EXCEPTION(InputError("Cannot read", path, error ? error : EINVAL));
+    }
+    return boost::intrusive_ptr<IDataInput>(new FileDataInput(file, path));
+}
+
+FileDataInput::~FileDataInput() { std::fclose(m_file); }
+
+std::uint64_t FileDataInput::GetSize() const {
+    struct stat info {};
+    return fstat(fileno(m_file), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+std::uint64_t FileDataInput::Read(void* buffer, std::uint64_t size) {
+    const std::size_t count = std::fread(buffer, 1, size, m_file);
+    if (count < size && std::ferror(m_file))
+        BOOST_THROW_EXCEPTION(InputError("Cannot read", m_path, errno));
+    return count;
+}
+
+} // namespace Core
+} // namespace Quorin

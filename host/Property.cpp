@@ -1,0 +1,241 @@
+#include "Core/Interfaces/Property.h"
+
+#include <algorithm>
+
+#include "host/CallStack.h"
+#include "host/Ratio.h"
+
+namespace Quorin {
+namespace Core {
+
+namespace {
+
+const Property& SharedEmptyNode() {
+    static const Property empty;
+    return empty;
+}
+
+} // namespace
+
+Property::Property() = default;
+
+Property::Property(const std::string& name) : m_name(name), m_value(Branch{}) {}
+
+Property::Property(const std::string& name, const std::string& value)
+    : m_name(name), m_value(value) {}
+
+Property::Property(const std::string& name, const char* value)
+    : m_name(name), m_value(std::string(value)) {}
+
+Property::Property(const std::string& name, bool value) : m_name(name), m_value(value) {}
+
+Property::Property(const std::string& name, double value) : m_name(name), m_value(value) {}
+
+Property::Property(const std::string& name, long long value) : m_name(name), m_value(value) {}
+
+Property::Property(const std::string& name, const boost::rational<long long>& value)
+    : m_name(name), m_value(value) {}
+
+Property::Property(const Property& other) : m_name(other.m_name), m_value(other.m_value) {
+    m_children.reserve(other.m_children.size());
+    for (const auto& child : other.m_children)
+        m_children.push_back(std::make_unique<Property>(*child));
+}
+
+Property::Property(Property&& other) noexcept = default;
+
+Property::~Property() = default;
+
+Property& Property::operator=(const Property& other) {
+    if (this == &other)
+        return *this;
+    Property copy(other);
+    m_value = std::move(copy.m_value);
+    m_children = std::move(copy.m_children);
+    return *this;
+}
+
+Property& Property::operator=(Property&& other) noexcept {
+    if (this == &other)
+        return *this;
+    m_value = std::move(other.m_value);
+    m_children = std::move(other.m_children);
+    return *this;
+}
+
+Property& Property::operator=(const std::string& value) {
+    m_value = value;
+    m_children.clear();
+    return *this;
+}
+
+Property& Property::operator=(const char* value) { return *this = std::string(value); }
+
+Property& Property::operator=(bool value) {
+    m_value = value;
+    m_children.clear();
+    return *this;
+}
+
+Property& Property::operator=(double value) {
+    m_value = value;
+    m_children.clear();
+    return *this;
+}
+
+Property& Property::operator=(long long value) {
+    m_value = value;
+    m_children.clear();
+    return *this;
+}
+
+Property& Property::operator=(const boost::rational<long long>& value) {
+    m_value = value;
+    m_children.clear();
+    return *this;
+}
+
+bool Property::operator==(const Property& other) const {
+    return m_name == other.m_name && m_value == other.m_value &&
+           std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool Property::ChildExists(const std::string& name) const { return FindChild(name) != end(); }
+
+bool Property::ChildExistsByPath(const std::string& path) const {
+    const Property* node = this;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto slash = path.find('/', start);
+        const auto step = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        const auto child = node->FindChild(step);
+        if (child == node->end())
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        node = &*child;
+        start = slash + 1;
+    }
+}
+
+const Property& Property::operator[](const std::string& name) const {
+    const auto child = FindChild(name);
+    return child == end() ? SharedEmptyNode() : *child;
+}
+
+Property& Property::operator[](const std::string& name) {
+    const auto child = FindChild(name);
+    if (child != end())
+        return *child;
+    RequireBranch("operator[]");
+    return Append(Property(name));
+}
+
+const Property& Property::operator[](unsigned long index) const {
+    CheckIndex(index, "operator[]");
+    return *m_children[index];
+}
+
+Property& Property::operator[](unsigned long index) {
+    CheckIndex(index, "operator[]");
+    return *m_children[index];
+}
+
+Property::iterator Property::FindChild(const std::string& name) {
+    return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+}
+
+Property::const_iterator Property::FindChild(const std::string& name) const {
+    return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+}
+
+Property& Property::SetChild(const std::string& name) {
+    RequireBranch("SetChild");
+    const auto child = FindChild(name);
+    return child == end() ? Append(Property(name)) : *child;
+}
+
+Property& Property::SetChild(const std::string& name, const Property& node) {
+    RequireBranch("SetChild");
+    const auto child = FindChild(name);
+    if (child != end())
+        return *child = node;
+    Property& added = Append(node);
+    added.m_name = name;
+    return added;
+}
+
+Property& Property::Add(const Property& node) {
+    RequireBranch("Add");
+    return Append(node);
+}
+
+void Property::RemoveChild(const std::string& name) {
+    const auto child = std::find_if(m_children.begin(), m_children.end(),
+                                    [&](const auto& p) { return p->m_name == name; });
+    if (child != m_children.end())
+        m_children.erase(child);
+}
+
+void Property::RemoveChild(unsigned long index) {
+    CheckIndex(index, "RemoveChild");
+    m_children.erase(m_children.begin() + static_cast<Children::difference_type>(index));
+}
+
+std::string Property::GetString() const {
+    switch (GetType()) {
+    case PROPERTY_TYPE_EMPTY:
+        return std::string();
+    case PROPERTY_TYPE_RATIO:
+        return RatioToString(std::get<boost::rational<long long>>(m_value));
+    default:
+        return ValueAs<std::string>("GetString");
+    }
+}
+
+bool Property::GetBool() const { return ValueAs<bool>("GetBool"); }
+
+long long Property::GetInt64() const { return ValueAs<long long>("GetInt64"); }
+
+double Property::GetDouble() const { return ValueAs<double>("GetDouble"); }
+
+boost::rational<long long> Property::GetRatio() const {
+    return ValueAs<boost::rational<long long>>("GetRatio");
+}
+
+MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
+    MethodIsNotApplicable error;
+    error << PropertyException::PropertyNameInfo(m_name)
+          << PropertyException::PropertyTypeInfo(GetType())
+          << PropertyException::MethodNameInfo(method);
+    error << CallStackInfo(GetCallStack());
+    return error;
+}
+
+Property& Property::Append(const Property& node) {
+    m_children.push_back(std::make_unique<Property>(node));
+    return *m_children.back();
+}
+
+void Property::RequireBranch(const char* method) {
+    if (GetType() == PROPERTY_TYPE_EMPTY)
+        m_value = Branch{};
+    else if (GetType() != PROPERTY_TYPE_NODE)
+        BOOST_THROW_EXCEPTION(NotApplicable(method));
+}
+
+void Property::CheckIndex(unsigned long index, const char* method) const {
+    if (index >= m_children.size())
+        BOOST_THROW_EXCEPTION(NotApplicable(method));
+}
+
+template <typename T>
+const T& Property::ValueAs(const char* method) const {
+    const T* value = std::get_if<T>(&m_value);
+    if (value == nullptr)
+        BOOST_THROW_EXCEPTION(NotApplicable(method));
+    return *value;
+}
+
+} // namespace Core
+} // namespace Quorin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+
+#include "quorin_host_export.h"
+
+namespace Quorin {
+
+/// The count behind an IRefCountable object. A new count holds no reference:
+/// the first handle made on the object takes it.
+class QUORIN_HOST_EXPORT RefCountImpl {
+public:
+    RefCountImpl() = default;
+    RefCountImpl(const RefCountImpl&) = delete;
+    RefCountImpl& operator=(const RefCountImpl&) = delete;
+
+    int AddRefImpl() const;
+    int GetRefCountImpl() const;
+    /// Returns the count left; the owner deletes itself when it is 0.
+    int ReleaseImpl() const;
+
+private:
+    mutable std::atomic<int> m_count{0};
+};
+
+} // namespace Quorin

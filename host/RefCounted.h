@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/RefCountImpl.h"
+
+namespace Quorin {
+
+/// Implements the counting of `Interface` over a RefCountImpl; the object
+/// deletes itself when its last reference goes.
+template <class Interface>
+class RefCounted : public virtual Interface {
+public:
+    int AddRef() const override { return m_refCount.AddRefImpl(); }
+    int GetRefCount() const override { return m_refCount.GetRefCountImpl(); }
+    int Release() const override {
+        const int left = m_refCount.ReleaseImpl();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    RefCountImpl m_refCount;
+};
+
+} // namespace Quorin
