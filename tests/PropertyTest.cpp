@@ -1,0 +1,170 @@
+#include "Core/Interfaces/Property.h"
+
+#include <boost/exception/get_error_info.hpp>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+using Quorin::Core::MethodIsNotApplicable;
+using Quorin::Core::Property;
+using Quorin::Core::PropertyException;
+using Ratio = boost::rational<long long>;
+
+namespace {
+
+// Children's names in order.
+std::vector<std::string> Names(const Property& node) {
+    std::vector<std::string> names;
+    for (const Property& child : node)
+        names.push_back(child.GetName());
+    return names;
+}
+
+} // namespace
+
+TEST(Property, ConstructorsGiveTheTypes) {
+    EXPECT_EQ(Property().GetType(), 0);
+    EXPECT_EQ(Property("n").GetType(), 6);
+    EXPECT_EQ(Property("n", true).GetType(), 1);
+    EXPECT_EQ(Property("n", 5LL).GetType(), 2);
+    EXPECT_EQ(Property("n", 0.5).GetType(), 3);
+    EXPECT_EQ(Property("n", "text").GetType(), 4);
+    EXPECT_EQ(Property("n", Ratio(1, 2)).GetType(), 5);
+}
+
+TEST(Property, SetChildTReplacesInPlaceOrAppends) {
+    Property root("root");
+    root.SetChildT<std::string>("a", "1");
+    root.SetChildT<long long>("b", 2);
+    root.SetChildT<std::string>("c", "3");
+    Property& replaced = root.SetChildT<double>("b", 2.5);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(&replaced, &root[1ul]);
+    EXPECT_EQ(root["b"].GetType(), 3);
+    EXPECT_EQ(root["b"].GetDouble(), 2.5);
+}
+
+TEST(Property, SetChildTChangesOnlyTheFirstOfDuplicates) {
+    Property root("root");
+    root.CreateChildT<long long>("x", 1);
+    root.CreateChildT<long long>("x", 2);
+    root.SetChildT<long long>("x", 3);
+    ASSERT_EQ(root.Count(), 2);
+    EXPECT_EQ(root[0ul].GetInt64(), 3);
+    EXPECT_EQ(root[1ul].GetInt64(), 2);
+}
+
+TEST(Property, CreateChildTAlwaysAppends) {
+    Property root("root");
+    root.CreateChildT<bool>("flag", true);
+    Property& second = root.CreateChildT<Ratio>("flag", Ratio(30000, 1001));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"flag", "flag"}));
+    EXPECT_EQ(&second, &root[1ul]);
+    EXPECT_EQ(root["flag"].GetBool(), true);
+    EXPECT_EQ(second.GetRatio(), Ratio(30000, 1001));
+}
+
+TEST(Property, SetChildTAndCreateChildTRefuseNodesNotOfType6) {
+    for (Property node : {Property(), Property("v", "text"), Property("v", 1LL)}) {
+        EXPECT_THROW(node.SetChildT<std::string>("a", "b"), MethodIsNotApplicable);
+        EXPECT_THROW(node.CreateChildT<long long>("a", 1), MethodIsNotApplicable);
+        EXPECT_EQ(node.Count(), 0);
+    }
+}
+
+TEST(Property, MissingAndWrongLookupsAreDefined) {
+    const Property root("root", "value");
+    const Property& missing = root["nothing"];
+    EXPECT_EQ(missing.GetType(), 0);
+    EXPECT_EQ(missing.GetString(), "");
+    EXPECT_EQ(missing["deeper"]["still"].GetString(), "");
+    const Property other("other");
+    EXPECT_EQ(&missing, &other["x"]) << "one shared empty node";
+
+    EXPECT_RAISES_RECORD((void)root[0ul], MethodIsNotApplicable, PropertyException::MethodNameInfo, "operator[]");
+    Property branch("branch");
+    branch.SetChild("only");
+    EXPECT_THROW((void)branch[1ul], MethodIsNotApplicable);
+    EXPECT_THROW(branch.RemoveChild(5ul), MethodIsNotApplicable);
+    EXPECT_EQ(branch.Count(), 1);
+}
+
+TEST(Property, ValueReadsOfTheWrongKindRaise) {
+    const Property text("t", "abc");
+    const Property number("n", 7LL);
+    const Property real("d", 1.5);
+    const Property node("node");
+    const Property empty;
+    EXPECT_RAISES_RECORD(text.GetInt64(), MethodIsNotApplicable, PropertyException::MethodNameInfo, "GetInt64");
+    EXPECT_RAISES_RECORD(real.GetString(), MethodIsNotApplicable, PropertyException::PropertyNameInfo, "d");
+    EXPECT_THROW(number.GetRatio(), MethodIsNotApplicable);
+    EXPECT_THROW(number.GetDouble(), MethodIsNotApplicable);
+    EXPECT_THROW(node.GetString(), MethodIsNotApplicable);
+    EXPECT_THROW(empty.GetInt64(), MethodIsNotApplicable);
+    EXPECT_THROW(text.GetBool(), MethodIsNotApplicable);
+    EXPECT_EQ(Property("r", Ratio(-1, 2)).GetString(), "-1/2");
+    try {
+        text.GetInt64();
+    } catch (const MethodIsNotApplicable& e) {
+        EXPECT_EQ(*boost::get_error_info<PropertyException::PropertyTypeInfo>(e), 4);
+        EXPECT_NE(boost::get_error_info<Quorin::CallStackInfo>(e), nullptr);
+    }
+}
+
+TEST(Property, WritableLookupMakesTheChildButNotUnderAValue) {
+    Property root;
+    Property& made = root["container"]["streams"];
+    EXPECT_EQ(root.GetType(), 6);
+    EXPECT_EQ(made.GetType(), 6);
+    EXPECT_TRUE(root.ChildExistsByPath("container/streams"));
+    Property leaf("leaf", 1LL);
+    EXPECT_THROW(leaf["x"], MethodIsNotApplicable);
+    EXPECT_THROW(leaf.SetChild("x"), MethodIsNotApplicable);
+    EXPECT_THROW(leaf.Add(Property("x")), MethodIsNotApplicable);
+}
+
+TEST(Property, SetChildWithANodeCopiesValueAndChildrenUnderTheGivenName) {
+    Property root("root");
+    root.SetChildT<long long>("target", 1);
+    Property source("someOtherName");
+    source.SetChildT<std::string>("inner", "x");
+    root.SetChild("target", source);
+    root.SetChild("fresh", source);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"target", "fresh"}));
+    EXPECT_EQ(root["target"]["inner"].GetString(), "x");
+    EXPECT_EQ(root["fresh"]["inner"].GetString(), "x");
+    source.SetChildT<std::string>("inner", "changed");
+    EXPECT_EQ(root["fresh"]["inner"].GetString(), "x") << "a copy, not a share";
+}
+
+TEST(Property, CopiesAreDeepAndAssignmentKeepsTheName) {
+    Property original("a");
+    original.SetChild("b").SetChildT<std::string>("c", "deep");
+    Property copy(original);
+    copy["b"].SetChildT<std::string>("c", "changed");
+    EXPECT_EQ(original["b"]["c"].GetString(), "deep");
+
+    Property target("kept");
+    target = original;
+    EXPECT_EQ(target.GetName(), "kept");
+    EXPECT_EQ(target["b"]["c"].GetString(), "deep");
+    target["b"] = std::string("now a value");
+    EXPECT_EQ(target["b"].GetType(), 4);
+    EXPECT_EQ(target["b"].Count(), 0);
+}
+
+TEST(Property, RemovingShiftsLaterChildrenAndKeepsReferencesToOthers) {
+    Property root("root");
+    for (const char* name : {"a", "b", "c"})
+        root.SetChild(name);
+    Property& c = root["c"];
+    root.Add(Property("d"));
+    root.RemoveChild(0ul);
+    root.RemoveChild("missing");
+    root.RemoveChild("b");
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(&c, &root[0ul]);
+    root.RemoveAll();
+    EXPECT_EQ(root.Count(), 0);
+    EXPECT_EQ(root.GetType(), 6);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Helpers shared by the tests: checking a raise together with one of its
+// records, and capturing what the library logs.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/exception/get_error_info.hpp>
+#include <glog/logging.h>
+#include <gtest/gtest.h>
+
+namespace QuorinTest {
+
+/// Passes when `action` raises `E` carrying record `Info` equal to `expected`.
+template <class E, class Info, class F>
+::testing::AssertionResult RaisesWithRecord(F&& action, const std::string& expected) {
+    try {
+        action();
+    } catch (const E& e) {
+        const auto* value = boost::get_error_info<Info>(e);
+        if (value == nullptr)
+            return ::testing::AssertionFailure() << "raised without the expected record";
+        if (*value != expected)
+            return ::testing::AssertionFailure() << "record is \"" << *value << "\", expected \"" << expected << "\"";
+        return ::testing::AssertionSuccess();
+    } catch (...) {
+        return ::testing::AssertionFailure() << "raised another exception type";
+    }
+    return ::testing::AssertionFailure() << "raised nothing";
+}
+
+/// Collects every log message sent while it exists.
+class LogCapture : public google::LogSink {
+public:
+    struct Entry {
+        google::LogSeverity severity;
+        std::string text;
+    };
+
+    LogCapture() { google::AddLogSink(this); }
+    ~LogCapture() override { google::RemoveLogSink(this); }
+
+    using google::LogSink::send;
+    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
+              const char* message, size_t length) override {
+        entries.push_back({severity, std::string(message, length)});
+    }
+
+    std::vector<Entry> entries;
+};
+
+} // namespace QuorinTest
+
+/// Expects `statement` to raise `E` whose record `Info` equals `expected`.
+#define EXPECT_RAISES_RECORD(statement, E, Info, expected) \
+    EXPECT_TRUE((::QuorinTest::RaisesWithRecord<E, Info>([&] { statement; }, expected)))
