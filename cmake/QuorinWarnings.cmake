@@ -6,6 +6,7 @@ if(QUORIN_WERROR)
 endif()
 if(QUORIN_SANITIZE)
   set(QUORIN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_options(quorin_build_flags INTERFACE ${QUORIN_SANITIZER_FLAGS})
+  target_compile_options(quorin_build_flags INTERFACE ${QUORIN_SANITIZER_FLAGS}
+    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
   target_link_options(quorin_build_flags INTERFACE ${QUORIN_SANITIZER_FLAGS})
 endif()

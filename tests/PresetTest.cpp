@@ -1,0 +1,202 @@
+#include "Conf/Presets/Preset.h"
+
+#include <boost/exception/get_error_info.hpp>
+#include <gtest/gtest.h>
+
+#include "PresetFixtures.h"
+#include "TestSupport.h"
+
+using namespace Quorin;
+using Conf::IFormatFile;
+using Conf::IPreset;
+using Conf::Preset;
+using Conf::PresetBadStructure;
+using Core::Property;
+using QuorinTest::PresetTree;
+
+namespace {
+
+const std::string kMissingKeysText =
+    "One or more required tags from (containernameid) not found in initial Property";
+const std::string kEmptyNameId = "user_D41D8CD98F00B204E9800998ECF8427E";
+const std::string kAbcId = "user_900150983CD24FB0D6963F7D28E17F72";
+
+std::list<std::string> TagsOf(const IPreset& preset) {
+    std::list<std::string> tags;
+    preset.GetTags(tags);
+    return tags;
+}
+
+std::list<std::string> ChildNames(const Property& node) {
+    std::list<std::string> names;
+    for (const Property& child : node)
+        names.push_back(child.GetName());
+    return names;
+}
+
+Property TreeWithTags(std::initializer_list<const char*> tags) {
+    Property tree = PresetTree();
+    Property& node = tree.SetChild("tags");
+    for (const char* tag : tags)
+        node.CreateChildT<bool>(tag, true);
+    return tree;
+}
+
+} // namespace
+
+TEST(Preset, CreateRefusesATreeLackingARequiredChild) {
+    for (const std::string& key : {IFormatFile::TAG_CONTAINER, IPreset::KEY_NAME, IPreset::KEY_ID}) {
+        Property tree = PresetTree();
+        tree.RemoveChild(key);
+        EXPECT_RAISES_RECORD(Preset::Create(tree), PresetBadStructure, PresetBadStructure::KeysNotFoundInfo,
+                             kMissingKeysText)
+            << "without " << key;
+    }
+    EXPECT_RAISES_RECORD(Preset::Create(Property("named-but-childless")), PresetBadStructure,
+                         PresetBadStructure::KeysNotFoundInfo, kMissingKeysText);
+    Property onlyPresence("root");
+    onlyPresence.SetChildT<long long>(IFormatFile::TAG_CONTAINER, 1);
+    onlyPresence.SetChildT<bool>(IPreset::KEY_NAME, false);
+    onlyPresence.SetChild(IPreset::KEY_ID);
+    EXPECT_NO_THROW(Preset::Create(onlyPresence)) << "types and values of the three play no part";
+}
+
+TEST(Preset, EmptyTreesGiveAnEmptyContainerAndTheIdOfTheEmptyName) {
+    for (const Property& empty : {Property(), Property("")}) {
+        const auto preset = Preset::Create(empty);
+        EXPECT_EQ(preset->GetRefCount(), 1);
+        EXPECT_EQ(preset->GetName(), "");
+        EXPECT_EQ(preset->GetId(), kEmptyNameId);
+        EXPECT_EQ(preset->GetBaseId(), "");
+        EXPECT_EQ(preset->GetContainer().GetType(), PROPERTY_TYPE_NODE);
+        EXPECT_EQ(preset->GetContainer().Count(), 0);
+        EXPECT_EQ(preset->GetStreamCount(), 0u);
+    }
+}
+
+TEST(Preset, SetNameStoresTheNameAndDerivesTheIdFromItsPreparedForm) {
+    const auto preset = Preset::Create(PresetTree());
+    preset->SetName("  ABC ");
+    EXPECT_EQ(preset->GetName(), "  ABC ");
+    EXPECT_EQ(preset->GetId(), kAbcId);
+    for (const char* same : {"abc", "ABC\t", "\n abc\r\f\v"}) {
+        preset->SetName(same);
+        EXPECT_EQ(preset->GetId(), kAbcId) << '"' << same << '"';
+    }
+    preset->SetName("");
+    EXPECT_EQ(preset->GetId(), kEmptyNameId);
+    preset->SetName("A\xC3\x84");
+    EXPECT_EQ(preset->GetId().size(), 37u);
+}
+
+TEST(Preset, OnlyTheFirstRenameSetsTheBaseId) {
+    const auto preset = Preset::Create(PresetTree("original_id"));
+    EXPECT_EQ(preset->GetBaseId(), "");
+    preset->SetName("first");
+    EXPECT_EQ(preset->GetBaseId(), "original_id");
+    preset->SetName("second");
+    EXPECT_EQ(preset->GetBaseId(), "original_id");
+
+    Property based = PresetTree("x");
+    based.SetChildT<std::string>(IPreset::KEY_BASE_ID, "kept");
+    const auto derived = Preset::Create(based);
+    derived->SetName("renamed");
+    EXPECT_EQ(derived->GetBaseId(), "kept");
+}
+
+TEST(Preset, SetIdAndSetBaseIdChangeOnlyTheirOwnChild) {
+    const auto preset = Preset::Create(PresetTree("a", "Name"));
+    preset->SetId("b");
+    EXPECT_EQ(preset->GetId(), "b");
+    EXPECT_EQ(preset->GetBaseId(), "");
+    EXPECT_EQ(preset->GetName(), "Name");
+    preset->SetBaseId("base");
+    EXPECT_EQ(preset->GetBaseId(), "base");
+    EXPECT_EQ(preset->GetId(), "b");
+}
+
+TEST(Preset, TagsComeFromTheTagsChildInOrderWithoutRepeats) {
+    const auto preset = Preset::Create(TreeWithTags({"b", "a", "b"}));
+    EXPECT_EQ(TagsOf(*preset), (std::list<std::string>{"b", "a"}));
+    const Property exported = preset->GetPropertyTree();
+    EXPECT_EQ(ChildNames(exported["tags"]), (std::list<std::string>{"b", "a"}));
+    for (const Property& tag : exported["tags"])
+        EXPECT_EQ(tag.GetType(), PROPERTY_TYPE_NODE) << "tag children carry no value";
+    EXPECT_TRUE(TagsOf(*preset->Clone()).empty()) << "the stored tree keeps no tags child";
+}
+
+TEST(Preset, AnEmptyTagsChildIsRemovedAndExportAlwaysHasOne) {
+    const auto preset = Preset::Create(TreeWithTags({}));
+    EXPECT_TRUE(TagsOf(*preset).empty());
+    const Property exported = preset->GetPropertyTree();
+    ASSERT_TRUE(exported.ChildExists("tags"));
+    EXPECT_EQ(exported["tags"].Count(), 0);
+    EXPECT_EQ(exported.Count(), PresetTree().Count() + 1);
+}
+
+TEST(Preset, TagEditing) {
+    const auto preset = Preset::Create(PresetTree());
+    for (const char* tag : {"X", "Y", "Z", "X"})
+        preset->AddTag(tag);
+    EXPECT_EQ(TagsOf(*preset), (std::list<std::string>{"X", "Y", "Z"}));
+    EXPECT_TRUE(preset->HasTag("X"));
+    EXPECT_FALSE(preset->HasTag("x"));
+    EXPECT_FALSE(preset->HasTag("X "));
+    preset->RemoveTag("absent");
+    preset->RemoveTag("Y");
+    EXPECT_EQ(TagsOf(*preset), (std::list<std::string>{"X", "Z"}));
+
+    std::list<std::string> tags = {"old1", "old2", "old3"};
+    EXPECT_EQ(preset->GetTags(tags), 2);
+    EXPECT_EQ(tags, (std::list<std::string>{"X", "Z"}));
+}
+
+TEST(Preset, ExportedTreeRecreatesTheSamePreset) {
+    Property tree = TreeWithTags({"t1", "t2"});
+    tree.SetChildT<double>("quality", 0.25);
+    const auto preset = Preset::Create(tree);
+    const auto again = Preset::Create(preset->GetPropertyTree());
+    EXPECT_EQ(again->GetPropertyTree(), preset->GetPropertyTree());
+    EXPECT_EQ(TagsOf(*again), TagsOf(*preset));
+}
+
+TEST(Preset, CloneKeepsTheTreeAndDropsTheTags) {
+    Property tree = TreeWithTags({"t"});
+    tree.SetChildT<std::string>(IPreset::KEY_BASE_ID, "base");
+    const auto preset = Preset::Create(tree);
+    const auto clone = preset->Clone();
+    EXPECT_NE(clone.get(), preset.get());
+    EXPECT_EQ(clone->GetId(), preset->GetId());
+    EXPECT_EQ(clone->GetName(), preset->GetName());
+    EXPECT_EQ(clone->GetBaseId(), "base");
+    EXPECT_TRUE(TagsOf(*clone).empty());
+    EXPECT_EQ(clone->GetRefCount(), 1);
+
+    Property incomplete = PresetTree();
+    incomplete.RemoveChild(IPreset::KEY_ID);
+    const boost::intrusive_ptr<IPreset> unchecked(new Preset(incomplete));
+    EXPECT_THROW(unchecked->Clone(), PresetBadStructure);
+}
+
+TEST(Preset, ChangingTheCallersTreeLeavesThePresetAlone) {
+    Property tree = PresetTree("id", "before");
+    const auto preset = Preset::Create(tree);
+    tree.SetChildT<std::string>(IPreset::KEY_NAME, "after");
+    EXPECT_EQ(preset->GetName(), "before");
+}
+
+TEST(Preset, CountingStartsAtOneHandle) {
+    const auto preset = Preset::Create(PresetTree());
+    EXPECT_EQ(preset->GetRefCount(), 1);
+    EXPECT_EQ(preset->AddRef(), 2);
+    EXPECT_EQ(preset->Release(), 1);
+    const boost::intrusive_ptr<IPreset> second = preset;
+    EXPECT_EQ(preset->GetRefCount(), 2);
+}
+
+TEST(Preset, SetIdOnAValueRootRaisesAndChangesNothing) {
+    const boost::intrusive_ptr<IPreset> preset(new Preset(Property("root", "just a value")));
+    EXPECT_THROW(preset->SetId("x"), Core::MethodIsNotApplicable);
+    EXPECT_THROW(preset->SetName("x"), Core::MethodIsNotApplicable);
+    EXPECT_THROW(preset->GetPropertyTree(), Core::MethodIsNotApplicable) << "a value root cannot take tags";
+}
