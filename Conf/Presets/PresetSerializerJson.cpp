@@ -84,7 +84,9 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
     // deep nesting costs heap instead of stack.
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(buffer.data()));
-    if (document.HasParseError())
+    // A preset list text has an object or an array at its root; this parser
+    // also takes a lone scalar, which is no such text.
+    if (document.HasParseError() || !(document.IsObject() || document.IsArray()))
         BOOST_THROW_EXCEPTION(JsonError("Parse error"));
     if (!document.IsObject())
         BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));

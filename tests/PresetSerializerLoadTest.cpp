@@ -1,0 +1,253 @@
+#include "Conf/Presets/PresetSerializerJson.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Conf/Presets/Preset.h"
+#include "PresetFixtures.h"
+#include "TestSupport.h"
+#include "host/DataInputString.h"
+#include "host/RefCounted.h"
+
+using namespace Quorin;
+using Conf::IPreset;
+using Conf::PresetSerializerJson;
+using Core::JsonException;
+using Core::Property;
+using Presets = std::vector<boost::intrusive_ptr<IPreset>>;
+using QuorinTest::LogCapture;
+
+namespace {
+
+const char* const kHead = R"({"schemaVersion": 0, "presets": [)";
+const char* const kTail = "]}";
+
+std::string Element(const std::string& id, const std::string& extra = "") {
+    return R"({"id": ")" + id + R"(", "name": "n", "container": {})" + extra + "}";
+}
+
+std::string Document(const std::vector<std::string>& elements) {
+    std::string text = kHead;
+    for (size_t i = 0; i < elements.size(); ++i)
+        text += (i ? ", " : "") + elements[i];
+    return text + kTail;
+}
+
+void Load(const std::string& text, Presets& presets) {
+    PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&text), presets);
+}
+
+std::vector<std::string> IdsOf(const Presets& presets) {
+    std::vector<std::string> ids;
+    for (const auto& preset : presets)
+        ids.push_back(preset->GetId());
+    return ids;
+}
+
+std::vector<std::string> Errors(const LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const auto& entry : log.entries)
+        if (entry.severity == google::GLOG_ERROR)
+            errors.push_back(entry.text);
+    return errors;
+}
+
+// The tree that one element with these members becomes.
+Property TreeOf(const std::string& members) {
+    Presets presets;
+    Load(Document({Element("t", ", " + members)}), presets);
+    EXPECT_EQ(presets.size(), 1u) << members;
+    return presets.empty() ? Property() : presets[0]->GetPropertyTree();
+}
+
+// An input that reports a size of its own choosing and fills only `text`.
+class SizedInput : public RefCounted<Core::IDataInput> {
+public:
+    SizedInput(std::string text, std::uint64_t size) : m_text(std::move(text)), m_size(size) {}
+    std::uint64_t GetSize() const override { return m_size; }
+    std::uint64_t Read(void* buffer, std::uint64_t) override {
+        ++reads;
+        m_text.copy(static_cast<char*>(buffer), m_text.size());
+        return m_text.size();
+    }
+    int reads = 0;
+
+private:
+    std::string m_text;
+    std::uint64_t m_size;
+};
+
+std::string Nested(const std::string& open, const std::string& close, size_t depth, const std::string& inner = "") {
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()) + inner.size());
+    for (size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+} // namespace
+
+TEST(PresetSerializerLoad, AnEmptyInputLogsAndLoadsNothing) {
+    LogCapture log;
+    Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree())};
+    Load("", presets);
+    EXPECT_EQ(presets.size(), 1u);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].severity, google::GLOG_INFO);
+    EXPECT_EQ(log.entries[0].text, "Loading presetsD");
+    EXPECT_EQ(log.entries[1].severity, google::GLOG_INFO);
+    EXPECT_EQ(log.entries[1].text, "Presets file is empty. Nothing to load");
+}
+
+TEST(PresetSerializerLoad, FrameErrorsRaiseAndLeaveTheVectorAlone) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"   ", "Parse error"},
+        {std::string("\0{}", 3), "Parse error"},
+        {"\xEF\xBB\xBF{\"schemaVersion\": 0, \"presets\": []}", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": [],})", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": []} x)", "Parse error"},
+        {R"({"schemaVersion": 0, /* c */ "presets": []})", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": [1e400]})", "Parse error"},
+        {"{\"schemaVersion\": 0, \"presets\": [\"\x01\"]}", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": [1.]})", "Parse error"},
+        {"42", "Parse error"},
+        {"[]", "Root is not an object"},
+        {"{}", "Unknown schema version"},
+        {R"({"schemaVersion": 1, "presets": []})", "Unknown schema version"},
+        {R"({"schemaVersion": "0", "presets": []})", "Unknown schema version"},
+        {R"({"schemaVersion": 0.0, "presets": []})", "Unknown schema version"},
+        {R"({"schemaVersion": 1, "schemaVersion": 0, "presets": []})", "Unknown schema version"},
+        {R"({"schemaVersion": 0})", "Not all required nodes are found"},
+        {R"({"schemaVersion": 0, "presets": {}})", "Not all required nodes are found"},
+        {R"({"schemaVersion": 0, "presets": "[]"})", "Not all required nodes are found"},
+    };
+    for (const auto& [text, error] : cases) {
+        Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree("kept"))};
+        EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, error) << text;
+        EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"kept"})) << text;
+    }
+}
+
+TEST(PresetSerializerLoad, MemberOrderAndOtherRootMembersDoNotMatter) {
+    Presets presets;
+    Load(R"({"other": [1], "presets": [)" + Element("a") + R"(], "schemaVersion": 0})", presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"a"}));
+}
+
+TEST(PresetSerializerLoad, AnEmptyListLogsOnlyTheStart) {
+    LogCapture log;
+    Presets presets;
+    Load(Document({}), presets);
+    EXPECT_TRUE(presets.empty());
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, "Loading presetsD");
+}
+
+TEST(PresetSerializerLoad, BadElementsAreLoggedAndSkippedWhileTheOthersLoadInOrder) {
+    LogCapture log;
+    Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree("earlier"))};
+    Load(Document({Element("first"), R"({"id": "x", "container": {}})", R"("a string")", "7", Element("third"),
+                   R"({"id": null, "name": "n", "container": {}})", Element("clash", R"(, "k": 1, "k": {"a": 1})"),
+                   Element("last")}),
+         presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"earlier", "first", "third", "last"}));
+    const auto errors = Errors(log);
+    ASSERT_EQ(errors.size(), 5u);
+    for (int i : {0, 1, 2})
+        EXPECT_NE(errors[i].find("Not all required nodes are found in current preset"), std::string::npos);
+    EXPECT_NE(errors[3].find("PresetBadStructure"), std::string::npos) << errors[3];
+    EXPECT_NE(errors[3].find("One or more required tags from"), std::string::npos) << errors[3];
+    EXPECT_NE(errors[4].find("MethodIsNotApplicable"), std::string::npos) << errors[4];
+    EXPECT_NE(errors[0].find("Dynamic exception type: "), std::string::npos) << "the whole diagnostic text";
+}
+
+TEST(PresetSerializerLoad, JsonValuesBecomeTreeNodes) {
+    using Ratio = boost::rational<long long>;
+    const Property tree = TreeOf(R"("max": 9223372036854775807, "min": -9223372036854775808, "above": 9223372036854775808,)"
+                                 R"("u64max": 18446744073709551615, "two64": 18446744073709551616,)"
+                                 R"("digits23": 12345678901234567890123, "exp": 1e3, "minusOne": -1, "big": 4294967296,)"
+                                 R"("frac": 0.5, "flag": false, "nothing": null, "list": [1, {"a": 2}], "empty": {},)"
+                                 R"("rate": "30000/1001", "notRate": "2/4", "zero": "a\u0000b", "cut\u0000name": 1,)"
+                                 R"("dup": 1, "dup": "later", "obj": {"a": 1}, "obj": {"b": 2}, "utf8": "\u00e9\ud83d\ude00")");
+    EXPECT_EQ(tree["max"].GetInt64(), std::numeric_limits<long long>::max());
+    EXPECT_EQ(tree["min"].GetInt64(), std::numeric_limits<long long>::min());
+    for (const char* absent : {"above", "u64max", "nothing", "list"})
+        EXPECT_FALSE(tree.ChildExists(absent)) << absent;
+    EXPECT_EQ(tree["two64"].GetDouble(), 18446744073709551616.0);
+    EXPECT_EQ(tree["digits23"].GetType(), PROPERTY_TYPE_DOUBLE);
+    EXPECT_EQ(tree["exp"].GetDouble(), 1000.0);
+    EXPECT_EQ(tree["minusOne"].GetInt64(), -1);
+    EXPECT_EQ(tree["big"].GetInt64(), 4294967296LL);
+    EXPECT_EQ(tree["frac"].GetDouble(), 0.5);
+    EXPECT_EQ(tree["flag"].GetBool(), false);
+    EXPECT_EQ(tree["empty"].GetType(), PROPERTY_TYPE_NODE);
+    EXPECT_EQ(tree["empty"].Count(), 0);
+    EXPECT_EQ(tree["rate"].GetRatio(), Ratio(30000, 1001));
+    EXPECT_EQ(tree["notRate"].GetString(), "2/4");
+    EXPECT_EQ(tree["zero"].GetString(), std::string("a\0b", 3));
+    EXPECT_EQ(tree["cut"].GetInt64(), 1);
+    EXPECT_EQ(tree["dup"].GetString(), "later");
+    EXPECT_EQ(tree["obj"].Count(), 2);
+    EXPECT_EQ(tree["obj"]["b"].GetInt64(), 2);
+    EXPECT_EQ(tree["utf8"].GetString(), "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(PresetSerializerLoad, AZeroByteEndsTheText) {
+    Presets presets;
+    Load(Document({Element("a")}) + std::string("\0 trailing garbage", 18), presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"a"}));
+    EXPECT_RAISES_RECORD(Load(std::string("{\"schema\0Version\": 0}", 21), presets), JsonException,
+                         JsonException::ParseErrorInfo, "Parse error");
+}
+
+TEST(PresetSerializerLoad, AShortReadIsParsedUpToTheFirstUnfilledByte) {
+    const boost::intrusive_ptr<SizedInput> input(new SizedInput(Document({Element("a")}), 1000));
+    Presets presets;
+    PresetSerializerJson::Create()->Load(input, presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(input->reads, 1);
+}
+
+TEST(PresetSerializerLoad, ASizeThatCannotBeAllocatedRaisesBeforeReading) {
+    const boost::intrusive_ptr<SizedInput> input(new SizedInput("{}", std::numeric_limits<std::uint64_t>::max()));
+    Presets presets;
+    EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Load(input, presets), JsonException,
+                         JsonException::ParseErrorInfo, "Presets input is too large");
+    EXPECT_EQ(input->reads, 0);
+}
+
+TEST(PresetSerializerLoad, NestingAtTheLimitLoadsAndDeeperIsSkipped) {
+    const int limit = PresetSerializerJson::MAX_PRESET_DEPTH;
+    // The element itself is the first level.
+    const std::string atLimit = Element("at", ", " + Nested(R"("n": {)", "}", limit - 2, R"("n": {})"));
+    const std::string overLimit = Element("over", ", " + Nested(R"("n": {)", "}", limit - 1, R"("n": {})"));
+    const std::string arrayOver = Element("array", R"(, "a": )" + Nested("[", "]", limit));
+    LogCapture log;
+    Presets presets;
+    Load(Document({atLimit, overLimit, arrayOver, Element("after")}), presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"at", "after"}));
+    const auto errors = Errors(log);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Preset is nested too deeply"), std::string::npos) << errors[0];
+}
+
+TEST(PresetSerializerLoad, AMillionLevelsOfNestingDoNotCrash) {
+    const size_t depth = 1000000;
+    Presets presets;
+    EXPECT_RAISES_RECORD(Load(Nested("[", "]", depth), presets), JsonException, JsonException::ParseErrorInfo,
+                         "Root is not an object");
+    EXPECT_RAISES_RECORD(Load(Nested(R"({"a":)", "}", depth, "1"), presets), JsonException,
+                         JsonException::ParseErrorInfo, "Unknown schema version");
+    EXPECT_RAISES_RECORD(Load(Nested("[", "", depth), presets), JsonException, JsonException::ParseErrorInfo,
+                         "Parse error");
+    LogCapture log;
+    Load(Document({Element("deepObject", R"(, "d": )" + Nested(R"({"a":)", "}", depth, "1")),
+                   Element("deepArray", R"(, "d": )" + Nested("[", "]", depth)), Element("fine")}),
+         presets);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"fine"}));
+    EXPECT_EQ(Errors(log).size(), 2u);
+}
