@@ -125,9 +125,10 @@ TEST(PresetSerializerLoad, FrameErrorsRaiseAndLeaveTheVectorAlone) {
         {R"({"schemaVersion": 0, "presets": {}})", "Not all required nodes are found"},
         {R"({"schemaVersion": 0, "presets": "[]"})", "Not all required nodes are found"},
     };
-    for (const auto& [text, error] : cases) {
+    for (const auto& c : cases) {
+        const std::string& text = c.first;
         Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree("kept"))};
-        EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, error) << text;
+        EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, c.second) << text;
         EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"kept"})) << text;
     }
 }

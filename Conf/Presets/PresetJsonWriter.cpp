@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 
 namespace Quorin {
@@ -27,7 +26,11 @@ std::string PresetJsonWriter::FormatDouble(double value) {
     char scientific[32];
     const auto end = std::to_chars(scientific, scientific + sizeof scientific, value,
                                    std::chars_format::scientific, kSignificantDigits - 1).ptr;
-    const int exponent = std::atoi(std::find(scientific, end, 'e') + 1);
+    const char* sign = std::find(scientific, end, 'e') + 1;
+    int exponent = 0;
+    std::from_chars(sign + 1, end, exponent);
+    if (*sign == '-')
+        exponent = -exponent;
     if (exponent < -4 || exponent >= kSignificantDigits)
         return std::string(scientific, end);
     char fixed[32];

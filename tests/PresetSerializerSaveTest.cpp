@@ -1,0 +1,232 @@
+#include "Conf/Presets/PresetSerializerJson.h"
+
+#include <clocale>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "Conf/Presets/Preset.h"
+#include "PresetFixtures.h"
+#include "host/DataInputString.h"
+#include "host/DataOutputString.h"
+#include "host/RefCounted.h"
+
+using namespace Quorin;
+using Conf::IPreset;
+using Conf::PresetSerializerJson;
+using Core::DataOutputString;
+using Core::Property;
+using Presets = std::vector<boost::intrusive_ptr<IPreset>>;
+using ConstPresets = std::vector<boost::intrusive_ptr<const IPreset>>;
+using QuorinTest::PresetTree;
+using QuorinTest::Stream;
+
+namespace {
+
+const char kEmptyDocument[] = "{\n    \"schemaVersion\": 0,\n    \"presets\": []\n}";
+
+std::string Save(const Presets& presets) {
+    const auto output = DataOutputString::Create();
+    PresetSerializerJson::Create()->Save(output, presets);
+    return output->GetText();
+}
+
+Presets Load(const std::string& text) {
+    Presets presets;
+    PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&text), presets);
+    return presets;
+}
+
+// The text a save gives one double.
+std::string SavedDouble(double value) {
+    Property tree = PresetTree();
+    tree.SetChildT<double>("x", value);
+    const std::string text = Save({Conf::Preset::Create(tree)});
+    const auto start = text.find("\"x\": ") + 5;
+    return text.substr(start, text.find_first_of(",\n", start) - start);
+}
+
+// What "%#g" writes in the C locale: six significant digits, point kept.
+std::string AlternateG(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%#g", value);
+    return text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two presets that hold every kind of node, awkward strings and doubles.
+Presets SamplePresets() {
+    Property tree = PresetTree("builtin_mkv", "Matroska \"HD\"");
+    tree.SetChildT<std::string>(IPreset::KEY_BASE_ID, "base/id");
+    Property video = Stream("video", IPreset::STREAM_TYPE_VIDEO);
+    Property& codec = video.SetChild(IPreset::KEY_FILTER_VIDEO_CODEC);
+    codec.SetChildT<std::string>(Conf::IFormatCodec::TAG_CODEC_ID, "h264");
+    codec.SetChildT<long long>("bitrate", 8000000);
+    codec.SetChildT<long long>("offset", -1);
+    codec.SetChildT<long long>("huge", std::numeric_limits<long long>::max());
+    codec.SetChildT<bool>("cabac", true);
+    codec.SetChildT<bool>("interlaced", false);
+    video.SetChild("filterFrameRate").SetChildT<boost::rational<long long>>("fps", {30000, 1001});
+    video.SetChild("noSettings");
+    Property audio = Stream("audio", IPreset::STREAM_TYPE_AUDIO);
+    Property& numbers = audio.SetChild("numbers");
+    const std::pair<const char*, double> doubles[] = {
+        {"one", 1.0},          {"tenth", 0.1},         {"fps", 29.97},       {"million", 1234567.0},
+        {"sixDigits", 100000.0}, {"below", 99999.96},   {"small", 0.0001},    {"smaller", 0.00001},
+        {"negative", -2.5},    {"zero", 0.0},          {"large", 1e300},     {"roundsUp", 999999.5},
+    };
+    for (const auto& [name, value] : doubles)
+        numbers.SetChildT<double>(name, value);
+    Property& texts = audio.SetChild("texts");
+    texts.SetChildT<std::string>("escapes", "q\" b\\ \b\t\n\f\r \x01\x1F\x7F /");
+    texts.SetChildT<std::string>("utf8", "\xC3\xA9\xE2\x82\xAC");
+    texts.SetChildT<std::string>("zero", std::string("a\0b", 3));
+    texts.SetChildT<std::string>("", "empty name");
+    const auto first = Conf::Preset::Create(tree);
+    first->AddStream(video);
+    first->AddStream(audio);
+    first->AddTag("video");
+    first->AddTag("Über");
+    const auto second = Conf::Preset::Create(PresetTree("builtin_flac", "FLAC", "flac"));
+    return {first, second};
+}
+
+// An output that raises on its Nth write.
+class FailingOutput : public RefCounted<Core::IDataOutput> {
+public:
+    explicit FailingOutput(int failAt) : m_failAt(failAt) {}
+    std::uint64_t Write(const void*, std::uint64_t size) override {
+        sizes.push_back(size);
+        if (static_cast<int>(sizes.size()) == m_failAt)
+            throw std::runtime_error("disk full");
+        return size;
+    }
+    std::vector<std::uint64_t> sizes;
+
+private:
+    int m_failAt;
+};
+
+} // namespace
+
+TEST(PresetSerializerSave, AnEmptyListIsExactlyThe45ByteDocument) {
+    const std::string text = Save({});
+    EXPECT_EQ(text.size(), 45u);
+    EXPECT_EQ(text, kEmptyDocument);
+}
+
+TEST(PresetSerializerSave, WritesTheExpectedTextByteForByte) {
+    EXPECT_EQ(Save(SamplePresets()), ReadFile(QUORIN_TEST_DATA_DIR "/saved_presets.json"));
+}
+
+TEST(PresetSerializerSave, BothOverloadsWriteTheSameAndRepeatsAreWrittenTwice) {
+    const Presets presets = SamplePresets();
+    const auto output = DataOutputString::Create();
+    const ConstPresets constPresets(presets.begin(), presets.end());
+    PresetSerializerJson::Create()->Save(output, constPresets);
+    EXPECT_EQ(output->GetText(), Save(presets));
+
+    const Presets twice = {presets[1], presets[1]};
+    const Presets loaded = Load(Save(twice));
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->GetPropertyTree(), loaded[1]->GetPropertyTree());
+}
+
+TEST(PresetSerializerSave, LoadOfSaveGivesTheSamePresetsAndTheSameBytesAgain) {
+    const Presets presets = SamplePresets();
+    const std::string text = Save(presets);
+    const Presets loaded = Load(text);
+    ASSERT_EQ(loaded.size(), presets.size());
+    for (size_t i = 0; i < presets.size(); ++i) {
+        Property expected = presets[i]->GetPropertyTree();
+        Property actual = loaded[i]->GetPropertyTree();
+        // Doubles come back with the six digits written; compare the rest exactly.
+        if (i == 0)
+            for (Property& number : expected[Conf::IFormatFile::TAG_CONTAINER][IPreset::KEY_STREAMS]["audio"]["numbers"])
+                number = std::strtod(AlternateG(number.GetDouble()).c_str(), nullptr);
+        EXPECT_EQ(actual, expected) << "preset " << i;
+    }
+    EXPECT_EQ(Save(loaded), text);
+}
+
+TEST(PresetSerializerSave, CopiesOfOneStreamSurviveASaveAndLoadInOrder) {
+    const auto preset = Conf::Preset::Create(PresetTree());
+    Property stream = Stream("stream", IPreset::STREAM_TYPE_AUDIO);
+    for (const char* codec : {"aac", "opus", "flac"}) {
+        stream.SetChildT<std::string>(Conf::IFormatCodec::TAG_CODEC_ID, codec);
+        preset->AddStream(stream);
+    }
+    const Presets loaded = Load(Save({preset}));
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_EQ(loaded[0]->GetStreamCount(), 3u);
+    for (Conf::Index i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded[0]->GetStream(i), preset->GetStream(i));
+}
+
+TEST(PresetSerializerSave, AConversionFailureWritesNothing) {
+    Property tree = PresetTree();
+    tree.SetChildT<double>("broken", std::nan(""));
+    const Presets presets = {Conf::Preset::Create(PresetTree()), Conf::Preset::Create(tree)};
+    const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+    EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable);
+    EXPECT_TRUE(output->sizes.empty());
+}
+
+TEST(PresetSerializerSave, AWriteErrorStopsTheSaveAtThatByte) {
+    const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(10));
+    EXPECT_THROW(PresetSerializerJson::Create()->Save(output, Presets{}), std::runtime_error);
+    EXPECT_EQ(output->sizes, std::vector<std::uint64_t>(10, 1));
+}
+
+TEST(PresetSerializerSave, DoublesIgnoreTheCLocale) {
+    Property tree = PresetTree();
+    tree.SetChildT<double>("fps", 29.97);
+    const Presets presets = {Conf::Preset::Create(tree)};
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup.sh installs this locale";
+    char decimal[8];
+    std::snprintf(decimal, sizeof decimal, "%.1f", 0.5);
+    const std::string text = Save(presets);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_STREQ(decimal, "0,5") << "the locale is in force";
+    EXPECT_NE(text.find("\"fps\": 29.9700"), std::string::npos) << text;
+}
+
+TEST(PresetSerializerSave, DoublesAreWrittenAsAlternateGeneralFormat) {
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "1.00000"},           {0.1, "0.100000"},       {29.97, "29.9700"},
+        {1234567.0, "1.23457e+06"}, {9999995.0, "1.00000e+07"}, {0.0001, "0.000100000"},
+        {0.00001, "1.00000e-05"},   {-2.5, "-2.50000"},      {0.0, "0.00000"},
+        {-0.0, "-0.00000"},         {1e300, "1.00000e+300"}, {12345.6, "12345.6"},
+        {5e-324, "4.94066e-324"},   {1.7976931348623157e308, "1.79769e+308"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(SavedDouble(value), text) << value;
+        EXPECT_EQ(AlternateG(value), text) << "the C library agrees on " << value;
+    }
+    // Rounding up into a seventh digit keeps all six digits; glibc's "%#g"
+    // writes "1.e+06" here, dropping the zeros the format promises.
+    EXPECT_EQ(SavedDouble(999999.5), "1.00000e+06");
+}
+
+TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {
+    for (const auto& [value, text] : {std::pair<double, const char*>{100000.0, "100000.0"},
+                                      {99999.96, "100000.0"}, {123456.0, "123456.0"}, {-999999.0, "-999999.0"}}) {
+        EXPECT_EQ(SavedDouble(value), text) << value;
+        EXPECT_EQ(AlternateG(value) + "0", text) << "where \"%#g\" ends with the point";
+        Property tree = PresetTree();
+        tree.SetChildT<double>("x", value);
+        const Presets loaded = Load(Save({Conf::Preset::Create(tree)}));
+        ASSERT_EQ(loaded.size(), 1u) << text << " reads back";
+        EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetType(), PROPERTY_TYPE_DOUBLE);
+        EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetDouble(), std::strtod(text, nullptr));
+    }
+}
