@@ -114,6 +114,8 @@ TEST(PresetSerializerLoad, FrameErrorsRaiseAndLeaveTheVectorAlone) {
         {R"({"schemaVersion": 0, "presets": [1e400]})", "Parse error"},
         {"{\"schemaVersion\": 0, \"presets\": [\"\x01\"]}", "Parse error"},
         {R"({"schemaVersion": 0, "presets": [1.]})", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": [1.00000e+310]})", "Parse error"},
+        {R"({"schemaVersion": 0, "presets": [1.79770e+308]})", "Parse error"},
         {"42", "Parse error"},
         {"[]", "Root is not an object"},
         {"{}", "Unknown schema version"},

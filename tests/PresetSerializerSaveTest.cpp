@@ -217,6 +217,16 @@ TEST(PresetSerializerSave, DoublesAreWrittenAsAlternateGeneralFormat) {
     EXPECT_EQ(SavedDouble(999999.5), "1.00000e+06");
 }
 
+TEST(PresetSerializerSave, TheLargestDoublesStayReadable) {
+    for (double value : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+        Property tree = PresetTree();
+        tree.SetChildT<double>("x", value);
+        const Presets loaded = Load(Save({Conf::Preset::Create(tree)}));
+        ASSERT_EQ(loaded.size(), 1u) << value;
+        EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetDouble(), value > 0 ? 1.79769e308 : -1.79769e308);
+    }
+}
+
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {
     for (const auto& [value, text] : {std::pair<double, const char*>{100000.0, "100000.0"},
                                       {99999.96, "100000.0"}, {123456.0, "123456.0"}, {-999999.0, "-999999.0"}}) {

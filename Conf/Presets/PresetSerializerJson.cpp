@@ -1,10 +1,12 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonWriter.h"
@@ -41,6 +43,51 @@ bool NestedDeeperThan(const rapidjson::Value& value, int depth) {
                            [&](const rapidjson::Value& v) { return NestedDeeperThan(v, depth - 1); });
     return std::any_of(value.MemberBegin(), value.MemberEnd(),
                        [&](const auto& member) { return NestedDeeperThan(member.value, depth - 1); });
+}
+
+// Passes the parser's events on to the document, refusing a number that the
+// parser turned into an infinity: "1.0e+310" gets past its check of the
+// exponent, and a tree holding an infinity could never be saved again.
+class FiniteNumbers {
+public:
+    explicit FiniteNumbers(rapidjson::Document& document) : m_document(document) {}
+
+    bool Double(double d) { return std::isfinite(d) && m_document.Double(d); }
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned u) { return m_document.Uint(u); }
+    bool Int64(int64_t i) { return m_document.Int64(i); }
+    bool Uint64(uint64_t u) { return m_document.Uint64(u); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.RawNumber(text, length, copy);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.String(text, length, copy);
+    }
+    bool StartObject() { return m_document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return m_document.EndObject(count); }
+    bool StartArray() { return m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return m_document.EndArray(count); }
+
+private:
+    rapidjson::Document& m_document;
+};
+
+// Parses a zero-terminated text into `document`. The iterative parser takes
+// the same texts as the recursive one, but deep nesting costs heap, not stack.
+bool Parse(const char* text, rapidjson::Document& document) {
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document& handler) {
+        rapidjson::Reader reader;
+        rapidjson::StringStream stream(text);
+        FiniteNumbers filter(handler);
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, filter).IsError();
+        return parsed;
+    };
+    document.Populate(generate);
+    return parsed;
 }
 
 bool HasRequiredMembers(const rapidjson::Value& element) {
@@ -80,13 +127,11 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
     buffer.assign(static_cast<std::size_t>(size) + 1, 0);
     input->Read(buffer.data(), size);
 
-    // The iterative parser takes the same texts as the recursive one, but
-    // deep nesting costs heap instead of stack.
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(buffer.data()));
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
-    if (document.HasParseError() || !(document.IsObject() || document.IsArray()))
+    if (!Parse(reinterpret_cast<const char*>(buffer.data()), document) ||
+        !(document.IsObject() || document.IsArray()))
         BOOST_THROW_EXCEPTION(JsonError("Parse error"));
     if (!document.IsObject())
         BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
