@@ -23,11 +23,12 @@ boost::intrusive_ptr<IDataInput> FileDataInput::Create(const std::string& path) 
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         BOOST_THROW_EXCEPTION(InputError("Cannot open", path, errno));
+    // GetSize is the file's size, which only a regular file has.
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    const int error = fstat(fileno(file), &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
         std::fclose(file);
-        BOOST_THROW_EXCEPTION(InputError("Cannot read", path, error ? error : EINVAL));
+        BOOST_THROW_EXCEPTION(InputError("Cannot read", path, error));
     }
     return boost::intrusive_ptr<IDataInput>(new FileDataInput(file, path));
 }

@@ -10,6 +10,9 @@ namespace Core {
 
 namespace {
 
+// Nodes with fewer children are searched in order.
+constexpr std::size_t kIndexedChildCount = 16;
+
 const Property& SharedEmptyNode() {
     static const Property empty;
     return empty;
@@ -40,6 +43,7 @@ Property::Property(const Property& other) : m_name(other.m_name), m_value(other.
     m_children.reserve(other.m_children.size());
     for (const auto& child : other.m_children)
         m_children.push_back(std::make_unique<Property>(*child));
+    ReindexChildren();
 }
 
 Property::Property(Property&& other) noexcept = default;
@@ -52,6 +56,7 @@ Property& Property::operator=(const Property& other) {
     Property copy(other);
     m_value = std::move(copy.m_value);
     m_children = std::move(copy.m_children);
+    m_index = std::move(copy.m_index);
     return *this;
 }
 
@@ -60,12 +65,13 @@ Property& Property::operator=(Property&& other) noexcept {
         return *this;
     m_value = std::move(other.m_value);
     m_children = std::move(other.m_children);
+    m_index = std::move(other.m_index);
     return *this;
 }
 
 Property& Property::operator=(const std::string& value) {
     m_value = value;
-    m_children.clear();
+    RemoveAll();
     return *this;
 }
 
@@ -73,25 +79,25 @@ Property& Property::operator=(const char* value) { return *this = std::string(va
 
 Property& Property::operator=(bool value) {
     m_value = value;
-    m_children.clear();
+    RemoveAll();
     return *this;
 }
 
 Property& Property::operator=(double value) {
     m_value = value;
-    m_children.clear();
+    RemoveAll();
     return *this;
 }
 
 Property& Property::operator=(long long value) {
     m_value = value;
-    m_children.clear();
+    RemoveAll();
     return *this;
 }
 
 Property& Property::operator=(const boost::rational<long long>& value) {
     m_value = value;
-    m_children.clear();
+    RemoveAll();
     return *this;
 }
 
@@ -142,11 +148,15 @@ Property& Property::operator[](unsigned long index) {
 }
 
 Property::iterator Property::FindChild(const std::string& name) {
-    return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+    const auto found = static_cast<const Property&>(*this).FindChild(name);
+    return begin() + (found - const_iterator(m_children.begin()));
 }
 
 Property::const_iterator Property::FindChild(const std::string& name) const {
-    return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+    if (!m_index)
+        return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+    const auto found = m_index->find(name);
+    return found == m_index->end() ? end() : begin() + static_cast<std::ptrdiff_t>(found->second);
 }
 
 Property& Property::SetChild(const std::string& name) {
@@ -160,9 +170,9 @@ Property& Property::SetChild(const std::string& name, const Property& node) {
     const auto child = FindChild(name);
     if (child != end())
         return *child = node;
-    Property& added = Append(node);
-    added.m_name = name;
-    return added;
+    auto added = std::make_unique<Property>(node);
+    added->m_name = name;
+    return Append(std::move(added));
 }
 
 Property& Property::Add(const Property& node) {
@@ -173,13 +183,21 @@ Property& Property::Add(const Property& node) {
 void Property::RemoveChild(const std::string& name) {
     const auto child = std::find_if(m_children.begin(), m_children.end(),
                                     [&](const auto& p) { return p->m_name == name; });
-    if (child != m_children.end())
-        m_children.erase(child);
+    if (child == m_children.end())
+        return;
+    m_children.erase(child);
+    ReindexChildren();
 }
 
 void Property::RemoveChild(unsigned long index) {
     CheckIndex(index, "RemoveChild");
     m_children.erase(m_children.begin() + static_cast<Children::difference_type>(index));
+    ReindexChildren();
+}
+
+void Property::RemoveAll() {
+    m_children.clear();
+    m_index.reset();
 }
 
 std::string Property::GetString() const {
@@ -212,9 +230,26 @@ MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
     return error;
 }
 
-Property& Property::Append(const Property& node) {
-    m_children.push_back(std::make_unique<Property>(node));
+Property& Property::Append(const Property& node) { return Append(std::make_unique<Property>(node)); }
+
+Property& Property::Append(std::unique_ptr<Property> node) {
+    m_children.push_back(std::move(node));
+    if (m_index)
+        m_index->emplace(m_children.back()->m_name, m_children.size() - 1);
+    else if (m_children.size() >= kIndexedChildCount)
+        ReindexChildren();
     return *m_children.back();
+}
+
+void Property::ReindexChildren() {
+    if (m_children.size() < kIndexedChildCount) {
+        m_index.reset();
+        return;
+    }
+    m_index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+    m_index->reserve(m_children.size());
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_index->emplace(m_children[i]->m_name, i); // keeps the first of a name
 }
 
 void Property::RequireBranch(const char* method) {

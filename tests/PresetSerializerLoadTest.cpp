@@ -254,3 +254,18 @@ TEST(PresetSerializerLoad, AMillionLevelsOfNestingDoNotCrash) {
     EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"fine"}));
     EXPECT_EQ(Errors(log).size(), 2u);
 }
+
+TEST(PresetSerializerLoad, AWideElementLoadsWhole) {
+    const int members = 100000;
+    std::string extra;
+    for (int i = 0; i < members; ++i)
+        extra += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
+    extra += R"(, "k7": "repeated")";
+    Presets presets;
+    Load(Document({Element("wide", extra)}), presets);
+    ASSERT_EQ(presets.size(), 1u);
+    const Property tree = presets[0]->GetPropertyTree();
+    EXPECT_EQ(tree.Count(), members + 4); // id, name, container, tags
+    EXPECT_EQ(tree["k99999"].GetInt64(), 99999);
+    EXPECT_EQ(tree["k7"].GetString(), "repeated");
+}

@@ -168,3 +168,36 @@ TEST(Property, RemovingShiftsLaterChildrenAndKeepsReferencesToOthers) {
     EXPECT_EQ(root.Count(), 0);
     EXPECT_EQ(root.GetType(), 6);
 }
+
+TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {
+    Property root("root");
+    for (int i = 0; i < 60; ++i)
+        root.CreateChildT<long long>("k" + std::to_string(i % 25), i);
+    root.SetChild("late", Property("ignored"));
+    auto check = [&](const char* when) {
+        for (int k = 0; k < 26; ++k) {
+            const std::string name = k == 25 ? "late" : "k" + std::to_string(k);
+            const Property* first = nullptr;
+            for (const Property& child : root) {
+                if (!first && child.GetName() == name)
+                    first = &child;
+            }
+            EXPECT_EQ(root.ChildExists(name), first != nullptr) << when << ' ' << name;
+            if (first) {
+                EXPECT_EQ(&*root.FindChild(name), first) << when << ' ' << name;
+            }
+        }
+    };
+    check("built");
+    root.RemoveChild("k3");
+    root.RemoveChild(0ul);
+    check("after removals");
+    Property copy(root);
+    root = copy;
+    check("after assignment");
+    while (root.Count() > 10)
+        root.RemoveChild(static_cast<unsigned long>(root.Count() - 1));
+    check("narrow again");
+    root.RemoveAll();
+    EXPECT_FALSE(root.ChildExists("k1"));
+}

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -110,7 +111,7 @@ public:
     void RemoveChild(const std::string& name);
     /// @throw MethodIsNotApplicable when `index` is at or past Count().
     void RemoveChild(unsigned long index);
-    void RemoveAll() { m_children.clear(); }
+    void RemoveAll();
 
     /// The string value; a ratio gives its canonical text, an empty node "".
     /// @throw MethodIsNotApplicable for any other kind of node.
@@ -162,6 +163,8 @@ private:
     }
 
     Property& Append(const Property& node);
+    Property& Append(std::unique_ptr<Property> node);
+    void ReindexChildren();
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
     template <typename T>
@@ -170,6 +173,9 @@ private:
     std::string m_name;
     Value m_value;
     Children m_children;
+    // Position of the first child of each name, kept only on wide nodes so
+    // that lookups by name stay fast whatever a preset file holds.
+    std::unique_ptr<std::unordered_map<std::string, std::size_t>> m_index;
 };
 
 } // namespace Core
