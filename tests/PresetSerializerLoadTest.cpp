@@ -255,12 +255,15 @@ TEST(PresetSerializerLoad, AMillionLevelsOfNestingDoNotCrash) {
     EXPECT_EQ(Errors(log).size(), 2u);
 }
 
-TEST(PresetSerializerLoad, AWideElementLoadsWhole) {
+TEST(PresetSerializerLoad, AWideElementWithManyTagsLoadsWhole) {
     const int members = 100000;
     std::string extra;
     for (int i = 0; i < members; ++i)
         extra += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
-    extra += R"(, "k7": "repeated")";
+    extra += R"(, "k7": "repeated", "tags": {)";
+    for (int i = 0; i < members; ++i)
+        extra += (i ? ", \"t" : "\"t") + std::to_string(members - i) + "\": {}";
+    extra += "}";
     Presets presets;
     Load(Document({Element("wide", extra)}), presets);
     ASSERT_EQ(presets.size(), 1u);
@@ -268,4 +271,8 @@ TEST(PresetSerializerLoad, AWideElementLoadsWhole) {
     EXPECT_EQ(tree.Count(), members + 4); // id, name, container, tags
     EXPECT_EQ(tree["k99999"].GetInt64(), 99999);
     EXPECT_EQ(tree["k7"].GetString(), "repeated");
+    std::list<std::string> tags;
+    EXPECT_EQ(presets[0]->GetTags(tags), members);
+    EXPECT_EQ(tags.front(), "t" + std::to_string(members));
+    EXPECT_EQ(tags.back(), "t1");
 }

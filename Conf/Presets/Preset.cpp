@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <locale>
+#include <unordered_set>
 
 #include <boost/algorithm/hex.hpp>
 #include <boost/algorithm/string/classification.hpp>
@@ -84,10 +85,12 @@ Preset::Preset(const Core::Property& tree) : m_tree(tree) {
     }
     if (!m_tree.ChildExists(KEY_TAGS))
         return;
-    const Core::Property& tags = m_tree[KEY_TAGS];
-    const int count = tags.Count();
-    for (int i = 0; i < count; ++i)
-        AddTag(tags[static_cast<unsigned long>(i)].GetName());
+    // As AddTag for each child in order, with a set of the tags taken so far:
+    // asking HasTag for each would make a file with many tags load for minutes.
+    std::unordered_set<std::string> taken;
+    for (const Core::Property& tag : m_tree[KEY_TAGS])
+        if (taken.insert(tag.GetName()).second)
+            m_tags.push_back(tag.GetName());
     m_tree.RemoveChild(KEY_TAGS);
 }
 
