@@ -69,37 +69,17 @@ Property& Property::operator=(Property&& other) noexcept {
     return *this;
 }
 
-Property& Property::operator=(const std::string& value) {
-    m_value = value;
-    RemoveAll();
-    return *this;
-}
+Property& Property::operator=(const std::string& value) { return AssignValue(value); }
 
 Property& Property::operator=(const char* value) { return *this = std::string(value); }
 
-Property& Property::operator=(bool value) {
-    m_value = value;
-    RemoveAll();
-    return *this;
-}
+Property& Property::operator=(bool value) { return AssignValue(value); }
 
-Property& Property::operator=(double value) {
-    m_value = value;
-    RemoveAll();
-    return *this;
-}
+Property& Property::operator=(double value) { return AssignValue(value); }
 
-Property& Property::operator=(long long value) {
-    m_value = value;
-    RemoveAll();
-    return *this;
-}
+Property& Property::operator=(long long value) { return AssignValue(value); }
 
-Property& Property::operator=(const boost::rational<long long>& value) {
-    m_value = value;
-    RemoveAll();
-    return *this;
-}
+Property& Property::operator=(const boost::rational<long long>& value) { return AssignValue(value); }
 
 bool Property::operator==(const Property& other) const {
     return m_name == other.m_name && m_value == other.m_value &&
@@ -181,12 +161,9 @@ Property& Property::Add(const Property& node) {
 }
 
 void Property::RemoveChild(const std::string& name) {
-    const auto child = std::find_if(m_children.begin(), m_children.end(),
-                                    [&](const auto& p) { return p->m_name == name; });
-    if (child == m_children.end())
-        return;
-    m_children.erase(child);
-    ReindexChildren();
+    const auto child = FindChild(name);
+    if (child != end())
+        RemoveChild(static_cast<unsigned long>(child - begin()));
 }
 
 void Property::RemoveChild(unsigned long index) {
@@ -228,6 +205,12 @@ MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
           << PropertyException::MethodNameInfo(method);
     error << CallStackInfo(GetCallStack());
     return error;
+}
+
+Property& Property::AssignValue(Value value) {
+    m_value = std::move(value);
+    RemoveAll();
+    return *this;
 }
 
 Property& Property::Append(const Property& node) { return Append(std::make_unique<Property>(node)); }

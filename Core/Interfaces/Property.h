@@ -162,6 +162,7 @@ private:
                std::is_same_v<T, boost::rational<long long>>;
     }
 
+    Property& AssignValue(Value value);
     Property& Append(const Property& node);
     Property& Append(std::unique_ptr<Property> node);
     void ReindexChildren();
