@@ -1,6 +1,8 @@
 #include "Core/Interfaces/Property.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "host/CallStack.h"
 #include "host/Ratio.h"
@@ -40,15 +42,49 @@ Property::Property(const std::string& name, const boost::rational<long long>& va
     : m_name(name), m_value(value) {}
 
 Property::Property(const Property& other) : m_name(other.m_name), m_value(other.m_value) {
-    m_children.reserve(other.m_children.size());
-    for (const auto& child : other.m_children)
-        m_children.push_back(std::make_unique<Property>(*child));
-    ReindexChildren();
+    // Level by level from a worklist: a host may build a tree deeper than
+    // the stack could follow by recursion.
+    std::vector<std::pair<const Property*, Property*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->m_children.reserve(from->m_children.size());
+        for (const auto& child : from->m_children) {
+            to->m_children.push_back(std::unique_ptr<Property>(new Property(child->m_name, child->m_value)));
+            pending.emplace_back(child.get(), to->m_children.back().get());
+        }
+        to->ReindexChildren();
+    }
 }
 
-Property::Property(Property&& other) noexcept = default;
+Property::Property(const std::string& name, const Value& value) : m_name(name), m_value(value) {}
 
-Property::~Property() = default;
+// The name stays: a parent's lookups by name still find the moved-from child.
+Property::Property(Property&& other) noexcept
+    : m_name(other.m_name), m_value(std::move(other.m_value)), m_children(std::move(other.m_children)),
+      m_index(std::move(other.m_index)) {
+    other.Clear();
+}
+
+Property::~Property() {
+    if (m_children.empty())
+        return;
+    // Taken apart from a worklist, for the same reason as the copy. Should
+    // the worklist not grow, a node goes with its subtree by recursion.
+    Children pending = std::move(m_children);
+    while (!pending.empty()) {
+        const std::unique_ptr<Property> node = std::move(pending.back());
+        pending.pop_back();
+        try {
+            pending.reserve(pending.size() + node->m_children.size());
+        } catch (const std::bad_alloc&) {
+            continue;
+        }
+        for (auto& child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 Property& Property::operator=(const Property& other) {
     if (this == &other)
@@ -60,12 +96,20 @@ Property& Property::operator=(const Property& other) {
     return *this;
 }
 
-Property& Property::operator=(Property&& other) noexcept {
+Property& Property::operator=(Property&& other) {
     if (this == &other)
         return *this;
-    m_value = std::move(other.m_value);
-    m_children = std::move(other.m_children);
-    m_index = std::move(other.m_index);
+    if (other.IsAncestorOf(*this))
+        BOOST_THROW_EXCEPTION(NotApplicable("operator="));
+    // `other` may be one of this node's descendants, which the old children
+    // take with them: move its content out before they go.
+    Value value = std::move(other.m_value);
+    Children children = std::move(other.m_children);
+    auto index = std::move(other.m_index);
+    other.Clear();
+    m_value = std::move(value);
+    m_children = std::move(children);
+    m_index = std::move(index);
     return *this;
 }
 
@@ -82,8 +126,17 @@ Property& Property::operator=(long long value) { return AssignValue(value); }
 Property& Property::operator=(const boost::rational<long long>& value) { return AssignValue(value); }
 
 bool Property::operator==(const Property& other) const {
-    return m_name == other.m_name && m_value == other.m_value &&
-           std::equal(begin(), end(), other.begin(), other.end());
+    std::vector<std::pair<const Property*, const Property*>> pending{{this, &other}};
+    while (!pending.empty()) {
+        const auto [left, right] = pending.back();
+        pending.pop_back();
+        if (left->m_name != right->m_name || left->m_value != right->m_value ||
+            left->m_children.size() != right->m_children.size())
+            return false;
+        for (std::size_t i = 0; i < left->m_children.size(); ++i)
+            pending.emplace_back(left->m_children[i].get(), right->m_children[i].get());
+    }
+    return true;
 }
 
 bool Property::ChildExists(const std::string& name) const { return FindChild(name) != end(); }
@@ -175,6 +228,27 @@ void Property::RemoveChild(unsigned long index) {
 void Property::RemoveAll() {
     m_children.clear();
     m_index.reset();
+}
+
+void Property::Clear() {
+    m_value = std::monostate();
+    m_children.clear();
+    m_index.reset();
+}
+
+bool Property::IsAncestorOf(const Property& node) const {
+    std::vector<const Property*> pending{this};
+    while (!pending.empty()) {
+        const Property* next = pending.back();
+        pending.pop_back();
+        for (const auto& child : next->m_children) {
+            if (child.get() == &node)
+                return true;
+            if (!child->m_children.empty())
+                pending.push_back(child.get());
+        }
+    }
+    return false;
 }
 
 std::string Property::GetString() const {

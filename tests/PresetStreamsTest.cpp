@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "host/DataInputString.h"
+#include "host/DataOutputString.h"
+
 #include "PresetFixtures.h"
 #include "TestSupport.h"
 
@@ -148,4 +152,33 @@ TEST(PresetStreams, ReferencesFollowChangesAndSurviveAdds) {
         preset->AddStream(Stream("more" + std::to_string(i), "audio"));
     preset->SetStream(0, Stream("ignored", "audio"));
     EXPECT_EQ(first[IPreset::KEY_TYPE_ID].GetString(), "audio");
+}
+
+TEST(PresetStreams, SameNamedStreamsFromAHostStayApartThroughASaveAndLoad) {
+    Property container = PresetTree()[Conf::IFormatFile::TAG_CONTAINER];
+    Property& streams = container[IPreset::KEY_STREAMS];
+    Property video = Stream("v", "video");
+    video.SetChildT<long long>("width", 1920);
+    streams.Add(video);
+    streams.Add(Stream("v", "audio"));
+
+    Property tree = PresetTree();
+    tree.SetChild(Conf::IFormatFile::TAG_CONTAINER, container);
+    const auto created = Preset::Create(tree);
+    const auto edited = Preset::Create(PresetTree());
+    edited->SetContainer(container);
+    for (const auto& preset : {created, edited}) {
+        EXPECT_EQ(StreamNames(*preset), (std::vector<std::string>{"v", "1"}));
+        const auto serializer = Conf::PresetSerializerJson::Create();
+        const auto output = Core::DataOutputString::Create();
+        serializer->Save(output, std::vector<boost::intrusive_ptr<IPreset>>{preset});
+        std::vector<boost::intrusive_ptr<IPreset>> loaded;
+        serializer->Load(Core::DataInputString::Create(&output->GetText()), loaded);
+        ASSERT_EQ(loaded.size(), 1u);
+        ASSERT_EQ(loaded[0]->GetStreamCount(), 2u);
+        EXPECT_EQ(loaded[0]->GetStreamType(0), "video");
+        EXPECT_EQ(loaded[0]->GetStream(0)["width"].GetInt64(), 1920);
+        EXPECT_EQ(loaded[0]->GetStreamType(1), "audio");
+        EXPECT_FALSE(loaded[0]->GetStream(1).ChildExists("width"));
+    }
 }

@@ -1,5 +1,7 @@
 #include "Conf/Presets/Preset.h"
 
+#include <algorithm>
+
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
@@ -199,4 +201,41 @@ TEST(Preset, SetIdOnAValueRootRaisesAndChangesNothing) {
     EXPECT_THROW(preset->SetId("x"), Core::MethodIsNotApplicable);
     EXPECT_THROW(preset->SetName("x"), Core::MethodIsNotApplicable);
     EXPECT_THROW(preset->GetPropertyTree(), Core::MethodIsNotApplicable) << "a value root cannot take tags";
+}
+
+TEST(Preset, AFailedSetNameChangesNothing) {
+    Property tree = PresetTree();
+    tree.RemoveChild(IPreset::KEY_ID);
+    tree.SetChild(IPreset::KEY_ID).SetChildT<long long>("not", 1); // an id that is no string
+    const auto preset = Preset::Create(tree);
+    const Property before = preset->GetPropertyTree();
+    EXPECT_THROW(preset->SetName("New"), Core::MethodIsNotApplicable);
+    EXPECT_EQ(preset->GetName(), "Preset One");
+    EXPECT_TRUE(preset->GetPropertyTree() == before);
+}
+
+TEST(Preset, EveryTagsChildIsTakenSoThatExportsStillWork) {
+    Property tree = TreeWithTags({"a", "b"});
+    tree.CreateChildT<std::string>("tags", "a string in the way");
+    Property& third = tree.Add(Property("tags"));
+    third.SetChild("c");
+    third.SetChild("a");
+    const auto preset = Preset::Create(tree);
+    preset->AddTag("hello");
+    EXPECT_EQ(TagsOf(*preset), (std::list<std::string>{"a", "b", "c", "hello"}));
+    const Property exported = preset->GetPropertyTree();
+    EXPECT_EQ(ChildNames(exported["tags"]), (std::list<std::string>{"a", "b", "c", "hello"}));
+    EXPECT_EQ(std::count_if(exported.begin(), exported.end(), [](const Property& p) { return p.GetName() == "tags"; }),
+              1);
+}
+
+TEST(Preset, CreateCopiesAndExportsATreeDeeperThanTheStackWouldFollow) {
+    Property tree = PresetTree();
+    Property* node = &tree[IFormatFile::TAG_CONTAINER];
+    for (int i = 0; i < 1000000; ++i)
+        node = &node->SetChild("a");
+    const auto preset = Preset::Create(tree);
+    EXPECT_TRUE(preset->GetContainer() == tree[IFormatFile::TAG_CONTAINER]);
+    const Property exported = preset->GetPropertyTree();
+    EXPECT_EQ(exported.Count(), tree.Count() + 1);
 }

@@ -72,3 +72,21 @@ TEST(PropertySerializer, RefusesDoublesWithoutJsonFormBeforeTouchingTheValue) {
         EXPECT_TRUE(value.IsNull());
     }
 }
+
+TEST(PropertySerializer, SavesATreeDeeperThanTheStackWouldFollow) {
+    constexpr int kDepth = 200000;
+    Property root("root");
+    Property* node = &root;
+    for (int i = 0; i < kDepth; ++i)
+        node = &node->SetChild("a");
+    node->SetChildT<long long>("leaf", 1);
+    rapidjson::Document document;
+    rapidjson::Value value;
+    PropertySerializer::Save(root, value, document.GetAllocator());
+    const rapidjson::Value* level = &value;
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_TRUE(level->IsObject() && level->MemberCount() == 1 && level->HasMember("a")) << "level " << i;
+        level = &(*level)["a"];
+    }
+    EXPECT_EQ(CompactJson(*level), R"({"leaf":1})");
+}

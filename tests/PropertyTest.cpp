@@ -201,3 +201,77 @@ TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {
     root.RemoveAll();
     EXPECT_FALSE(root.ChildExists("k1"));
 }
+
+namespace {
+
+// A chain root/a/a/... of `depth` nodes under the root, built without recursion.
+Property Chain(std::size_t depth) {
+    Property root("root");
+    Property* node = &root;
+    for (std::size_t i = 0; i < depth; ++i)
+        node = &node->SetChild("a");
+    node->SetChildT<long long>("leaf", 7);
+    return root;
+}
+
+} // namespace
+
+TEST(Property, DeepTreesAreCopiedComparedAndDestroyedWithoutOverflowingTheStack) {
+    constexpr std::size_t kDepth = 1000000;
+    auto original = std::make_unique<Property>(Chain(kDepth));
+    auto copy = std::make_unique<Property>(*original);
+    EXPECT_TRUE(*copy == *original);
+    const Property* leaf = copy.get();
+    for (std::size_t i = 0; i < kDepth; ++i)
+        leaf = &(*leaf)["a"];
+    EXPECT_EQ((*leaf)["leaf"].GetInt64(), 7);
+    Property assigned("other");
+    assigned = *original;
+    EXPECT_TRUE(assigned["a"] == (*original)["a"]);
+    original.reset();
+    copy.reset();
+}
+
+TEST(Property, MoveAssignmentFromOwnDescendantTakesItsContent) {
+    Property root("root");
+    root.SetChildT<long long>("sibling", 1);
+    Property& child = root.SetChild("child");
+    child.SetChildT<std::string>("inner", "kept");
+    child.SetChild("deeper").SetChildT<long long>("x", 2);
+    root = std::move(root["child"]);
+    EXPECT_EQ(root.GetName(), "root");
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"inner", "deeper"}));
+    EXPECT_EQ(root["inner"].GetString(), "kept");
+    EXPECT_EQ(root["deeper"]["x"].GetInt64(), 2);
+}
+
+TEST(Property, MoveAssignmentIntoOwnDescendantIsRefusedAndChangesNothing) {
+    Property root("root");
+    root.SetChild("child").SetChild("grandchild").SetChildT<long long>("x", 1);
+    const Property before(root);
+    Property& grandchild = root["child"]["grandchild"];
+    EXPECT_RAISES_RECORD(grandchild = std::move(root), MethodIsNotApplicable, PropertyException::MethodNameInfo,
+                         "operator=");
+    EXPECT_TRUE(root == before);
+}
+
+TEST(Property, AMovedFromNodeIsAnEmptyNodeThatKeepsItsName) {
+    for (int width : {4, 20}) {
+        Property root("root");
+        for (int i = 0; i < width; ++i)
+            root.SetChild("k" + std::to_string(i)).SetChildT<long long>("v", i);
+        const Property taken(std::move(root["k1"]));
+        EXPECT_EQ(taken["v"].GetInt64(), 1);
+        EXPECT_EQ(root.Count(), width) << width;
+        EXPECT_TRUE(root.ChildExists("k1")) << width;
+        EXPECT_EQ(root["k1"].GetType(), 0) << width;
+        EXPECT_EQ(root["k1"].Count(), 0) << width;
+        EXPECT_EQ(&root["k2"], &root[2ul]) << width;
+
+        Property target("target");
+        target = std::move(root["k2"]);
+        EXPECT_EQ(target["v"].GetInt64(), 2);
+        EXPECT_EQ(root["k2"].GetType(), 0) << width;
+        EXPECT_EQ(root["k2"].GetName(), "k2") << width;
+    }
+}

@@ -61,6 +61,25 @@ std::string UniqueStreamName(const Core::Property& streams, const std::string& n
     }
 }
 
+// Appends a copy of `stream` to `streams` under a name no stream there has.
+void AddRenamedCopy(Core::Property& streams, const Core::Property& stream) {
+    const std::string name = UniqueStreamName(streams, stream.GetName());
+    if (name == stream.GetName()) {
+        streams.Add(stream);
+        return;
+    }
+    Core::Property renamed(name);
+    renamed = stream;
+    streams.Add(renamed);
+}
+
+bool HasRepeatedNames(const Core::Property& node) {
+    for (auto child = node.begin(); child != node.end(); ++child)
+        if (node.FindChild(child->GetName()) != child)
+            return true;
+    return false;
+}
+
 } // namespace
 
 boost::intrusive_ptr<IPreset> Preset::Create(const Core::Property& tree) {
@@ -83,15 +102,36 @@ Preset::Preset(const Core::Property& tree) : m_tree(tree) {
         SetName("");
         return;
     }
-    if (!m_tree.ChildExists(KEY_TAGS))
-        return;
+    TakeTags();
+    MakeStreamNamesDistinct();
+}
+
+void Preset::TakeTags() {
     // As AddTag for each child in order, with a set of the tags taken so far:
     // asking HasTag for each would make a file with many tags load for minutes.
+    // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken;
-    for (const Core::Property& tag : m_tree[KEY_TAGS])
-        if (taken.insert(tag.GetName()).second)
-            m_tags.push_back(tag.GetName());
-    m_tree.RemoveChild(KEY_TAGS);
+    while (m_tree.ChildExists(KEY_TAGS)) {
+        for (const Core::Property& tag : m_tree[KEY_TAGS])
+            if (taken.insert(tag.GetName()).second)
+                m_tags.push_back(tag.GetName());
+        m_tree.RemoveChild(KEY_TAGS);
+    }
+}
+
+// Streams of one name would be merged into one by a save and a load: a
+// later stream that repeats an earlier name is renamed as AddStream names it.
+void Preset::MakeStreamNamesDistinct() {
+    const auto container = m_tree.FindChild(IFormatFile::TAG_CONTAINER);
+    if (container == m_tree.end() || !container->ChildExists(KEY_STREAMS))
+        return;
+    Core::Property& streams = (*container)[KEY_STREAMS];
+    if (!HasRepeatedNames(streams))
+        return;
+    Core::Property distinct(KEY_STREAMS);
+    for (const Core::Property& stream : streams)
+        AddRenamedCopy(distinct, stream);
+    streams = std::move(distinct);
 }
 
 Preset::~Preset() = default;
@@ -144,10 +184,13 @@ Core::Property Preset::GetPropertyTree() const {
 std::string Preset::GetName() const { return m_tree[KEY_NAME].GetString(); }
 
 void Preset::SetName(const std::string& name) {
-    m_tree.SetChildT<std::string>(KEY_NAME, name);
+    // What can fail is read first, so that a raise leaves the preset as it was.
     const std::string id = IdFromName(name);
-    if (!m_tree.ChildExists(KEY_BASE_ID))
-        SetBaseId(GetId());
+    const bool hasBaseId = m_tree.ChildExists(KEY_BASE_ID);
+    const std::string oldId = hasBaseId ? std::string() : GetId();
+    m_tree.SetChildT<std::string>(KEY_NAME, name);
+    if (!hasBaseId)
+        SetBaseId(oldId);
     SetId(id);
 }
 
@@ -161,6 +204,7 @@ void Preset::SetFormat(const Core::Property& format) { SetContainer(format); }
 
 void Preset::SetContainer(const Core::Property& container) {
     m_tree.SetChild(IFormatFile::TAG_CONTAINER, container);
+    MakeStreamNamesDistinct();
 }
 
 std::string Preset::GetOutputFileExtension() const {
@@ -214,17 +258,7 @@ Core::Property& Preset::WritableStreams() { return m_tree[IFormatFile::TAG_CONTA
 
 void Preset::SetStream(Index index, const Core::Property& stream) { WritableStreams()[index] = stream; }
 
-void Preset::AddStream(const Core::Property& stream) {
-    Core::Property& streams = WritableStreams();
-    const std::string name = UniqueStreamName(streams, stream.GetName());
-    if (name == stream.GetName()) {
-        streams.Add(stream);
-        return;
-    }
-    Core::Property renamed(name);
-    renamed = stream;
-    streams.Add(renamed);
-}
+void Preset::AddStream(const Core::Property& stream) { AddRenamedCopy(WritableStreams(), stream); }
 
 void Preset::RemoveStream(Index index) { WritableStreams().RemoveChild(index); }
 

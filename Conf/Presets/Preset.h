@@ -60,6 +60,8 @@ public:
 
 private:
     Core::Property& WritableStreams();
+    void TakeTags();
+    void MakeStreamNamesDistinct();
 
     RefCountImpl m_refCount;
     std::list<std::string> m_tags;

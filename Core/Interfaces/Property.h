@@ -30,6 +30,7 @@ namespace Core {
 class QUORIN_HOST_EXPORT Property {
     struct Branch {
         bool operator==(const Branch&) const { return true; }
+        bool operator!=(const Branch&) const { return false; }
     };
     // Alternatives in PropertyTypes order, so that index() is the node type.
     using Value = std::variant<std::monostate, bool, long long, double, std::string,
@@ -52,12 +53,17 @@ public:
     Property(const std::string& name, const boost::rational<long long>& value);
     /// Deep copy.
     Property(const Property& other);
+    /// Takes the other node's value and children, leaving it an empty node
+    /// (type 0, no children) that keeps its name.
     Property(Property&& other) noexcept;
     virtual ~Property();
 
     /// Takes the other node's value and children; keeps this node's name.
     Property& operator=(const Property& other);
-    Property& operator=(Property&& other) noexcept;
+    /// Takes the other node's value and children, leaving it an empty node;
+    /// keeps this node's name. `other` may be a descendant of this node.
+    /// @throw MethodIsNotApplicable when this node is a descendant of `other`.
+    Property& operator=(Property&& other);
     /// Replace the value (dropping any children); name and place are kept.
     Property& operator=(const std::string& value);
     Property& operator=(const char* value);
@@ -162,7 +168,10 @@ private:
                std::is_same_v<T, boost::rational<long long>>;
     }
 
+    Property(const std::string& name, const Value& value);
     Property& AssignValue(Value value);
+    void Clear();
+    bool IsAncestorOf(const Property& node) const;
     Property& Append(const Property& node);
     Property& Append(std::unique_ptr<Property> node);
     void ReindexChildren();
