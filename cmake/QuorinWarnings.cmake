@@ -1,6 +1,10 @@
-# Warning and sanitizer flags shared by every target of the project.
+# Warning, sanitizer and source path flags shared by every target of the project.
 add_library(quorin_build_flags INTERFACE)
 target_compile_options(quorin_build_flags INTERFACE -Wall -Wextra -Wpedantic)
+# Raise and log locations (__FILE__) name sources from the project root,
+# wherever the checkout lies. Debug information keeps absolute paths, so that
+# debuggers and coverage tools still find the sources.
+target_compile_options(quorin_build_flags INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(QUORIN_WERROR)
   target_compile_options(quorin_build_flags INTERFACE -Werror)
 endif()

@@ -37,7 +37,9 @@ FileDataInput::~FileDataInput() { std::fclose(m_file); }
 
 std::uint64_t FileDataInput::GetSize() const {
     struct stat info {};
-    return fstat(fileno(m_file), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (fstat(fileno(m_file), &info) != 0)
+        BOOST_THROW_EXCEPTION(InputError("Cannot read the size of", m_path, errno));
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::uint64_t FileDataInput::Read(void* buffer, std::uint64_t size) {

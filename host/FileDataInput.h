@@ -18,6 +18,7 @@ public:
     static boost::intrusive_ptr<IDataInput> Create(const std::string& path);
     ~FileDataInput() override;
 
+    /// @throw DataStreamException when the size cannot be read.
     std::uint64_t GetSize() const override;
     /// @throw DataStreamException on a read error.
     std::uint64_t Read(void* buffer, std::uint64_t size) override;

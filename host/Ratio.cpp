@@ -9,12 +9,20 @@ namespace Core {
 
 namespace {
 
-// Reads a run of decimal digits without a leading zero (a lone "0" is allowed
-// where `zeroAllowed`) that fits in long long. Advances `p` past it.
-bool ReadCanonicalNumber(const char*& p, const char* end, bool zeroAllowed, long long& value) {
-    if (p == end || *p < '0' || *p > '9')
+bool IsDigit(const char* p, const char* end) { return p != end && *p >= '0' && *p <= '9'; }
+
+// Reads a decimal number that fits in long long, with a minus sign where
+// `signAllowed`, and without a leading zero: a lone "0" is allowed where
+// `zeroAllowed`, never after a sign. The sign is read with the digits so that
+// the most negative long long, which has no positive counterpart, is read too.
+// Advances `p` past the number.
+bool ReadCanonicalNumber(const char*& p, const char* end, bool signAllowed, bool zeroAllowed,
+                         long long& value) {
+    const bool negative = signAllowed && p != end && *p == '-';
+    const char* const digits = negative ? p + 1 : p;
+    if (!IsDigit(digits, end))
         return false;
-    if (*p == '0' && (!zeroAllowed || (p + 1 != end && p[1] >= '0' && p[1] <= '9')))
+    if (*digits == '0' && (negative || !zeroAllowed || IsDigit(digits + 1, end)))
         return false;
     const auto result = std::from_chars(p, end, value);
     if (result.ec != std::errc())
@@ -28,17 +36,15 @@ bool ReadCanonicalNumber(const char*& p, const char* end, bool zeroAllowed, long
 bool RatioFromString(const std::string& text, boost::rational<long long>& ratio) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
     long long numerator = 0;
     long long denominator = 0;
-    if (!ReadCanonicalNumber(p, end, !negative, numerator) || p == end || *p++ != '/' ||
-        !ReadCanonicalNumber(p, end, false, denominator) || p != end)
+    if (!ReadCanonicalNumber(p, end, true, true, numerator) || p == end || *p++ != '/' ||
+        !ReadCanonicalNumber(p, end, false, false, denominator) || p != end)
         return false;
+    // Both fit in long long and the denominator is positive, so the gcd does too.
     if (boost::integer::gcd(numerator, denominator) != 1)
         return false;
-    ratio.assign(negative ? -numerator : numerator, denominator);
+    ratio.assign(numerator, denominator);
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,29 @@ using Quorin::Core::FileDataInput;
 using Quorin::Core::FileDataOutput;
 
 namespace {
+
+// Limits the size of the files that this process writes while it lives:
+// write(2) then fails with EFBIG beyond the limit instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        m_active = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Active() const { return m_active; }
+
+private:
+    void (*m_handler)(int);
+    rlimit m_previous {};
+    bool m_active = false;
+};
 
 class FileDataOutputTest : public ::testing::Test {
 protected:
@@ -40,6 +65,10 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    static void WriteByteByByte(FileDataOutput& output, const std::string& text) {
+        for (char c : text)
+            output.Write(&c, 1);
+    }
     size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
 
     fs::path m_dir;
@@ -53,8 +82,7 @@ protected:
 TEST_F(FileDataOutputTest, CommitReplacesTheTargetAndKeepsItsMode) {
     ASSERT_EQ(chmod(m_target.c_str(), 0640), 0);
     auto output = FileDataOutput::Create(m_target);
-    for (char c : m_new)
-        output->Write(&c, 1);
+    WriteByteByByte(*output, m_new);
     EXPECT_EQ(Read(m_target), m_old) << "nothing reaches the target before commit";
     output->Commit();
     EXPECT_EQ(Read(m_target), m_new);
@@ -74,28 +102,89 @@ TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
 }
 
-TEST_F(FileDataOutputTest, AWriteErrorRaisesAndLeavesTheTargetUntouched) {
-    // A file size limit makes write(2) fail with EFBIG once the buffer is flushed.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    bool raised = false;
-    try {
-        auto output = FileDataOutput::Create(m_target);
-        for (char c : m_new)
-            output->Write(&c, 1);
-        output->Commit();
-    } catch (const DataStreamException&) {
-        raised = true;
+TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {
+    auto output = FileDataOutput::Create(m_target);
+    {
+        // The first flush writes part of its buffer, then fails as on a full disk.
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(WriteByteByByte(*output, m_new), DataStreamException);
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(Read(m_target), m_old);
-    EXPECT_EQ(FilesInDir(), 1u);
+    // Space is back, but the temporary file is already incomplete.
+    EXPECT_THROW(output->Commit(), DataStreamException);
+    EXPECT_THROW(output->Write("x", 1), DataStreamException);
+    EXPECT_THROW(output->Commit(), DataStreamException);
+    EXPECT_TRUE(Read(m_target) == m_old) << "the target changed";
+    EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
+}
+
+TEST_F(FileDataOutputTest, SavingThroughLinksReplacesTheFinalTargetAndKeepsTheLinks) {
+    fs::create_directory(m_dir / "sub");
+    fs::create_symlink("presets.json", m_dir / "direct.json");
+    fs::create_symlink(m_dir / "direct.json", m_dir / "chain.json");
+    fs::create_symlink("../presets.json", m_dir / "sub" / "up.json");
+    fs::create_symlink("fresh.json", m_dir / "dangling.json");
+    struct Case {
+        fs::path link;
+        fs::path finalTarget;
+    };
+    const Case cases[] = {
+        {m_dir / "direct.json", m_target},
+        {m_dir / "chain.json", m_target},
+        {m_dir / "sub" / "up.json", m_target},
+        {m_dir / "dangling.json", m_dir / "fresh.json"},
+    };
+    for (const Case& c : cases) {
+        const fs::path linkText = fs::read_symlink(c.link);
+        const std::string text = "saved through " + c.link.string();
+        auto output = FileDataOutput::Create(c.link.string());
+        output->Write(text.data(), text.size());
+        output->Commit();
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.link;
+        EXPECT_EQ(fs::read_symlink(c.link), linkText) << c.link;
+        EXPECT_EQ(Read(c.finalTarget.string()), text) << c.link;
+    }
+    EXPECT_EQ(FilesInDir(), 6u) << "three links, the folder, the target and the new file; no temporary file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "sub"), {}), 1);
+}
+
+TEST_F(FileDataOutputTest, WhatIsNotARegularFileIsNotReplaced) {
+    const fs::path fifo = m_dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, m_dir / "to-fifo.json");
+    fs::create_directory(m_dir / "folder");
+    for (const fs::path& target : {m_dir / "to-fifo.json", fifo, m_dir / "folder"})
+        EXPECT_THROW(FileDataOutput::Create(target.string()), DataStreamException) << target;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "to-fifo.json"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+    EXPECT_EQ(FilesInDir(), 4u);
+}
+
+TEST_F(FileDataOutputTest, ANewFileTakesItsModeFromTheUmask) {
+    const mode_t previous = umask(0);
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(027), mode_t(077)}) {
+        umask(mask);
+        const std::string path = (m_dir / ("new-" + std::to_string(mask))).string();
+        FileDataOutput::Create(path)->Commit();
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask) << "umask " << std::oct << mask;
+    }
+    umask(previous);
+}
+
+TEST_F(FileDataOutputTest, TheLongestFileNameCanBeSaved) {
+    const std::string path = (m_dir / std::string(255, 'p')).string();
+    auto output = FileDataOutput::Create(path);
+    output->Write(m_old.data(), m_old.size());
+    output->Commit();
+    EXPECT_EQ(Read(path), m_old);
+    EXPECT_EQ(FilesInDir(), 2u);
+}
+
+TEST_F(FileDataOutputTest, AnEmptyPathIsRefusedAtOnce) {
+    EXPECT_THROW(FileDataOutput::Create(""), DataStreamException);
 }
 
 TEST_F(FileDataOutputTest, MissingDirectoryRaisesOnCreate) {
@@ -111,6 +200,23 @@ TEST_F(FileDataOutputTest, FileInputReadsWhatIsThereAndRefusesWhatIsNot) {
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
     EXPECT_THROW(FileDataInput::Create((m_dir / "missing").string()), DataStreamException);
     EXPECT_THROW(FileDataInput::Create(m_dir.string()), DataStreamException);
+}
+
+TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
+    // The file is opened on the lowest free descriptor; closing it under the
+    // input makes fstat fail.
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    auto input = FileDataInput::Create(m_target);
+    struct stat opened {}, target {};
+    ASSERT_EQ(fstat(lowestFree, &opened), 0);
+    ASSERT_EQ(stat(m_target.c_str(), &target), 0);
+    ASSERT_EQ(opened.st_ino, target.st_ino) << "the input holds another descriptor";
+    ::close(lowestFree);
+    EXPECT_THROW(input->GetSize(), DataStreamException);
+    // Gives the input a descriptor to close again.
+    EXPECT_EQ(::open("/dev/null", O_RDONLY), lowestFree);
 }
 
 TEST(DataStreams, StringInputAndOutput) {

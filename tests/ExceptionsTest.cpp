@@ -3,8 +3,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
 #include <gtest/gtest.h>
 
 #include "Conf/Presets/Preset.h"
@@ -97,6 +101,7 @@ TEST(Exceptions, WhatIsTheStandardDefaultForEveryType) {
     EXPECT_EQ(Core::JsonException().what(), standard);
     try {
         RaiseJsonException();
+        FAIL() << "no raise";
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), standard);
     }
@@ -153,4 +158,46 @@ TEST(Exceptions, PresetBadStructureCarriesKeysAndCallStack) {
         ASSERT_NE(stack, nullptr);
         EXPECT_FALSE(stack->empty());
     }
+}
+
+namespace {
+
+// Keeps the source file that glog names for each message, with its text.
+class LogSources : public google::LogSink {
+public:
+    LogSources() { google::AddLogSink(this); }
+    ~LogSources() override { google::RemoveLogSink(this); }
+
+    using google::LogSink::send;
+    void send(google::LogSeverity, const char* fullFileName, const char*, int, const google::LogMessageTime&,
+              const char* message, size_t length) override {
+        entries.emplace_back(fullFileName, std::string(message, length));
+    }
+
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+} // namespace
+
+TEST(Exceptions, LocationsNameSourcesFromTheProjectRoot) {
+    static const std::string list = R"({"schemaVersion": 0, "presets": [{}]})";
+    std::vector<boost::intrusive_ptr<Conf::IPreset>> presets;
+    LogSources log;
+    Conf::PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&list), presets);
+    ASSERT_EQ(log.entries.size(), 2u) << "the start of the load and the skipped element";
+    for (const auto& [file, text] : log.entries)
+        EXPECT_EQ(file, "Conf/Presets/PresetSerializerJson.cpp") << text;
+    const struct {
+        std::string diagnostic;
+        std::string location;
+    } raises[] = {
+        {log.entries[1].second, "Conf/Presets/PresetSerializerJson.cpp("},
+        {DiagnosticOf<Conf::PresetBadStructure>(RaisePresetBadStructure), "Conf/Presets/Preset.cpp("},
+        {DiagnosticOf<Core::MethodIsNotApplicable>(RaiseMethodIsNotApplicable), "host/Property.cpp("},
+        {DiagnosticOf<Core::MethodIsNotApplicable>([] { Core::Property("leaf", 1LL).SetChildT("x", 1LL); }),
+         "Core/Interfaces/Property.h("},
+    };
+    // The text begins with the throw location.
+    for (const auto& raise : raises)
+        EXPECT_EQ(raise.diagnostic.rfind(raise.location, 0), 0u) << raise.diagnostic;
 }

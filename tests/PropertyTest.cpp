@@ -105,6 +105,7 @@ TEST(Property, ValueReadsOfTheWrongKindRaise) {
     EXPECT_EQ(Property("r", Ratio(-1, 2)).GetString(), "-1/2");
     try {
         text.GetInt64();
+        FAIL() << "no raise";
     } catch (const MethodIsNotApplicable& e) {
         EXPECT_EQ(*boost::get_error_info<PropertyException::PropertyTypeInfo>(e), 4);
         EXPECT_NE(boost::get_error_info<Quorin::CallStackInfo>(e), nullptr);
