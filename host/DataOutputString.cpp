@@ -8,7 +8,10 @@ boost::intrusive_ptr<DataOutputString> DataOutputString::Create() {
 }
 
 std::uint64_t DataOutputString::Write(const void* data, std::uint64_t size) {
-    m_text.append(static_cast<const char*>(data), size);
+    if (size == 1) // the JSON writer's every call
+        m_text.push_back(*static_cast<const char*>(data));
+    else
+        m_text.append(static_cast<const char*>(data), size);
     return size;
 }
 

@@ -59,6 +59,9 @@ public:
     boost::intrusive_ptr<IPreset> Clone() const override;
 
 private:
+    // Saving reads a Preset's tree and tags in place instead of exporting a copy.
+    friend class ExportedTree;
+
     Core::Property& WritableStreams();
     void TakeTags();
     void MakeStreamNamesDistinct();

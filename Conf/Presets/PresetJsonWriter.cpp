@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 namespace Quorin {
 namespace Conf {
@@ -11,6 +12,13 @@ namespace Conf {
 namespace {
 
 constexpr int kSignificantDigits = 6;
+const char* const kTagsKey = "tags";
+
+bool IsObjectNode(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
+}
+
+rapidjson::SizeType Length(const std::string& text) { return static_cast<rapidjson::SizeType>(text.size()); }
 
 } // namespace
 
@@ -19,6 +27,67 @@ bool PresetJsonWriter::Double(double value) {
         return false; // no JSON form; the base writer refuses these the same way
     const std::string text = FormatDouble(value);
     return RawValue(text.data(), text.size(), rapidjson::kNumberType);
+}
+
+void PresetJsonWriter::WriteTree(const Core::Property& tree, const std::list<std::string>* tags) {
+    if (!IsObjectNode(tree)) {
+        WriteScalar(tree);
+        return;
+    }
+    // Depth first from a worklist of open objects, so that depth costs heap, not stack.
+    struct OpenObject {
+        const Core::Property* node;
+        Core::Property::const_iterator next;
+    };
+    std::vector<OpenObject> open{{&tree, tree.begin()}};
+    StartObject();
+    while (!open.empty()) {
+        OpenObject& top = open.back();
+        if (top.next == top.node->end()) {
+            if (open.size() == 1 && tags != nullptr)
+                WriteTags(*tags);
+            EndObject();
+            open.pop_back();
+            continue;
+        }
+        const Core::Property& child = *top.next++;
+        Key(child.GetName().data(), Length(child.GetName()));
+        if (IsObjectNode(child)) {
+            StartObject();
+            open.push_back({&child, child.begin()});
+        } else {
+            WriteScalar(child);
+        }
+    }
+}
+
+void PresetJsonWriter::WriteScalar(const Core::Property& node) {
+    switch (node.GetType()) {
+    case PROPERTY_TYPE_BOOL:
+        Bool(node.GetBool());
+        break;
+    case PROPERTY_TYPE_INT64:
+        Int64(node.GetInt64());
+        break;
+    case PROPERTY_TYPE_DOUBLE:
+        Double(node.GetDouble());
+        break;
+    default: {
+        const std::string text = node.GetString(); // a ratio gives its canonical text
+        String(text.data(), Length(text));
+    }
+    }
+}
+
+void PresetJsonWriter::WriteTags(const std::list<std::string>& tags) {
+    Key(kTagsKey, 4);
+    StartObject();
+    for (const std::string& tag : tags) {
+        Key(tag.data(), Length(tag));
+        StartObject();
+        EndObject();
+    }
+    EndObject();
 }
 
 std::string PresetJsonWriter::FormatDouble(double value) {

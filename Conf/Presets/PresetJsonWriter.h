@@ -2,10 +2,12 @@
 
 // Private to the JSON serializer.
 
+#include <list>
 #include <string>
 
 #include <rapidjson/prettywriter.h>
 
+#include "Core/Interfaces/Property.h"
 #include "Core/JsonQuorinStreamOut.h"
 
 namespace Quorin {
@@ -20,10 +22,20 @@ public:
     /// Hides the base's shortest-form doubles; Value::Accept calls this one.
     bool Double(double value);
 
+    /// Writes the JSON form of `tree` straight from the tree, as
+    /// PropertySerializer::Save would form it; `tags`, when given, follow
+    /// the root's children as a "tags" object with one empty object per tag,
+    /// as IPreset::GetPropertyTree adds them. Doubles must be finite.
+    void WriteTree(const Core::Property& tree, const std::list<std::string>* tags = nullptr);
+
     /// The "%#g" text of a finite `value`, independent of the C locale, and
     /// with a digit after the point where "%#g" ends with "." ("100000.0"),
     /// so that it always reads back as a floating value.
     static std::string FormatDouble(double value);
+
+private:
+    void WriteScalar(const Core::Property& node);
+    void WriteTags(const std::list<std::string>& tags);
 };
 
 } // namespace Conf

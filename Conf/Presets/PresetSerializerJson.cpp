@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
@@ -20,6 +22,30 @@ namespace Conf {
 const char* const PresetSerializerJson::SCHEMA_VERSION_KEY = "schemaVersion";
 const int PresetSerializerJson::SCHEMA_VERSION = 0;
 const int PresetSerializerJson::MAX_PRESET_DEPTH = 256;
+
+// A preset's tree as GetPropertyTree exports it. A Preset's own stored tree
+// and tags are read in place instead of copied; any other preset, or one
+// whose export would raise, gives its copy.
+class ExportedTree {
+public:
+    static ExportedTree Of(const IPreset& preset) {
+        const auto* own = dynamic_cast<const Preset*>(&preset);
+        if (own != nullptr && typeid(preset) == typeid(Preset) && own->m_tree.GetType() == PROPERTY_TYPE_NODE)
+            return ExportedTree(own->m_tree, own->m_tags);
+        return ExportedTree(preset.GetPropertyTree());
+    }
+
+    const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
+    const std::list<std::string>* Tags() const { return m_tags; }
+
+private:
+    ExportedTree(const Core::Property& tree, const std::list<std::string>& tags) : m_tree(&tree), m_tags(&tags) {}
+    explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
+
+    const Core::Property* m_tree = nullptr;
+    const std::list<std::string>* m_tags = nullptr;
+    std::unique_ptr<Core::Property> m_copy;
+};
 
 namespace {
 
@@ -88,6 +114,19 @@ bool Parse(const char* text, rapidjson::Document& document) {
     };
     document.Populate(generate);
     return parsed;
+}
+
+// Raises, as the tree's conversion to JSON would, for a double without a JSON form.
+void CheckWritable(const Core::Property& tree) {
+    std::vector<const Core::Property*> pending{&tree};
+    while (!pending.empty()) {
+        const Core::Property& node = *pending.back();
+        pending.pop_back();
+        if (node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble()))
+            BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
+        for (const Core::Property& child : node)
+            pending.push_back(&child);
+    }
 }
 
 bool HasRequiredMembers(const rapidjson::Value& element) {
@@ -201,20 +240,24 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
 
 void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
                                 const std::vector<boost::intrusive_ptr<const IPreset>>& presets) {
-    rapidjson::Document document(rapidjson::kObjectType);
-    auto& allocator = document.GetAllocator();
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (boost::intrusive_ptr<const IPreset> preset : presets) { // a counted copy
-        rapidjson::Value value;
-        Core::PropertySerializer::Save(preset->GetPropertyTree(), value, allocator);
-        list.PushBack(value, allocator);
-    }
-    document.AddMember(rapidjson::StringRef(SCHEMA_VERSION_KEY), rapidjson::Value(SCHEMA_VERSION), allocator);
-    document.AddMember(rapidjson::StringRef(kPresetsKey), list, allocator);
+    std::vector<ExportedTree> trees;
+    trees.reserve(presets.size());
+    for (const auto& preset : presets)
+        trees.push_back(ExportedTree::Of(*preset));
+    for (const ExportedTree& tree : trees)
+        CheckWritable(tree.Tree());
 
     Core::JsonQuorinStreamOut stream(output);
     PresetJsonWriter writer(stream);
-    document.Accept(writer);
+    writer.StartObject();
+    writer.Key(SCHEMA_VERSION_KEY);
+    writer.Int(SCHEMA_VERSION);
+    writer.Key(kPresetsKey);
+    writer.StartArray();
+    for (const ExportedTree& tree : trees)
+        writer.WriteTree(tree.Tree(), tree.Tags());
+    writer.EndArray();
+    writer.EndObject();
 }
 
 } // namespace Conf
