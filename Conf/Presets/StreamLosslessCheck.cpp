@@ -121,8 +121,8 @@ LosslessTest SizeTest(const Property& target, const Property& source, const std:
     const bool upTo = mode == Proc::IResize::MODE_UP_TO;
     auto fail = [&] {
         return Fail(LosslessTest::TargetSize, reason, [&] {
-            return "resize: target " + SizeText(target) + (upTo ? " is smaller than the source " : " is not the source ") +
-                   SizeText(source) + " in " + Quoted(mode) + " mode";
+            const char* const relation = upTo ? " is smaller than the source " : " is not the source ";
+            return "resize: target " + SizeText(target) + relation + SizeText(source) + " in " + Quoted(mode) + " mode";
         });
     };
     const long long targetWidth = target[IFormatCodecVideo::TAG_WIDTH].GetInt64();
