@@ -219,10 +219,11 @@ const Case kCases[] = {
      Outcome::Lossless, LosslessTest::None, ""},
     {"exact mode, one pixel wider", kVideo,
      [](Property& st, Property& s) { SetResize(st, "custom", "exact", 1281, 720), SetSourceSize(s, 1280, 720); },
-     Outcome::Lossy, LosslessTest::TargetSize, "resize: target 1281x720 is not the source 1280x720 in \"exact\" mode"},
+     Outcome::Lossy, LosslessTest::TargetSize,
+     "resize: target 1281x720 differs from the source 1280x720 in \"exact\" mode"},
     {"exact mode, one pixel lower", kVideo,
      [](Property& st, Property& s) { SetResize(st, "custom", "exact", 1280, 719), SetSourceSize(s, 1280, 720); },
-     Outcome::Lossy, LosslessTest::TargetSize, "target 1280x719 is not the source 1280x720"},
+     Outcome::Lossy, LosslessTest::TargetSize, "target 1280x719 differs from the source 1280x720"},
     {"up to, failed width stops before the heights", kVideo,
      [](Property& st, Property& s) {
          SetResize(st, "custom", kUpTo, 1280, 720), SetSourceSize(s, 1920, 1080);
@@ -235,7 +236,7 @@ const Case kCases[] = {
          SetResize(st, "custom", "exact", 1281, 720), SetSourceSize(s, 1280, 720);
          Trap(Resize(st), IFormatCodecVideo::TAG_HEIGHT);
      },
-     Outcome::Lossy, LosslessTest::TargetSize, "target 1281x? is not the source 1280x720"},
+     Outcome::Lossy, LosslessTest::TargetSize, "target 1281x? differs from the source 1280x720"},
     {"the heights are read once the widths fit", kVideo,
      [](Property& st, Property& s) {
          SetResize(st, "custom", kUpTo, 1920, 1080), SetSourceSize(s, 1280, 720);

@@ -121,7 +121,7 @@ LosslessTest SizeTest(const Property& target, const Property& source, const std:
     const bool upTo = mode == Proc::IResize::MODE_UP_TO;
     auto fail = [&] {
         return Fail(LosslessTest::TargetSize, reason, [&] {
-            const char* const relation = upTo ? " is smaller than the source " : " is not the source ";
+            const char* const relation = upTo ? " is smaller than the source " : " differs from the source ";
             return "resize: target " + SizeText(target) + relation + SizeText(source) + " in " + Quoted(mode) + " mode";
         });
     };
