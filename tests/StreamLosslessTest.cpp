@@ -262,7 +262,7 @@ const Case kCases[] = {
      [](Property&, Property& s) { SetSourceCodecs(s, "x", {""}); }, Outcome::Lossless, LosslessTest::None, ""},
 };
 
-// Every setting's node of the wrong kind reads as MethodIsNotApplicable.
+// The verdict of one call, or the outcome of what it raised; `raised` receives the raised type's name.
 template <typename Call>
 Outcome OutcomeOf(Call call, std::string& raised) {
     try {

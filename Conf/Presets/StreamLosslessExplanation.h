@@ -12,8 +12,8 @@ namespace Conf {
 /// The test of the lossless check that failed first.
 ///
 /// ResizeFrameSizeMode is never reported: a frame size mode other than the
-/// original one does not fail on its own, it leads to MissingSourceSize or
-/// TargetSize, whose sentences name the mode.
+/// original one does not fail on its own, it leads to the size tests
+/// (MissingSourceSize, whose sentence names that mode, then TargetSize).
 enum class LosslessTest {
     None,
     ImageContainer,
