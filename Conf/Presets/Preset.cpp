@@ -265,9 +265,7 @@ void Preset::RemoveStream(Index index) { WritableStreams().RemoveChild(index); }
 void Preset::RemoveAllStreams() { WritableStreams().RemoveAll(); }
 
 bool Preset::IsStreamLossless(Index index, const Core::Property& source) const {
-    if (HasImageContainer(GetContainer()))
-        return false;
-    return IsStreamUnchanged(GetStream(index), source);
+    return CheckStreamLossless(*this, index, source, nullptr) == LosslessTest::None;
 }
 
 } // namespace Conf
