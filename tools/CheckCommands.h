@@ -1,0 +1,15 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "tools/Command.h"
+
+namespace Quorin {
+namespace Tool {
+
+/// Adds "validate" (what a load of a file refuses or skips) and "lossless"
+/// (would a preset's stream leave a described source stream unchanged).
+void AddCheckCommands(CLI::App& app, Action& action);
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,112 @@
+#include "tools/DiffCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "tools/PresetFacts.h"
+#include "tools/PresetFile.h"
+#include "tools/TreeDiff.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Conf::IPreset;
+
+void PrintDifferences(const std::vector<Difference>& differences, const std::string& indent) {
+    for (const Difference& difference : differences)
+        std::cout << indent << difference.path << ": " << difference.before << " -> " << difference.after << '\n';
+}
+
+std::string Label(const IPreset& preset) { return IdOf(preset) + " (\"" + NameOf(preset) + "\")"; }
+
+// Ids of `from` that `to` lacks, each printed after `heading`.
+bool PrintMissing(const PresetFile& from, const PresetFile& to, const std::string& heading) {
+    bool any = false;
+    for (const auto& preset : from.GetPresets())
+        if (to.IndexOf(IdOf(*preset)) == PresetFile::NOT_FOUND) {
+            std::cout << heading << Label(*preset) << '\n';
+            any = true;
+        }
+    return any;
+}
+
+// Presets are matched by id; of several with one id, the first stands for them.
+bool PrintChanged(const PresetFile& a, const PresetFile& b) {
+    bool any = false;
+    for (std::size_t i = 0; i < a.GetPresets().size(); ++i) {
+        const IPreset& preset = *a.GetPresets()[i];
+        const std::size_t other = b.IndexOf(IdOf(preset));
+        if (other == PresetFile::NOT_FOUND || a.IndexOf(IdOf(preset)) != i)
+            continue;
+        const auto differences = DiffTrees(preset.GetPropertyTree(), b.GetPresets()[other]->GetPropertyTree());
+        if (differences.empty())
+            continue;
+        std::cout << "changed: " << Label(preset) << '\n';
+        PrintDifferences(differences, "    ");
+        any = true;
+    }
+    return any;
+}
+
+// The ids that both files hold, in the order of `a`.
+std::vector<std::string> CommonIds(const PresetFile& a, const PresetFile& b) {
+    std::vector<std::string> ids;
+    for (const auto& preset : a.GetPresets())
+        if (b.IndexOf(IdOf(*preset)) != PresetFile::NOT_FOUND)
+            ids.push_back(IdOf(*preset));
+    return ids;
+}
+
+bool PrintOrder(const PresetFile& a, const PresetFile& b) {
+    if (CommonIds(a, b) == CommonIds(b, a))
+        return false;
+    std::cout << "the presets that both files hold stand in another order\n";
+    return true;
+}
+
+int DiffFiles(const std::string& pathA, const std::string& pathB) {
+    const PresetFile a = PresetFile::Load(pathA);
+    const PresetFile b = PresetFile::Load(pathB);
+    bool differ = PrintMissing(b, a, "added: ");
+    differ = PrintMissing(a, b, "removed: ") || differ;
+    differ = PrintChanged(a, b) || differ;
+    differ = PrintOrder(a, b) || differ;
+    if (!differ)
+        std::cout << "no difference\n";
+    return differ ? 1 : 0;
+}
+
+int DiffPresets(const std::string& path, const std::string& idA, const std::string& idB) {
+    const PresetFile file = PresetFile::Load(path);
+    const auto& a = file.GetPresets()[file.Find(idA)];
+    const auto& b = file.GetPresets()[file.Find(idB)];
+    const auto differences = DiffTrees(a->GetPropertyTree(), b->GetPropertyTree());
+    PrintDifferences(differences, "");
+    if (differences.empty())
+        std::cout << "no difference\n";
+    return differences.empty() ? 0 : 1;
+}
+
+int RunDiff(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 2)
+        return DiffFiles(arguments[0], arguments[1]);
+    return DiffPresets(arguments[0], arguments[1], arguments[2]);
+}
+
+} // namespace
+
+void AddDiffCommand(CLI::App& app, Action& action) {
+    auto arguments = std::make_shared<std::vector<std::string>>();
+    CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
+    diff->add_option("ARGUMENTS", *arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
+    diff->footer("Prints one line per setting that differs, with both values; exit status 0 when there\n"
+                 "is no difference, 1 when there is one (or on an error).\n"
+                 "Examples:\n  quorin-presets diff old.json new.json\n"
+                 "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p");
+    diff->callback([arguments, &action] { action = [arguments] { return RunDiff(*arguments); }; });
+}
+
+} // namespace Tool
+} // namespace Quorin

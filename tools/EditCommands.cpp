@@ -1,0 +1,223 @@
+#include "tools/EditCommands.h"
+
+#include <iostream>
+#include <memory>
+
+#include "tools/LoadReportText.h"
+#include "tools/PresetFacts.h"
+#include "tools/PresetFile.h"
+#include "tools/ToolError.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Conf::IPreset;
+
+const char* const kForceHelp = "Rewrite the file even though some of its presets could not be loaded (they are dropped)";
+
+struct EditOptions {
+    std::string file;
+    std::string id;
+    std::string name;
+    std::vector<std::string> add;
+    std::vector<std::string> remove;
+    bool force = false;
+};
+
+struct FormatOptions {
+    std::string file;
+    std::string output;
+    bool force = false;
+};
+
+struct ImportOptions {
+    std::string file;
+    std::string other;
+    bool replace = false;
+    bool force = false;
+};
+
+using Change = std::function<std::string(PresetFile& file, std::size_t index)>;
+
+// Loads the file, applies `change` to the preset with the options' id, saves
+// and prints what `change` answered.
+int Edit(const EditOptions& options, const Change& change) {
+    PresetFile file = PresetFile::Load(options.file);
+    file.RequireComplete(options.force);
+    const std::string message = change(file, file.Find(options.id));
+    file.Save();
+    std::cout << message << '\n';
+    return 0;
+}
+
+void RequireFreeId(const PresetFile& file, const IPreset& preset, std::size_t except) {
+    if (file.HasId(IdOf(preset), except))
+        throw ToolError(file.Path() + ": the name \"" + NameOf(preset) + "\" gives the id " + IdOf(preset) +
+                        ", which another preset of the file has; nothing was changed");
+}
+
+std::string Rename(const EditOptions& options, PresetFile& file, std::size_t index) {
+    IPreset& preset = *file.GetPresets()[index];
+    preset.SetName(options.name);
+    RequireFreeId(file, preset, index);
+    return "renamed " + options.id + " to " + IdOf(preset) + " (\"" + options.name + "\")";
+}
+
+std::string Retag(const EditOptions& options, PresetFile& file, std::size_t index) {
+    if (options.add.empty() && options.remove.empty())
+        throw ToolError("tag: give at least one --add or --remove", ToolError::USAGE);
+    IPreset& preset = *file.GetPresets()[index];
+    for (const std::string& tag : options.add)
+        preset.AddTag(tag);
+    for (const std::string& tag : options.remove)
+        preset.RemoveTag(tag);
+    const std::string tags = Join(TagsOf(preset), ", ");
+    return options.id + ": tags " + (tags.empty() ? "(none)" : tags);
+}
+
+std::string Remove(const EditOptions& options, PresetFile& file, std::size_t index) {
+    Presets& presets = file.GetPresets();
+    const std::string name = NameOf(*presets[index]);
+    presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
+    return "removed " + options.id + " (\"" + name + "\")";
+}
+
+// The library's clone starts without tags; a copy made here keeps them.
+std::string Clone(const EditOptions& options, PresetFile& file, std::size_t index) {
+    Presets& presets = file.GetPresets();
+    const auto copy = presets[index]->Clone();
+    copy->SetName(options.name);
+    RequireFreeId(file, *copy, PresetFile::NOT_FOUND);
+    for (const std::string& tag : TagsOf(*presets[index]))
+        copy->AddTag(tag);
+    presets.insert(presets.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
+    return "cloned " + options.id + " as " + IdOf(*copy) + " (\"" + options.name + "\")";
+}
+
+int RunFormat(const FormatOptions& options) {
+    const PresetFile file = PresetFile::Load(options.file);
+    file.RequireComplete(options.force);
+    const std::string& target = options.output.empty() ? options.file : options.output;
+    if (file.Save(target))
+        std::cout << target << ": written in the library's layout (" << file.GetPresets().size() << " presets)\n";
+    else
+        std::cout << target << ": already in the library's layout, not changed\n";
+    return 0;
+}
+
+// Adds the presets of `other` that `file` has no id of, or replaces those it
+// has with `replace`; returns the ids left out.
+std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool replace) {
+    std::vector<std::string> leftOut;
+    for (const auto& preset : other.GetPresets()) {
+        const std::size_t existing = file.IndexOf(IdOf(*preset));
+        if (existing == PresetFile::NOT_FOUND)
+            file.GetPresets().push_back(preset);
+        else if (replace)
+            file.GetPresets()[existing] = preset;
+        else
+            leftOut.push_back(IdOf(*preset));
+    }
+    return leftOut;
+}
+
+void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
+    if (leftOut.empty())
+        return;
+    std::cout << "left out " << leftOut.size() << " presets whose ids " << options.file << " already holds:";
+    for (const std::string& id : leftOut)
+        std::cout << ' ' << id;
+    std::cout << " (--replace replaces them)\n";
+}
+
+int RunImport(const ImportOptions& options) {
+    PresetFile file = PresetFile::Load(options.file);
+    file.RequireComplete(options.force);
+    const PresetFile other = PresetFile::Load(options.other);
+    for (const Conf::SkippedPreset& skipped : other.Report().skipped)
+        std::cout << options.other << ": " << SkippedText(skipped) << '\n';
+    const std::vector<std::string> leftOut = Merge(file, other, options.replace);
+    const std::size_t taken = other.GetPresets().size() - leftOut.size();
+    file.Save();
+    std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size()
+              << " presets of " << options.other << '\n';
+    PrintLeftOut(options, leftOut);
+    return other.Report().skipped.empty() ? 0 : 1;
+}
+
+CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
+                  const std::shared_ptr<EditOptions>& options,
+                  std::string (*change)(const EditOptions&, PresetFile&, std::size_t)) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
+    command->add_option("ID", options->id, "Id of the preset")->required();
+    command->add_flag("--force", options->force, kForceHelp);
+    command->callback([options, change, &action] {
+        action = [options, change] {
+            return Edit(*options, [&](PresetFile& file, std::size_t index) { return change(*options, file, index); });
+        };
+    });
+    return command;
+}
+
+void AddRenameAndClone(CLI::App& app, Action& action) {
+    auto rename = std::make_shared<EditOptions>();
+    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename,
+            Rename)
+        ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
+        ->add_option("NAME", rename->name, "The new name")
+        ->required();
+    auto clone = std::make_shared<EditOptions>();
+    AddEdit(app, action, "clone", "Copy a preset under a new name (and id), right after the original", clone, Clone)
+        ->footer("Example:\n  quorin-presets clone my-presets.json web_h264_720p \"Web 720p for the intranet\"")
+        ->add_option("NAME", clone->name, "Name of the copy")
+        ->required();
+}
+
+void AddTagAndRemove(CLI::App& app, Action& action) {
+    auto tag = std::make_shared<EditOptions>();
+    CLI::App* command = AddEdit(app, action, "tag", "Add tags to a preset or remove them", tag, Retag);
+    command->add_option("--add", tag->add, "Tag to add (repeatable)");
+    command->add_option("--remove", tag->remove, "Tag to remove (repeatable; applied after --add)");
+    command->footer("Example:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k");
+    auto remove = std::make_shared<EditOptions>();
+    AddEdit(app, action, "remove", "Remove a preset", remove, Remove)
+        ->footer("Example:\n  quorin-presets remove my-presets.json web_h264_720p");
+}
+
+void AddFormat(CLI::App& app, Action& action) {
+    auto options = std::make_shared<FormatOptions>();
+    CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
+    format->add_option("FILE", options->file, "Preset list file")->required();
+    format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
+    format->add_flag("--force", options->force, kForceHelp);
+    format->footer("Examples:\n  quorin-presets format my-presets.json\n"
+                   "  quorin-presets format hand-edited.json -o clean.json");
+    format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
+}
+
+void AddImport(CLI::App& app, Action& action) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* import = app.add_subcommand("import", "Add the presets of another file; ids FILE holds are left out");
+    import->add_option("FILE", options->file, "Preset list file, changed in place")->required();
+    import->add_option("OTHER", options->other, "File whose presets are added")->required();
+    import->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
+    import->add_flag("--force", options->force, kForceHelp);
+    import->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
+                   "Example:\n  quorin-presets import my-presets.json examples/presets.json");
+    import->callback([options, &action] { action = [options] { return RunImport(*options); }; });
+}
+
+} // namespace
+
+void AddEditCommands(CLI::App& app, Action& action) {
+    AddFormat(app, action);
+    AddRenameAndClone(app, action);
+    AddTagAndRemove(app, action);
+    AddImport(app, action);
+}
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,23 @@
+#include "tools/LoadReportText.h"
+
+namespace Quorin {
+namespace Tool {
+
+std::string SkippedText(const Conf::SkippedPreset& skipped) {
+    std::string text = "presets[" + std::to_string(skipped.position) + "]";
+    if (skipped.hasId)
+        text += " (id \"" + skipped.id + "\")";
+    return text + ": " + skipped.reason;
+}
+
+std::string FrameErrorText(const Conf::PresetLoadReport& report) {
+    std::string text = report.frameError;
+    if (report.line != 0)
+        text += " at line " + std::to_string(report.line) + ", column " + std::to_string(report.column);
+    if (!report.parserMessage.empty())
+        text += ": " + report.parserMessage;
+    return text;
+}
+
+} // namespace Tool
+} // namespace Quorin

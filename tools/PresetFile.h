@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/PresetLoadReport.h"
+
+namespace Quorin {
+namespace Tool {
+
+using Presets = std::vector<boost::intrusive_ptr<Conf::IPreset>>;
+
+/// A preset list file read whole, with what its load refused or skipped.
+class PresetFile {
+public:
+    static const std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+
+    /// Reads and loads `path`. A document that is no preset list gives no
+    /// presets and a refused report; nothing is raised for it.
+    /// @throw ToolError when the file cannot be read.
+    static PresetFile Read(const std::string& path);
+    /// Read, then RequireLoaded.
+    static PresetFile Load(const std::string& path);
+
+    const std::string& Path() const { return m_path; }
+    const Conf::PresetLoadReport& Report() const { return m_report; }
+    Presets& GetPresets() { return m_presets; }
+    const Presets& GetPresets() const { return m_presets; }
+
+    /// @throw ToolError naming the file and its frame error when the load was refused.
+    void RequireLoaded() const;
+    /// Before a rewrite: a file that lost elements to the load is not
+    /// rewritten (that would drop them) unless `force`.
+    /// @throw ToolError when the load was refused, or skipped elements without `force`.
+    void RequireComplete(bool force) const;
+
+    /// The position of the preset with `id`; of several with that id, the
+    /// first, with a note on stderr.
+    /// @throw ToolError when no preset has that id.
+    std::size_t Find(const std::string& id) const;
+    /// The position of the first preset with `id`, or NOT_FOUND.
+    std::size_t IndexOf(const std::string& id) const;
+    /// True when a preset other than the one at `except` has `id`.
+    bool HasId(const std::string& id, std::size_t except) const;
+
+    /// The whole list as the library writes it.
+    std::string Text() const;
+    /// Writes the list to `path` through the atomic file output; the file is
+    /// not touched when it already holds these bytes. Returns whether it wrote.
+    /// @throw ToolError when the save fails; the old file is then unchanged.
+    bool Save(const std::string& path) const;
+    /// Save to the file it was read from.
+    bool Save() const { return Save(m_path); }
+
+private:
+    PresetFile() = default;
+
+    std::string m_path;
+    std::string m_bytes;
+    Presets m_presets;
+    Conf::PresetLoadReport m_report;
+};
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,115 @@
+#include "tools/PropertyText.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+bool IsEmpty(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_EMPTY || (node.GetType() == PROPERTY_TYPE_NODE && node.Count() == 0);
+}
+
+bool NeedsQuotes(const std::string& text) {
+    if (text.empty() || text.front() == ' ' || text.back() == ' ')
+        return true;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == '"')
+            return true;
+    return false;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", c);
+            quoted += escape;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string DoubleText(double value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::showpoint << std::setprecision(6) << value;
+    return text.str();
+}
+
+} // namespace
+
+std::string ValueText(const Core::Property& node) {
+    if (IsEmpty(node))
+        return "{}";
+    switch (node.GetType()) {
+    case PROPERTY_TYPE_BOOL:
+        return node.GetBool() ? "true" : "false";
+    case PROPERTY_TYPE_INT64:
+        return std::to_string(node.GetInt64());
+    case PROPERTY_TYPE_DOUBLE:
+        return DoubleText(node.GetDouble());
+    case PROPERTY_TYPE_STRING:
+        return NeedsQuotes(node.GetString()) ? Quoted(node.GetString()) : node.GetString();
+    case PROPERTY_TYPE_RATIO:
+        return node.GetString();
+    default:
+        return "{...}";
+    }
+}
+
+std::string TypeName(PropertyTypes type) {
+    switch (type) {
+    case PROPERTY_TYPE_EMPTY:
+        return "empty node";
+    case PROPERTY_TYPE_BOOL:
+        return "boolean";
+    case PROPERTY_TYPE_INT64:
+        return "integer";
+    case PROPERTY_TYPE_DOUBLE:
+        return "double";
+    case PROPERTY_TYPE_STRING:
+        return "string";
+    case PROPERTY_TYPE_RATIO:
+        return "ratio";
+    default:
+        return "node";
+    }
+}
+
+bool SameValue(const Core::Property& a, const Core::Property& b) {
+    if (IsEmpty(a) || IsEmpty(b))
+        return IsEmpty(a) && IsEmpty(b);
+    if (a.GetType() != b.GetType())
+        return false;
+    switch (a.GetType()) {
+    case PROPERTY_TYPE_BOOL:
+        return a.GetBool() == b.GetBool();
+    case PROPERTY_TYPE_INT64:
+        return a.GetInt64() == b.GetInt64();
+    case PROPERTY_TYPE_DOUBLE:
+        return a.GetDouble() == b.GetDouble();
+    case PROPERTY_TYPE_STRING:
+    case PROPERTY_TYPE_RATIO:
+        return a.GetString() == b.GetString();
+    default:
+        return true;
+    }
+}
+
+std::string TextOf(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_STRING ? node.GetString() : ValueText(node);
+}
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,48 @@
+#include "tools/TreePrinter.h"
+
+#include <string>
+
+#include "Conf/Presets/IPreset.h"
+#include "host/FormatKeys.h"
+#include "tools/PropertyText.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+const std::string& StreamListPath() {
+    static const std::string path = Conf::IFormatFile::TAG_CONTAINER + "/" + Conf::IPreset::KEY_STREAMS;
+    return path;
+}
+
+void PrintChildren(const Core::Property& node, const std::string& path, int depth, std::ostream& out);
+
+void PrintNode(const Core::Property& node, const std::string& label, const std::string& path, int depth,
+               std::ostream& out) {
+    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << label << ':';
+    if (node.Count() == 0) {
+        out << ' ' << ValueText(node) << '\n';
+        return;
+    }
+    out << '\n';
+    PrintChildren(node, path, depth + 1, out);
+}
+
+void PrintChildren(const Core::Property& node, const std::string& path, int depth, std::ostream& out) {
+    const bool streams = path == StreamListPath();
+    unsigned int index = 0;
+    for (const Core::Property& child : node) {
+        const std::string childPath = path.empty() ? child.GetName() : path + "/" + child.GetName();
+        const std::string label =
+            streams ? child.GetName() + " (stream " + std::to_string(index++) + ")" : child.GetName();
+        PrintNode(child, label, childPath, depth, out);
+    }
+}
+
+} // namespace
+
+void PrintPresetTree(const Core::Property& tree, std::ostream& out) { PrintChildren(tree, "", 0, out); }
+
+} // namespace Tool
+} // namespace Quorin

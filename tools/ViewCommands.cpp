@@ -1,0 +1,220 @@
+#include "tools/ViewCommands.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "Conf/Presets/TagSelector.h"
+#include "host/DataOutputString.h"
+#include "tools/PresetFacts.h"
+#include "tools/PresetFile.h"
+#include "tools/ToolError.h"
+#include "tools/TreePrinter.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Conf::IPreset;
+using Row = std::vector<std::string>;
+
+// The key of the tag list in a preset's exported tree, a text of the file
+// format; show prints the tags on one line of their own instead.
+const char* const kTagsKey = "tags";
+
+struct ListOptions {
+    std::string file;
+    std::vector<std::string> tags;
+    std::vector<std::string> withoutTags;
+    bool json = false;
+};
+
+struct ShowOptions {
+    std::string file;
+    std::string id;
+    bool json = false;
+};
+
+Presets SelectByTags(const Presets& presets, const ListOptions& options) {
+    Conf::ITagSelector::Items items(presets.begin(), presets.end());
+    auto selector = Conf::TagSelector::Create();
+    if (!options.tags.empty())
+        selector->SelectItemsWithTags({options.tags.begin(), options.tags.end()}, Conf::ITagSelector::Items(items),
+                                      items);
+    if (!options.withoutTags.empty())
+        selector->SelectItemsWithoutTags({options.withoutTags.begin(), options.withoutTags.end()},
+                                         Conf::ITagSelector::Items(items), items);
+    Presets selected;
+    for (const auto& item : items)
+        selected.emplace_back(const_cast<IPreset*>(dynamic_cast<const IPreset*>(item.get())));
+    return selected;
+}
+
+// Characters, not bytes, so that names in UTF-8 line up.
+std::size_t Width(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void PrintTable(const std::vector<Row>& rows) {
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], Width(row[i]));
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - Width(row[i]) + 2, ' ') : row[i];
+        std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+    }
+}
+
+void PrintPresetTable(const Presets& presets, std::size_t total) {
+    std::vector<Row> rows{{"ID", "NAME", "CONTAINER", "STREAMS", "TAGS"}};
+    for (const auto& preset : presets)
+        rows.push_back({IdOf(*preset), NameOf(*preset), ContainerOf(*preset), StreamsSummary(*preset),
+                        Join(TagsOf(*preset), ", ")});
+    PrintTable(rows);
+    std::cout << presets.size();
+    if (presets.size() != total)
+        std::cout << " of " << total;
+    std::cout << (total == 1 ? " preset\n" : " presets\n");
+}
+
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void WriteTextOrNull(JsonWriter& writer, const std::string& text) {
+    if (text.empty())
+        writer.Null();
+    else
+        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void WriteMember(JsonWriter& writer, const char* key, const std::string& text) {
+    writer.Key(key);
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void WriteStreams(JsonWriter& writer, const IPreset& preset) {
+    writer.Key("streams");
+    writer.StartArray();
+    for (unsigned int i = 0; i < preset.GetStreamCount(); ++i) {
+        writer.StartObject();
+        writer.Key("index");
+        writer.Uint(i);
+        WriteMember(writer, "type", StreamTypeOf(preset.GetStream(i)));
+        writer.Key("codecId");
+        WriteTextOrNull(writer, StreamCodecOf(preset.GetStream(i)));
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void WritePreset(JsonWriter& writer, const IPreset& preset) {
+    writer.StartObject();
+    WriteMember(writer, "id", IdOf(preset));
+    WriteMember(writer, "name", NameOf(preset));
+    writer.Key("baseId");
+    WriteTextOrNull(writer, BaseIdOf(preset));
+    WriteMember(writer, "container", ContainerOf(preset));
+    WriteMember(writer, "extension", ExtensionOf(preset));
+    WriteStreams(writer, preset);
+    writer.Key("tags");
+    writer.StartArray();
+    for (const std::string& tag : TagsOf(preset))
+        writer.String(tag.c_str(), static_cast<rapidjson::SizeType>(tag.size()));
+    writer.EndArray();
+    writer.EndObject();
+}
+
+void PrintPresetJson(const Presets& presets) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartArray();
+    for (const auto& preset : presets)
+        WritePreset(writer, *preset);
+    writer.EndArray();
+    std::cout << buffer.GetString() << '\n';
+}
+
+int RunList(const ListOptions& options) {
+    const PresetFile file = PresetFile::Load(options.file);
+    const Presets selected = SelectByTags(file.GetPresets(), options);
+    if (options.json)
+        PrintPresetJson(selected);
+    else
+        PrintPresetTable(selected, file.GetPresets().size());
+    return 0;
+}
+
+// The library fixes the layout of a document; a document of one preset is
+// that preset's element, eight spaces in, inside a fixed frame.
+std::string StoredElement(const boost::intrusive_ptr<IPreset>& preset) {
+    static const std::string head = "{\n    \"schemaVersion\": 0,\n    \"presets\": [\n";
+    static const std::string tail = "\n    ]\n}";
+    auto output = Core::DataOutputString::Create();
+    Conf::PresetSerializerJson::Create()->Save(output, Presets{preset});
+    const std::string& text = output->GetText();
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
+        throw ToolError("the library wrote a document of an unknown layout");
+    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
+    std::string element;
+    for (std::string line; std::getline(lines, line);)
+        element += (element.empty() ? "" : "\n") + line.substr(std::min<std::size_t>(8, line.size()));
+    return element;
+}
+
+void PrintTags(const IPreset& preset) { std::cout << "tags: " << Join(TagsOf(preset), ", ") << '\n'; }
+
+int RunShow(const ShowOptions& options) {
+    const PresetFile file = PresetFile::Load(options.file);
+    const auto& preset = file.GetPresets()[file.Find(options.id)];
+    if (options.json) {
+        std::cout << StoredElement(preset) << '\n';
+        return 0;
+    }
+    Core::Property tree = preset->GetPropertyTree();
+    tree.RemoveChild(kTagsKey);
+    PrintPresetTree(tree, std::cout);
+    PrintTags(*preset);
+    return 0;
+}
+
+void AddList(CLI::App& app, Action& action) {
+    auto options = std::make_shared<ListOptions>();
+    CLI::App* list = app.add_subcommand("list", "List the presets of a file: id, name, container, streams, tags");
+    list->add_option("FILE", options->file, "Preset list file")->required();
+    list->add_option("--tag", options->tags, "Keep the presets that have this tag (repeatable: every one)");
+    list->add_option("--without-tag", options->withoutTags, "Keep the presets that lack this tag (repeatable: all)");
+    list->add_flag("--json", options->json, "Print a JSON array, one object per preset");
+    list->footer("Examples:\n  quorin-presets list examples/presets.json\n"
+                 "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
+                 "  quorin-presets list examples/presets.json --tag audio --json");
+    list->callback([options, &action] { action = [options] { return RunList(*options); }; });
+}
+
+void AddShow(CLI::App& app, Action& action) {
+    auto options = std::make_shared<ShowOptions>();
+    CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
+    show->add_option("FILE", options->file, "Preset list file")->required();
+    show->add_option("ID", options->id, "Id of the preset")->required();
+    show->add_flag("--json", options->json, "Print the preset as the file stores it");
+    show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
+    show->callback([options, &action] { action = [options] { return RunShow(*options); }; });
+}
+
+} // namespace
+
+void AddViewCommands(CLI::App& app, Action& action) {
+    AddList(app, action);
+    AddShow(app, action);
+}
+
+} // namespace Tool
+} // namespace Quorin

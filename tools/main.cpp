@@ -1,0 +1,77 @@
+// quorin-presets: lists, checks and edits preset list files.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <glog/logging.h>
+
+#include "tools/CheckCommands.h"
+#include "tools/DiffCommand.h"
+#include "tools/EditCommands.h"
+#include "tools/ErrorText.h"
+#include "tools/ToolError.h"
+#include "tools/ViewCommands.h"
+
+namespace {
+
+using Quorin::Tool::ToolError;
+
+const char* const kFooter =
+    "Examples:\n"
+    "  quorin-presets list examples/presets.json --tag web\n"
+    "  quorin-presets show examples/presets.json web_h264_720p\n"
+    "  quorin-presets validate my-presets.json\n"
+    "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
+    "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
+    "Run 'quorin-presets SUBCOMMAND --help' for the options of one subcommand.\n"
+    "Exit status: 0 on success, 1 on an error (or a difference, a check that fails), 2 on a usage error.";
+
+// The library logs its loads through glog; a person sees those lines only
+// when asking for them, and then without glog's files in /tmp.
+void SetUpLogging(const char* program, bool verbose) {
+    FLAGS_logtostderr = true;
+    FLAGS_minloglevel = verbose ? google::GLOG_INFO : google::NUM_SEVERITIES;
+    google::InitGoogleLogging(program);
+}
+
+int Fail(const std::string& message, int status) {
+    std::cerr << "quorin-presets: " << message << '\n';
+    return status;
+}
+
+int UsageError(CLI::App& app, const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        return app.exit(error); // --help and --version
+    return Fail(std::string(error.what()) + " (see --help)", ToolError::USAGE);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Lists, checks and edits preset list files.", "quorin-presets");
+    app.set_version_flag("--version", QUORIN_VERSION);
+    app.footer(kFooter);
+    app.require_subcommand(1);
+    app.fallthrough();
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "Show the library's log lines");
+    Quorin::Tool::Action action;
+    Quorin::Tool::AddViewCommands(app, action);
+    Quorin::Tool::AddCheckCommands(app, action);
+    Quorin::Tool::AddEditCommands(app, action);
+    Quorin::Tool::AddDiffCommand(app, action);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(app, error);
+    }
+    SetUpLogging(argv[0], verbose);
+    try {
+        return action();
+    } catch (const ToolError& error) {
+        return Fail(error.what(), error.Status());
+    } catch (const Quorin::Exception& error) {
+        return Fail(Quorin::Tool::ErrorText(error), 1);
+    } catch (const std::exception& error) {
+        return Fail(error.what(), 1);
+    }
+}
