@@ -89,8 +89,9 @@ void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) 
     const unsigned int count = preset.GetStreamCount();
     if (options.stream < count)
         return;
-    const std::string streams = count == 0 ? "no streams" : std::to_string(count) + " streams (0 to " +
-                                                                std::to_string(count - 1) + ")";
+    const std::string streams = count == 0   ? std::string("no streams")
+                                : count == 1 ? std::string("1 stream (0)")
+                                             : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
     throw ToolError(options.file + ": preset " + options.id + " has " + streams + "; there is no stream " +
                     std::to_string(options.stream));
 }
@@ -111,7 +112,9 @@ int RunLossless(const LosslessOptions& options) {
     return verdict.lossless ? 0 : 1;
 }
 
-void AddValidate(CLI::App& app, Action& action) {
+} // namespace
+
+void AddValidateCommand(CLI::App& app, Action& action) {
     auto path = std::make_shared<std::string>();
     CLI::App* validate = app.add_subcommand("validate", "Check that every preset of a file loads");
     validate->add_option("FILE", *path, "Preset list file")->required();
@@ -122,7 +125,7 @@ void AddValidate(CLI::App& app, Action& action) {
     validate->callback([path, &action] { action = [path] { return RunValidate(*path); }; });
 }
 
-void AddLossless(CLI::App& app, Action& action) {
+void AddLosslessCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<LosslessOptions>();
     CLI::App* lossless =
         app.add_subcommand("lossless", "Would a preset's stream leave a source stream unchanged?");
@@ -136,13 +139,6 @@ void AddLossless(CLI::App& app, Action& action) {
                      "Example:\n  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 "
                      "examples/sources/ffv1_1080p.json");
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
-}
-
-} // namespace
-
-void AddCheckCommands(CLI::App& app, Action& action) {
-    AddValidate(app, action);
-    AddLossless(app, action);
 }
 
 } // namespace Tool

@@ -19,6 +19,17 @@ void PrintDifferences(const std::vector<Difference>& differences, const std::str
         std::cout << indent << difference.path << ": " << difference.before << " -> " << difference.after << '\n';
 }
 
+// The settings that differ, then the tag lists when they differ.
+std::vector<Difference> PresetDifferences(const IPreset& a, const IPreset& b) {
+    std::vector<Difference> differences = DiffTrees(TreeWithoutTags(a), TreeWithoutTags(b));
+    const std::list<std::string> tagsA = TagsOf(a);
+    const std::list<std::string> tagsB = TagsOf(b);
+    if (tagsA != tagsB)
+        differences.push_back({"tags", tagsA.empty() ? "(none)" : Join(tagsA, ", "),
+                               tagsB.empty() ? "(none)" : Join(tagsB, ", ")});
+    return differences;
+}
+
 std::string Label(const IPreset& preset) { return IdOf(preset) + " (\"" + NameOf(preset) + "\")"; }
 
 // Ids of `from` that `to` lacks, each printed after `heading`.
@@ -40,7 +51,7 @@ bool PrintChanged(const PresetFile& a, const PresetFile& b) {
         const std::size_t other = b.IndexOf(IdOf(preset));
         if (other == PresetFile::NOT_FOUND || a.IndexOf(IdOf(preset)) != i)
             continue;
-        const auto differences = DiffTrees(preset.GetPropertyTree(), b.GetPresets()[other]->GetPropertyTree());
+        const auto differences = PresetDifferences(preset, *b.GetPresets()[other]);
         if (differences.empty())
             continue;
         std::cout << "changed: " << Label(preset) << '\n';
@@ -82,7 +93,7 @@ int DiffPresets(const std::string& path, const std::string& idA, const std::stri
     const PresetFile file = PresetFile::Load(path);
     const auto& a = file.GetPresets()[file.Find(idA)];
     const auto& b = file.GetPresets()[file.Find(idB)];
-    const auto differences = DiffTrees(a->GetPropertyTree(), b->GetPropertyTree());
+    const auto differences = PresetDifferences(*a, *b);
     PrintDifferences(differences, "");
     if (differences.empty())
         std::cout << "no difference\n";

@@ -44,7 +44,7 @@ using Change = std::function<std::string(PresetFile& file, std::size_t index)>;
 // Loads the file, applies `change` to the preset with the options' id, saves
 // and prints what `change` answered.
 int Edit(const EditOptions& options, const Change& change) {
-    PresetFile file = PresetFile::Load(options.file);
+    PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
     const std::string message = change(file, file.Find(options.id));
     file.Save();
@@ -66,8 +66,6 @@ std::string Rename(const EditOptions& options, PresetFile& file, std::size_t ind
 }
 
 std::string Retag(const EditOptions& options, PresetFile& file, std::size_t index) {
-    if (options.add.empty() && options.remove.empty())
-        throw ToolError("tag: give at least one --add or --remove", ToolError::USAGE);
     IPreset& preset = *file.GetPresets()[index];
     for (const std::string& tag : options.add)
         preset.AddTag(tag);
@@ -97,7 +95,7 @@ std::string Clone(const EditOptions& options, PresetFile& file, std::size_t inde
 }
 
 int RunFormat(const FormatOptions& options) {
-    const PresetFile file = PresetFile::Load(options.file);
+    const PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
     const std::string& target = options.output.empty() ? options.file : options.output;
     if (file.Save(target))
@@ -133,9 +131,10 @@ void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& 
 }
 
 int RunImport(const ImportOptions& options) {
-    PresetFile file = PresetFile::Load(options.file);
+    PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
-    const PresetFile other = PresetFile::Load(options.other);
+    const PresetFile other = PresetFile::Read(options.other);
+    other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
         std::cout << options.other << ": " << SkippedText(skipped) << '\n';
     const std::vector<std::string> leftOut = Merge(file, other, options.replace);
@@ -149,12 +148,15 @@ int RunImport(const ImportOptions& options) {
 
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
                   const std::shared_ptr<EditOptions>& options,
-                  std::string (*change)(const EditOptions&, PresetFile&, std::size_t)) {
+                  std::string (*change)(const EditOptions&, PresetFile&, std::size_t),
+                  void (*check)(const EditOptions&) = nullptr) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
     command->add_option("ID", options->id, "Id of the preset")->required();
     command->add_flag("--force", options->force, kForceHelp);
-    command->callback([options, change, &action] {
+    command->callback([options, change, check, &action] {
+        if (check != nullptr)
+            check(*options);
         action = [options, change] {
             return Edit(*options, [&](PresetFile& file, std::size_t index) { return change(*options, file, index); });
         };
@@ -162,13 +164,16 @@ CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const 
     return command;
 }
 
-void AddRenameAndClone(CLI::App& app, Action& action) {
+void AddRename(CLI::App& app, Action& action) {
     auto rename = std::make_shared<EditOptions>();
     AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename,
             Rename)
         ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
         ->add_option("NAME", rename->name, "The new name")
         ->required();
+}
+
+void AddClone(CLI::App& app, Action& action) {
     auto clone = std::make_shared<EditOptions>();
     AddEdit(app, action, "clone", "Copy a preset under a new name (and id), right after the original", clone, Clone)
         ->footer("Example:\n  quorin-presets clone my-presets.json web_h264_720p \"Web 720p for the intranet\"")
@@ -176,9 +181,15 @@ void AddRenameAndClone(CLI::App& app, Action& action) {
         ->required();
 }
 
+void RequireTagChange(const EditOptions& options) {
+    if (options.add.empty() && options.remove.empty())
+        throw CLI::ValidationError("give at least one --add or --remove");
+}
+
 void AddTagAndRemove(CLI::App& app, Action& action) {
     auto tag = std::make_shared<EditOptions>();
-    CLI::App* command = AddEdit(app, action, "tag", "Add tags to a preset or remove them", tag, Retag);
+    CLI::App* command =
+        AddEdit(app, action, "tag", "Add tags to a preset or remove them", tag, Retag, RequireTagChange);
     command->add_option("--add", tag->add, "Tag to add (repeatable)");
     command->add_option("--remove", tag->remove, "Tag to remove (repeatable; applied after --add)");
     command->footer("Example:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k");
@@ -214,8 +225,9 @@ void AddImport(CLI::App& app, Action& action) {
 
 void AddEditCommands(CLI::App& app, Action& action) {
     AddFormat(app, action);
-    AddRenameAndClone(app, action);
+    AddRename(app, action);
     AddTagAndRemove(app, action);
+    AddClone(app, action);
     AddImport(app, action);
 }
 

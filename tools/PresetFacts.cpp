@@ -11,6 +11,9 @@ namespace {
 
 using Conf::IPreset;
 
+// The key of the tag list in an exported tree, a text of the file format.
+const char* const kTagsKey = "tags";
+
 std::string ChildText(const Core::Property& node, const std::string& key) {
     return node.ChildExists(key) ? TextOf(node[key]) : std::string();
 }
@@ -46,6 +49,12 @@ std::list<std::string> TagsOf(const IPreset& preset) {
     std::list<std::string> tags;
     preset.GetTags(tags);
     return tags;
+}
+
+Core::Property TreeWithoutTags(const IPreset& preset) {
+    Core::Property tree = preset.GetPropertyTree();
+    tree.RemoveChild(kTagsKey);
+    return tree;
 }
 
 std::string StreamTypeOf(const Core::Property& stream) { return ChildText(stream, IPreset::KEY_TYPE_ID); }

@@ -21,6 +21,8 @@ std::string ContainerOf(const Conf::IPreset& preset);
 /// The default file extension of the container, or "" for an unknown one.
 std::string ExtensionOf(const Conf::IPreset& preset);
 std::list<std::string> TagsOf(const Conf::IPreset& preset);
+/// The preset's exported tree without the tag list, which TagsOf gives.
+Core::Property TreeWithoutTags(const Conf::IPreset& preset);
 
 /// The type of a stream node ("video"), or "" when it has none.
 std::string StreamTypeOf(const Core::Property& stream);

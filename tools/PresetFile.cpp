@@ -39,6 +39,9 @@ PresetFile PresetFile::Read(const std::string& path) {
 PresetFile PresetFile::Load(const std::string& path) {
     PresetFile file = Read(path);
     file.RequireLoaded();
+    if (!file.m_report.skipped.empty())
+        std::cerr << "quorin-presets: note: " << path << ": " << file.m_report.skipped.size()
+                  << " of its presets could not be loaded (see 'quorin-presets validate " << path << "')\n";
     return file;
 }
 
@@ -49,8 +52,13 @@ void PresetFile::RequireLoaded() const {
 
 void PresetFile::RequireComplete(bool force) const {
     RequireLoaded();
-    if (m_report.skipped.empty() || force)
+    if (m_report.skipped.empty())
         return;
+    if (force) {
+        std::cerr << "quorin-presets: note: " << m_path << ": dropping the " << m_report.skipped.size()
+                  << " presets that could not be loaded\n";
+        return;
+    }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +
                     " of its presets could not be loaded (see 'quorin-presets validate " + m_path +
                     "'); not rewriting it, which would drop them (--force rewrites it without them)");

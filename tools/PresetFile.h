@@ -23,7 +23,8 @@ public:
     /// presets and a refused report; nothing is raised for it.
     /// @throw ToolError when the file cannot be read.
     static PresetFile Read(const std::string& path);
-    /// Read, then RequireLoaded.
+    /// Read, then RequireLoaded, for a command that only reads: elements
+    /// that the load skipped are counted in a note on stderr.
     static PresetFile Load(const std::string& path);
 
     const std::string& Path() const { return m_path; }
@@ -34,7 +35,7 @@ public:
     /// @throw ToolError naming the file and its frame error when the load was refused.
     void RequireLoaded() const;
     /// Before a rewrite: a file that lost elements to the load is not
-    /// rewritten (that would drop them) unless `force`.
+    /// rewritten (that would drop them) unless `force`, and then with a note.
     /// @throw ToolError when the load was refused, or skipped elements without `force`.
     void RequireComplete(bool force) const;
 

@@ -24,10 +24,6 @@ namespace {
 using Conf::IPreset;
 using Row = std::vector<std::string>;
 
-// The key of the tag list in a preset's exported tree, a text of the file
-// format; show prints the tags on one line of their own instead.
-const char* const kTagsKey = "tags";
-
 struct ListOptions {
     std::string file;
     std::vector<std::string> tags;
@@ -179,9 +175,7 @@ int RunShow(const ShowOptions& options) {
         std::cout << StoredElement(preset) << '\n';
         return 0;
     }
-    Core::Property tree = preset->GetPropertyTree();
-    tree.RemoveChild(kTagsKey);
-    PrintPresetTree(tree, std::cout);
+    PrintPresetTree(TreeWithoutTags(*preset), std::cout);
     PrintTags(*preset);
     return 0;
 }

@@ -38,10 +38,17 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
+// One line naming the subcommand, if one was recognised, and where to read more.
 int UsageError(CLI::App& app, const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
         return app.exit(error); // --help and --version
-    return Fail(std::string(error.what()) + " (see --help)", ToolError::USAGE);
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
+    std::string message = error.what();
+    if (chosen.empty() && !app.remaining().empty())
+        message = "unknown subcommand \"" + app.remaining().front() + "\"";
+    std::cerr << command << ": " << message << " (see '" << command << " --help')\n";
+    return ToolError::USAGE;
 }
 
 } // namespace
@@ -56,9 +63,10 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     Quorin::Tool::AddViewCommands(app, action);
-    Quorin::Tool::AddCheckCommands(app, action);
+    Quorin::Tool::AddValidateCommand(app, action);
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
+    Quorin::Tool::AddLosslessCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
