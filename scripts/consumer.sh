@@ -34,11 +34,14 @@ libdir=$(pkg-config --variable=libdir quorin-presets)
 
 # An installed header that includes one left out of the install fails here.
 includedir=$prefix/include/quorin
-find "$includedir" -name '*.h' | sort | while read -r header; do
+mapfile -t headers < <(find "$includedir" -name '*.h' | sort)
+[ -e "$includedir/Conf/Presets/Preset.h" ] || { echo "no headers installed in $includedir" >&2; exit 1; }
+for header in "${headers[@]}"; do
   printf '#include "%s"\n' "${header#"$includedir"/}" |
     g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror "${cflags[@]}" -fsyntax-only -x c++ - ||
     { echo "installed header does not compile alone: $header" >&2; exit 1; }
 done
+echo "consumer: ${#headers[@]} installed headers compile alone"
 
 cmake -S examples/consumer -B "$tmp/consumer" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
