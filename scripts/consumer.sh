@@ -2,18 +2,14 @@
 # Installs the package into a temporary prefix and uses it from there only:
 # every installed header must compile on its own, and the consumer example,
 # built once with CMake (find_package) and once with pkg-config, must print
-# the expected lines for the sample preset list. Runs after scripts/test.sh,
-# which installed the build dependencies; runs as root with no standard input.
+# the expected lines for the sample preset list. Runs as root with no
+# standard input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 jobs=$(nproc)
 
-if ! command -v pkg-config >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends pkgconf </dev/null
-fi
+bash scripts/setup.sh
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
