@@ -1,5 +1,8 @@
 #include "Conf/Presets/PresetLoadReport.h"
 
+#include <iterator>
+#include <stdexcept>
+
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
 
