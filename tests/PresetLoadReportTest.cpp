@@ -106,20 +106,20 @@ TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
     }
 }
 
-TEST(PresetLoadReport, TheSpecifiedLoadLogsAndLoadsAlike) {
-    LogCapture specifiedLog;
-    Presets specified;
-    PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&kMixed), specified);
-    const auto specifiedLines = Lines(specifiedLog);
+TEST(PresetLoadReport, ThePlainLoadLogsAndLoadsAlike) {
+    LogCapture plainLog;
+    Presets plain;
+    PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&kMixed), plain);
+    const auto plainLines = Lines(plainLog);
 
     LogCapture reportingLog;
     Presets reporting;
     PresetLoadReport report;
     LoadReporting(kMixed, reporting, report);
-    EXPECT_EQ(IdsOf(reporting), IdsOf(specified));
-    EXPECT_EQ(Lines(reportingLog), specifiedLines);
-    ASSERT_EQ(specifiedLines.size(), 1 + report.skipped.size());
-    EXPECT_EQ(specifiedLines[0].second, "Loading presetsD");
+    EXPECT_EQ(IdsOf(reporting), IdsOf(plain));
+    EXPECT_EQ(Lines(reportingLog), plainLines);
+    ASSERT_EQ(plainLines.size(), 1 + report.skipped.size());
+    EXPECT_EQ(plainLines[0].second, "Loading presetsD");
 }
 
 TEST(PresetLoadReport, ARefusedDocumentIsReportedAndStillRaises) {
