@@ -382,7 +382,7 @@ void PresetSerializerJson::LoadElement(rapidjson::Value& element, std::vector<bo
     CreateProperty(element, "root", node);
     if (!HasReadableIdentity(node))
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
-    result.push_back(Preset::Create(node));
+    result.push_back(Preset::Create(std::move(node)));
 }
 
 void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
