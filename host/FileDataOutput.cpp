@@ -111,6 +111,15 @@ FileDataOutput::FileDataOutput(int descriptor, const std::string& path, const st
 FileDataOutput::~FileDataOutput() { Discard(); }
 
 std::uint64_t FileDataOutput::Write(const void* data, std::uint64_t size) {
+    // The JSON writer's one-byte writes take the short way while there is room.
+    if (size == 1 && m_state == State::Open && m_buffer.size() < kBufferSize) {
+        m_buffer.push_back(*static_cast<const char*>(data));
+        return 1;
+    }
+    return Append(data, size);
+}
+
+std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     CheckOpen("Write");
     const char* bytes = static_cast<const char*>(data);
     if (m_buffer.size() + size > kBufferSize)

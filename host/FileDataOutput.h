@@ -37,6 +37,7 @@ private:
                    const std::string& temporaryPath);
     void CheckOpen(const std::string& action) const;
     void WriteAll(const char* bytes, std::size_t size);
+    std::uint64_t Append(const void* data, std::uint64_t size);
     void Flush();
     [[noreturn]] void Fail(const std::string& what, int error);
     void Discard() noexcept;

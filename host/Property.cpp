@@ -42,6 +42,8 @@ Property::Property(const std::string& name, const boost::rational<long long>& va
     : m_name(name), m_value(value) {}
 
 Property::Property(const Property& other) : m_name(other.m_name), m_value(other.m_value) {
+    if (other.m_children.empty())
+        return;
     // Level by level from a worklist: a host may build a tree deeper than
     // the stack could follow by recursion.
     std::vector<std::pair<const Property*, Property*>> pending{{&other, this}};
@@ -167,7 +169,7 @@ Property& Property::operator[](const std::string& name) {
     if (child != end())
         return *child;
     RequireBranch("operator[]");
-    return Append(Property(name));
+    return Append(std::make_unique<Property>(name));
 }
 
 const Property& Property::operator[](unsigned long index) const {
@@ -195,7 +197,7 @@ Property::const_iterator Property::FindChild(const std::string& name) const {
 Property& Property::SetChild(const std::string& name) {
     RequireBranch("SetChild");
     const auto child = FindChild(name);
-    return child == end() ? Append(Property(name)) : *child;
+    return child == end() ? Append(std::make_unique<Property>(name)) : *child;
 }
 
 Property& Property::SetChild(const std::string& name, const Property& node) {

@@ -1,5 +1,6 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,21 @@ using Core::JsonException;
 using Core::Property;
 using Presets = std::vector<boost::intrusive_ptr<IPreset>>;
 using QuorinTest::LogCapture;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORIN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORIN_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef QUORIN_TEST_ASAN
+// ASan's allocator aborts the process on a request it cannot serve unless it
+// may return null; the loader's "too large" test needs that null. ASAN_OPTIONS
+// given at run time still override the other flags.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 namespace {
 
@@ -61,21 +77,26 @@ Property TreeOf(const std::string& members) {
     return presets.empty() ? Property() : presets[0]->GetPropertyTree();
 }
 
-// An input that reports a size of its own choosing and fills only `text`.
+// An input that reports a size of its own choosing, holds only `text` and
+// hands out at most `chunk` bytes per Read.
 class SizedInput : public RefCounted<Core::IDataInput> {
 public:
-    SizedInput(std::string text, std::uint64_t size) : m_text(std::move(text)), m_size(size) {}
+    SizedInput(std::string text, std::uint64_t size, std::size_t chunk = std::string::npos)
+        : m_text(std::move(text)), m_size(size), m_chunk(chunk) {}
     std::uint64_t GetSize() const override { return m_size; }
-    std::uint64_t Read(void* buffer, std::uint64_t) override {
+    std::uint64_t Read(void* buffer, std::uint64_t size) override {
         ++reads;
-        m_text.copy(static_cast<char*>(buffer), m_text.size());
-        return m_text.size();
+        const std::size_t count = m_text.copy(static_cast<char*>(buffer), std::min<std::uint64_t>(size, m_chunk), m_read);
+        m_read += count;
+        return count;
     }
     int reads = 0;
 
 private:
     std::string m_text;
     std::uint64_t m_size;
+    std::size_t m_chunk;
+    std::size_t m_read = 0;
 };
 
 std::string Nested(const std::string& open, const std::string& close, size_t depth, const std::string& inner = "") {
@@ -154,7 +175,8 @@ TEST(PresetSerializerLoad, BadElementsAreLoggedAndSkippedWhileTheOthersLoadInOrd
     LogCapture log;
     Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree("earlier"))};
     Load(Document({Element("first"), R"({"id": "x", "container": {}})", R"("a string")", "7", Element("third"),
-                   R"({"id": null, "name": "n", "container": {}})", Element("clash", R"(, "k": 1, "k": {"a": 1})"),
+                   R"({"id": "nullContainer", "name": "n", "container": null})",
+                   Element("clash", R"(, "k": 1, "k": {"a": 1})"),
                    Element("last")}),
          presets);
     EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"earlier", "first", "third", "last"}));
@@ -192,7 +214,8 @@ TEST(PresetSerializerLoad, JsonValuesBecomeTreeNodes) {
     EXPECT_EQ(tree["rate"].GetRatio(), Ratio(30000, 1001));
     EXPECT_EQ(tree["notRate"].GetString(), "2/4");
     EXPECT_EQ(tree["zero"].GetString(), std::string("a\0b", 3));
-    EXPECT_EQ(tree["cut"].GetInt64(), 1);
+    EXPECT_EQ(tree[std::string("cut\0name", 8)].GetInt64(), 1);
+    EXPECT_FALSE(tree.ChildExists("cut"));
     EXPECT_EQ(tree["dup"].GetString(), "later");
     EXPECT_EQ(tree["obj"].Count(), 2);
     EXPECT_EQ(tree["obj"]["b"].GetInt64(), 2);
@@ -212,15 +235,39 @@ TEST(PresetSerializerLoad, AShortReadIsParsedUpToTheFirstUnfilledByte) {
     Presets presets;
     PresetSerializerJson::Create()->Load(input, presets);
     EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(input->reads, 1);
+    EXPECT_EQ(input->reads, 2) << "the text, then the end of the input";
 }
 
-TEST(PresetSerializerLoad, ASizeThatCannotBeAllocatedRaisesBeforeReading) {
-    const boost::intrusive_ptr<SizedInput> input(new SizedInput("{}", std::numeric_limits<std::uint64_t>::max()));
+TEST(PresetSerializerLoad, ReadsInPiecesUntilTheBufferIsFull) {
+    std::vector<std::string> elements;
+    for (int i = 0; i < 200; ++i)
+        elements.push_back(Element("p" + std::to_string(i)));
+    const std::string text = Document(elements);
+    ASSERT_GT(text.size(), 2 * 4096u);
+    const boost::intrusive_ptr<SizedInput> chunked(new SizedInput(text, text.size(), 4096));
     Presets presets;
-    EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Load(input, presets), JsonException,
-                         JsonException::ParseErrorInfo, "Presets input is too large");
-    EXPECT_EQ(input->reads, 0);
+    PresetSerializerJson::Create()->Load(chunked, presets);
+    EXPECT_EQ(presets.size(), 200u);
+    EXPECT_EQ(chunked->reads, static_cast<int>((text.size() + 4095) / 4096));
+
+    const boost::intrusive_ptr<SizedInput> whole(new SizedInput(text, text.size()));
+    PresetSerializerJson::Create()->Load(whole, presets);
+    EXPECT_EQ(presets.size(), 400u);
+    EXPECT_EQ(whole->reads, 1) << "an input that gives everything at once is read once";
+}
+
+TEST(PresetSerializerLoad, ASizeThatCannotBeHeldRaisesBeforeReading) {
+    // 2^62 bytes is beyond any address space: the allocation fails in every
+    // build (the test binary lets ASan's allocator return null, see above).
+    for (std::uint64_t size : {std::uint64_t(1) << 62, std::uint64_t(1) << 63,
+                               std::numeric_limits<std::uint64_t>::max()}) {
+        const boost::intrusive_ptr<SizedInput> input(new SizedInput("{}", size));
+        Presets presets;
+        EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Load(input, presets), JsonException,
+                             JsonException::ParseErrorInfo, "Presets input is too large")
+            << size;
+        EXPECT_EQ(input->reads, 0);
+    }
 }
 
 TEST(PresetSerializerLoad, NestingAtTheLimitLoadsAndDeeperIsSkipped) {
@@ -275,4 +322,50 @@ TEST(PresetSerializerLoad, AWideElementWithManyTagsLoadsWhole) {
     EXPECT_EQ(presets[0]->GetTags(tags), members);
     EXPECT_EQ(tags.front(), "t" + std::to_string(members));
     EXPECT_EQ(tags.back(), "t1");
+}
+
+TEST(PresetSerializerLoad, AnIdOrNameThatIsNoTextIsSkippedLikeAMissingOne) {
+    const std::string unreadable[] = {
+        R"({"id": {"x": 1}, "name": {}, "container": {}})",
+        R"({"id": 5, "name": true, "container": {}})",
+        R"({"id": "a", "name": {}, "container": {}})",
+        R"({"id": "a", "name": 1.5, "container": {}})",
+        R"({"id": null, "name": "n", "container": {}})",
+        R"({"id": "a", "name": null, "container": {}})",
+        R"({"id": [], "name": "n", "container": {}})",
+        R"({"id": 18446744073709551615, "name": "n", "container": {}})",
+        R"({"id": "a", "id": 5, "name": "n", "container": {}})",
+        "{\"id\\u0000x\": \"a\", \"name\": \"n\", \"container\": {}}",
+    };
+    for (const std::string& element : unreadable) {
+        LogCapture log;
+        Presets presets;
+        Load(Document({element, Element("good")}), presets);
+        EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"good"})) << element;
+        const auto errors = Errors(log);
+        ASSERT_EQ(errors.size(), 1u) << element;
+        EXPECT_NE(errors[0].find("Not all required nodes are found in current preset"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(errors[0].find("TagCallStack"), std::string::npos) << "no call stack: " << errors[0];
+    }
+}
+
+TEST(PresetSerializerLoad, AnIdOrNameInRatioFormIsReadableText) {
+    Presets presets;
+    Load(Document({R"({"id": "1/2", "name": "30000/1001", "container": {}})",
+                   R"({"id": 5, "id": "later", "name": "n", "container": {}})"}),
+         presets);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0]->GetId(), "1/2");
+    EXPECT_EQ(presets[0]->GetName(), "30000/1001");
+    EXPECT_EQ(presets[1]->GetId(), "later");
+}
+
+TEST(PresetSerializerLoad, KeysAndTagsKeepTheirZeroBytes) {
+    const Property tree = TreeOf("\"k\\u0000a\": 1, \"k\": 2, \"tags\": {\"t\\u0000x\": {}, \"t\": {}}");
+    EXPECT_EQ(tree[std::string("k\0a", 3)].GetInt64(), 1);
+    EXPECT_EQ(tree["k"].GetInt64(), 2);
+    EXPECT_EQ(tree["tags"].Count(), 2);
+    EXPECT_TRUE(tree["tags"].ChildExists(std::string("t\0x", 3)));
+    EXPECT_TRUE(tree["tags"].ChildExists("t"));
 }

@@ -1,6 +1,8 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 
 #include "Conf/Presets/Preset.h"
 #include "PresetFixtures.h"
+#include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "host/RefCounted.h"
@@ -114,6 +117,29 @@ public:
 private:
     int m_failAt;
 };
+
+// A preset whose container holds a chain of `levels` nodes named "a".
+boost::intrusive_ptr<IPreset> ChainPreset(int levels) {
+    Property tree = PresetTree();
+    Property* node = &tree[Conf::IFormatFile::TAG_CONTAINER];
+    for (int i = 0; i < levels; ++i)
+        node = &node->SetChild("a");
+    node->SetChildT<std::string>("leaf", "values add no level");
+    return Conf::Preset::Create(tree);
+}
+
+// The slot of a virtual member function in its class's table, read from the
+// Itanium C++ ABI form of a pointer to member: 1 + the slot's byte offset.
+template <class F>
+std::ptrdiff_t SlotOf(F function) {
+    struct Representation {
+        std::uintptr_t pointer;
+        std::ptrdiff_t adjustment;
+    } representation;
+    static_assert(sizeof function == sizeof representation, "not the Itanium ABI form");
+    std::memcpy(&representation, &function, sizeof representation);
+    return static_cast<std::ptrdiff_t>((representation.pointer - 1) / sizeof(void*));
+}
 
 } // namespace
 
@@ -239,4 +265,63 @@ TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {
         EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetType(), PROPERTY_TYPE_DOUBLE);
         EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetDouble(), std::strtod(text, nullptr));
     }
+}
+
+TEST(PresetSerializerSave, WhatSaveWritesLoadsBackOrIsRefusedBeforeTheFirstByte) {
+    // The root and the container are two levels; the loader reads up to
+    // MAX_PRESET_DEPTH levels of objects.
+    const int chainAtLimit = PresetSerializerJson::MAX_PRESET_DEPTH - 2;
+    for (int levels : {chainAtLimit - 1, chainAtLimit}) {
+        const Presets presets = {ChainPreset(levels)};
+        const Presets loaded = Load(Save(presets));
+        ASSERT_EQ(loaded.size(), 1u) << levels;
+        EXPECT_EQ(loaded[0]->GetPropertyTree(), presets[0]->GetPropertyTree()) << levels;
+    }
+    for (int levels : {chainAtLimit + 1, 5000}) {
+        const Presets presets = {Conf::Preset::Create(PresetTree()), ChainPreset(levels)};
+        const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+        EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable,
+                             DescriptionInfo, "Preset is nested too deeply")
+            << levels;
+        EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Save(output, ConstPresets(presets.begin(), presets.end())),
+                             Core::MethodIsNotApplicable, Core::PropertyException::PropertyNameInfo, "a")
+            << levels;
+        EXPECT_TRUE(output->sizes.empty()) << levels;
+    }
+}
+
+TEST(PresetSerializerSave, KeysAndTagsWithZeroBytesComeBackWhole) {
+    Property tree = PresetTree();
+    tree.SetChildT<long long>(std::string("k\0a", 3), 1);
+    tree.SetChildT<long long>("k", 2);
+    const auto preset = Conf::Preset::Create(tree);
+    preset->AddTag(std::string("t\0x", 3));
+    preset->AddTag("t");
+    const Presets loaded = Load(Save({preset}));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->GetPropertyTree(), preset->GetPropertyTree());
+    std::list<std::string> tags;
+    EXPECT_EQ(loaded[0]->GetTags(tags), 2);
+    EXPECT_EQ(tags, (std::list<std::string>{std::string("t\0x", 3), "t"}));
+}
+
+TEST(PresetSerializerSave, WritesTheSchemaVersionThatHoldsAtTheCall) {
+    const int previous = PresetSerializerJson::SCHEMA_VERSION;
+    PresetSerializerJson::SCHEMA_VERSION = 7;
+    const std::string text = Save({});
+    PresetSerializerJson::SCHEMA_VERSION = previous;
+    EXPECT_EQ(text, "{\n    \"schemaVersion\": 7,\n    \"presets\": []\n}");
+    EXPECT_EQ(Save({}), kEmptyDocument);
+}
+
+TEST(PresetSerializerSave, InterfaceSlotsAreLoadThenSaveOfChangeableThenOfConstantPresets) {
+    using Conf::IPresetSerializer;
+    using Output = boost::intrusive_ptr<Core::IDataOutput>;
+    const auto load = SlotOf(&IPresetSerializer::Load);
+    const auto saveChangeable = SlotOf(static_cast<void (IPresetSerializer::*)(Output, const Presets&)>(
+        &IPresetSerializer::Save));
+    const auto saveConstant = SlotOf(static_cast<void (IPresetSerializer::*)(Output, const ConstPresets&)>(
+        &IPresetSerializer::Save));
+    EXPECT_EQ(saveChangeable, load + 1);
+    EXPECT_EQ(saveConstant, load + 2);
 }

@@ -48,6 +48,14 @@ std::string IdFromName(const std::string& name) {
     return id;
 }
 
+// Up to this many tags a scan of the list is cheaper than a set.
+constexpr std::size_t kTagsFoundByScan = 16;
+
+// True the first time `tag` is offered; the set holds each tag offered.
+bool TakenOnce(std::unordered_set<std::string>& taken, const std::string& tag) {
+    return taken.insert(tag).second;
+}
+
 // A name for a copy joining `streams` that no stream there has yet: its own
 // when free, else its future position (bumped until free). Streams of one
 // name would be merged into one when the preset is saved and loaded again.
@@ -80,23 +88,39 @@ bool HasRepeatedNames(const Core::Property& node) {
     return false;
 }
 
+bool HasRequiredKeys(const Core::Property& tree) {
+    return IsEmptyTree(tree) || (tree.ChildExists(IFormatFile::TAG_CONTAINER) && tree.ChildExists(IPreset::KEY_NAME) &&
+                                 tree.ChildExists(IPreset::KEY_ID));
+}
+
+PresetBadStructure MissingKeysError() {
+    PresetBadStructure error;
+    error << PresetBadStructure::KeysNotFoundInfo("One or more required tags from (" + IFormatFile::TAG_CONTAINER +
+                                                  IPreset::KEY_NAME + IPreset::KEY_ID +
+                                                  ") not found in initial Property");
+    error << CallStackInfo(GetCallStack());
+    return error;
+}
+
 } // namespace
 
 boost::intrusive_ptr<IPreset> Preset::Create(const Core::Property& tree) {
-    if (!IsEmptyTree(tree) &&
-        (!tree.ChildExists(IFormatFile::TAG_CONTAINER) || !tree.ChildExists(IPreset::KEY_NAME) ||
-         !tree.ChildExists(IPreset::KEY_ID))) {
-        PresetBadStructure error;
-        error << PresetBadStructure::KeysNotFoundInfo(
-            "One or more required tags from (" + IFormatFile::TAG_CONTAINER + IPreset::KEY_NAME +
-            IPreset::KEY_ID + ") not found in initial Property");
-        error << CallStackInfo(GetCallStack());
-        BOOST_THROW_EXCEPTION(error);
-    }
+    if (!HasRequiredKeys(tree))
+        BOOST_THROW_EXCEPTION(MissingKeysError());
     return boost::intrusive_ptr<IPreset>(new Preset(tree));
 }
 
-Preset::Preset(const Core::Property& tree) : m_tree(tree) {
+boost::intrusive_ptr<IPreset> Preset::Create(Core::Property&& tree) {
+    if (!HasRequiredKeys(tree))
+        BOOST_THROW_EXCEPTION(MissingKeysError());
+    return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree)));
+}
+
+Preset::Preset(const Core::Property& tree) : m_tree(tree) { Normalise(); }
+
+Preset::Preset(Core::Property&& tree) : m_tree(std::move(tree)) { Normalise(); }
+
+void Preset::Normalise() {
     if (IsEmptyTree(m_tree)) {
         m_tree.SetChild(IFormatFile::TAG_CONTAINER);
         SetName("");
@@ -112,9 +136,11 @@ void Preset::TakeTags() {
     // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken;
     while (m_tree.ChildExists(KEY_TAGS)) {
-        for (const Core::Property& tag : m_tree[KEY_TAGS])
-            if (taken.insert(tag.GetName()).second)
+        for (const Core::Property& tag : m_tree[KEY_TAGS]) {
+            const bool isNew = m_tags.size() < kTagsFoundByScan ? !HasTag(tag.GetName()) : TakenOnce(taken, tag.GetName());
+            if (isNew)
                 m_tags.push_back(tag.GetName());
+        }
         m_tree.RemoveChild(KEY_TAGS);
     }
 }

@@ -18,10 +18,13 @@ public:
     /// the name "" and the id derived from it.
     /// @throw PresetBadStructure when a non-empty tree lacks container, name or id.
     static boost::intrusive_ptr<IPreset> Create(const Core::Property& tree);
+    /// The same, taking over `tree` instead of copying it (left an empty node).
+    static boost::intrusive_ptr<IPreset> Create(Core::Property&& tree);
 
     /// Copies and normalises `tree` (the "tags" child becomes the tag list)
     /// without validating it.
     explicit Preset(const Core::Property& tree);
+    explicit Preset(Core::Property&& tree);
     ~Preset() override;
 
     int AddRef() const override;
@@ -63,6 +66,7 @@ private:
     friend class ExportedTree;
 
     Core::Property& WritableStreams();
+    void Normalise();
     void TakeTags();
     void MakeStreamNamesDistinct();
 

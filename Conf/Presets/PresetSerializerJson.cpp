@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
+#include <boost/core/demangle.hpp>
 #include <boost/exception/diagnostic_information.hpp>
+#include <boost/exception/get_error_info.hpp>
 #include <glog/logging.h>
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonWriter.h"
+#include "host/CallStack.h"
 #include "host/FormatKeys.h"
 #include "host/PropertySerializer.h"
 #include "host/Ratio.h"
@@ -19,8 +27,8 @@
 namespace Quorin {
 namespace Conf {
 
-const char* const PresetSerializerJson::SCHEMA_VERSION_KEY = "schemaVersion";
-const int PresetSerializerJson::SCHEMA_VERSION = 0;
+const char* PresetSerializerJson::SCHEMA_VERSION_KEY = "schemaVersion";
+int PresetSerializerJson::SCHEMA_VERSION = 0;
 const int PresetSerializerJson::MAX_PRESET_DEPTH = 256;
 
 // A preset's tree as GetPropertyTree exports it. A Preset's own stored tree
@@ -103,17 +111,72 @@ private:
 
 // Parses a zero-terminated text into `document`. The iterative parser takes
 // the same texts as the recursive one, but deep nesting costs heap, not stack.
-bool Parse(const char* text, rapidjson::Document& document) {
-    bool parsed = false;
+rapidjson::ParseResult Parse(const char* text, rapidjson::Document& document) {
+    rapidjson::ParseResult result;
     auto generate = [&](rapidjson::Document& handler) {
         rapidjson::Reader reader;
         rapidjson::StringStream stream(text);
         FiniteNumbers filter(handler);
-        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, filter).IsError();
-        return parsed;
+        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, filter);
+        return !result.IsError();
     };
     document.Populate(generate);
-    return parsed;
+    return result;
+}
+
+// FiniteNumbers stops the parser at a number that became an infinity; to a
+// reader that number is too big, as the parser says of the larger ones.
+const char* ParserMessage(rapidjson::ParseErrorCode code) {
+    return rapidjson::GetParseError_En(code == rapidjson::kParseErrorTermination ? rapidjson::kParseErrorNumberTooBig
+                                                                                 : code);
+}
+
+// Sets the 1-based line and column (in bytes) of `offset` in `text`.
+void SetStopPosition(const char* text, std::size_t offset, PresetLoadReport& report) {
+    const char* const stop = text + offset;
+    report.line = 1 + static_cast<std::size_t>(std::count(text, stop, '\n'));
+    const auto lineStart = std::find(std::make_reverse_iterator(stop), std::make_reverse_iterator(text), '\n').base();
+    report.column = static_cast<std::size_t>(stop - lineStart) + 1;
+}
+
+// Parses `text` into `document`; when that gives no preset list text, tells
+// `report` what the parser said and where it stopped, and raises.
+void ParseDocument(const char* text, rapidjson::Document& document, PresetLoadReport& report) {
+    const rapidjson::ParseResult parsed = Parse(text, document);
+    // A preset list text has an object or an array at its root; this parser
+    // also takes a lone scalar, which is no such text.
+    if (!parsed.IsError() && (document.IsObject() || document.IsArray()))
+        return;
+    if (parsed.IsError()) {
+        report.parserMessage = ParserMessage(parsed.Code());
+        SetStopPosition(text, parsed.Offset(), report);
+    } else {
+        report.parserMessage = "The document root is not an object or an array.";
+        SetStopPosition(text, std::strspn(text, " \t\n\r"), report);
+    }
+    BOOST_THROW_EXCEPTION(JsonError("Parse error"));
+}
+
+// A buffer for the whole input and a terminating zero, all zero; null when
+// memory cannot hold it. The nothrow form, since a host that catches
+// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
+// in the throwing form instead of raising).
+std::unique_ptr<unsigned char[]> ZeroedBuffer(std::uint64_t size) {
+    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+        return nullptr;
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]());
+}
+
+// Reads until `size` bytes are in or the input ends: a Read may give fewer
+// bytes than asked for.
+void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t size) {
+    std::uint64_t filled = 0;
+    while (filled < size) {
+        const std::uint64_t count = input.Read(buffer + filled, size - filled);
+        if (count == 0)
+            break;
+        filled += std::min(count, size - filled);
+    }
 }
 
 // Raises, as the tree's conversion to JSON would, for a double without a JSON form.
@@ -135,6 +198,100 @@ bool HasRequiredMembers(const rapidjson::Value& element) {
            element.HasMember(IFormatFile::TAG_CONTAINER.c_str());
 }
 
+bool IsText(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_STRING || node.GetType() == PROPERTY_TYPE_RATIO;
+}
+
+// GetId and GetName read these children as text; a preset whose id or name
+// is a number, an object or missing (a null sets nothing) could not be read.
+bool HasReadableIdentity(const Core::Property& tree) {
+    return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
+}
+
+// The raised type: BOOST_THROW_EXCEPTION throws it inside boost::wrapexcept<>.
+std::string TypeName(const Quorin::Exception& error) {
+    std::string name = boost::core::demangle(typeid(error).name());
+    const std::string wrapper = "boost::wrapexcept<";
+    if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>')
+        name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
+    return name;
+}
+
+// The record that says what failed, without the call stack.
+std::string DescriptionOf(const Quorin::Exception& error) {
+    using Core::PropertyException;
+    if (const auto* keys = boost::get_error_info<PresetBadStructure::KeysNotFoundInfo>(error))
+        return *keys;
+    if (const auto* description = boost::get_error_info<DescriptionInfo>(error))
+        return *description;
+    const auto* method = boost::get_error_info<PropertyException::MethodNameInfo>(error);
+    if (method == nullptr)
+        return std::string();
+    std::string text = *method;
+    if (const auto* name = boost::get_error_info<PropertyException::PropertyNameInfo>(error))
+        text += " on node \"" + *name + "\"";
+    if (const auto* type = boost::get_error_info<PropertyException::PropertyTypeInfo>(error))
+        text += " (type " + std::to_string(static_cast<int>(*type)) + ")";
+    return text;
+}
+
+std::string ReasonOf(const Quorin::Exception& error) {
+    if (dynamic_cast<const Core::JsonException*>(&error) != nullptr) {
+        const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(error);
+        return text != nullptr ? *text : std::string();
+    }
+    const std::string description = DescriptionOf(error);
+    return description.empty() ? TypeName(error) : TypeName(error) + ": " + description;
+}
+
+SkippedPreset Skipped(std::size_t position, const rapidjson::Value& element, const Quorin::Exception& error) {
+    SkippedPreset skipped;
+    skipped.position = position;
+    if (element.IsObject()) {
+        const auto id = element.FindMember(IPreset::KEY_ID.c_str());
+        if (id != element.MemberEnd() && id->value.IsString()) {
+            skipped.hasId = true;
+            skipped.id.assign(id->value.GetString(), id->value.GetStringLength());
+        }
+    }
+    skipped.reason = ReasonOf(error);
+    return skipped;
+}
+
+bool IsWrittenAsObject(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
+}
+
+// The first node whose JSON form, an object, stands more than `depth` levels
+// deep, `node` being the first; null when there is none. The recursion ends
+// at `depth` levels however deep the tree goes.
+const Core::Property* FirstNodeDeeperThan(const Core::Property& node, int depth) {
+    if (!IsWrittenAsObject(node))
+        return nullptr;
+    if (depth == 0)
+        return &node;
+    for (const Core::Property& child : node)
+        if (const Core::Property* found = FirstNodeDeeperThan(child, depth - 1))
+            return found;
+    return nullptr;
+}
+
+// What Save writes must load back, and the loader skips an element nested
+// deeper than `depth`: refuse such a tree as an unwritable double is refused.
+void RefuseDeeperThan(const Core::Property& tree, int depth) {
+    const Core::Property* node = FirstNodeDeeperThan(tree, depth);
+    if (node == nullptr)
+        return;
+    using Core::PropertyException;
+    Core::MethodIsNotApplicable error;
+    error << PropertyException::PropertyNameInfo(node->GetName())
+          << PropertyException::PropertyTypeInfo(node->GetType())
+          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
+          << DescriptionInfo("Preset is nested too deeply");
+    error << CallStackInfo(GetCallStack());
+    BOOST_THROW_EXCEPTION(error);
+}
+
 } // namespace
 
 boost::intrusive_ptr<IPresetSerializer> PresetSerializerJson::Create() {
@@ -154,50 +311,78 @@ int PresetSerializerJson::Release() const {
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    PresetLoadReport discarded;
+    Load(std::move(input), result, discarded);
+}
+
+void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
+                                std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
+    report = PresetLoadReport();
+    try {
+        LoadDocument(*input, result, report);
+    } catch (const Core::JsonException& e) {
+        report.refused = true;
+        if (const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(e))
+            report.frameError = *text;
+        throw;
+    }
+}
+
+void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
+                                        PresetLoadReport& report) {
     LOG(INFO) << "Loading presetsD";
-    const std::uint64_t size = input->GetSize();
+    const std::uint64_t size = input.GetSize();
     if (size == 0) {
         LOG(INFO) << "Presets file is empty. Nothing to load";
         return;
     }
-    std::vector<unsigned char> buffer;
-    if (size > buffer.max_size() - 1)
+    const std::unique_ptr<unsigned char[]> buffer = ZeroedBuffer(size);
+    if (!buffer)
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
-    buffer.assign(static_cast<std::size_t>(size) + 1, 0);
-    input->Read(buffer.data(), size);
+    ReadWhole(input, buffer.get(), size);
 
     rapidjson::Document document;
-    // A preset list text has an object or an array at its root; this parser
-    // also takes a lone scalar, which is no such text.
-    if (!Parse(reinterpret_cast<const char*>(buffer.data()), document) ||
-        !(document.IsObject() || document.IsArray()))
-        BOOST_THROW_EXCEPTION(JsonError("Parse error"));
+    ParseDocument(reinterpret_cast<const char*>(buffer.get()), document, report);
     if (!document.IsObject())
         BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
     const auto version = document.FindMember(SCHEMA_VERSION_KEY);
     if (version == document.MemberEnd() || !version->value.IsInt64() || version->value.GetInt64() != 0)
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
-    LoadVersion0(document, result);
+    LoadVersion0(document, result, report);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
                                         std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    PresetLoadReport discarded;
+    LoadVersion0(document, result, discarded);
+}
+
+void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
+                                        std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
     const auto presets = document.FindMember(kPresetsKey);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    for (rapidjson::Value& element : presets->value.GetArray()) {
+    rapidjson::Value& elements = presets->value;
+    for (rapidjson::SizeType i = 0; i < elements.Size(); ++i) {
         try {
-            if (!HasRequiredMembers(element))
-                BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
-            if (NestedDeeperThan(element, MAX_PRESET_DEPTH))
-                BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
-            Core::Property node("root");
-            CreateProperty(element, "root", node);
-            result.push_back(Preset::Create(node));
+            LoadElement(elements[i], result);
         } catch (const Quorin::Exception& e) {
             LOG(ERROR) << boost::diagnostic_information(e);
+            report.skipped.push_back(Skipped(i, elements[i], e));
         }
     }
+}
+
+void PresetSerializerJson::LoadElement(rapidjson::Value& element, std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    if (!HasRequiredMembers(element))
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+    if (NestedDeeperThan(element, MAX_PRESET_DEPTH))
+        BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+    Core::Property node("root");
+    CreateProperty(element, "root", node);
+    if (!HasReadableIdentity(node))
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+    result.push_back(Preset::Create(std::move(node)));
 }
 
 void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
@@ -207,7 +392,7 @@ void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::st
         return;
     }
     for (auto& member : value.GetObject()) {
-        const std::string memberName(member.name.GetString()); // up to a zero character
+        const std::string memberName(member.name.GetString(), member.name.GetStringLength());
         if (member.value.IsObject())
             CreateProperty(member.value, memberName, node.SetChild(memberName));
         else
@@ -242,10 +427,13 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
                                 const std::vector<boost::intrusive_ptr<const IPreset>>& presets) {
     std::vector<ExportedTree> trees;
     trees.reserve(presets.size());
-    for (const auto& preset : presets)
+    // Every tree is checked before the first byte: a preset that cannot be
+    // written leaves the output untouched.
+    for (const auto& preset : presets) {
         trees.push_back(ExportedTree::Of(*preset));
-    for (const ExportedTree& tree : trees)
-        CheckWritable(tree.Tree());
+        RefuseDeeperThan(trees.back().Tree(), MAX_PRESET_DEPTH);
+        CheckWritable(trees.back().Tree());
+    }
 
     Core::JsonQuorinStreamOut stream(output);
     PresetJsonWriter writer(stream);

@@ -6,6 +6,7 @@
 #include <rapidjson/fwd.h>
 
 #include "Conf/Presets/IPresetSerializer.h"
+#include "Conf/Presets/PresetLoadReport.h"
 #include "host/RefCountImpl.h"
 
 namespace Quorin {
@@ -13,15 +14,21 @@ namespace Conf {
 
 /// Preset lists as versioned JSON documents:
 /// {"schemaVersion": 0, "presets": [ {preset tree}, ... ]}.
+///
+/// For the load that reports what it skipped, take the serializer as this
+/// class: boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create()).
+/// The class and its type information are exported, so the cast works in the host.
 class QUORIN_PRESETS_EXPORT PresetSerializerJson : public virtual IPresetSerializer,
                                                    private boost::noncopyable {
 public:
     /// Name of the root member that holds the schema version.
-    static const char* const SCHEMA_VERSION_KEY;
-    /// The schema version that Save writes.
-    static const int SCHEMA_VERSION;
-    /// Elements nested deeper than this (objects and arrays) are refused
-    /// instead of converted; real presets are under ten levels deep.
+    static const char* SCHEMA_VERSION_KEY;
+    /// The schema version that Save writes, read at each save; nothing in the
+    /// library changes it.
+    static int SCHEMA_VERSION;
+    /// Elements nested deeper than this (objects and arrays, the element
+    /// itself being the first level) are refused by Load, and trees whose
+    /// JSON form would be by Save; real presets are under ten levels deep.
     static const int MAX_PRESET_DEPTH;
 
     /// A new serializer; the returned handle holds the only reference.
@@ -34,14 +41,26 @@ public:
     void Load(boost::intrusive_ptr<Core::IDataInput> input,
               std::vector<boost::intrusive_ptr<IPreset>>& result) override;
     void Save(boost::intrusive_ptr<Core::IDataOutput> output,
-              const std::vector<boost::intrusive_ptr<const IPreset>>& presets) override;
-    void Save(boost::intrusive_ptr<Core::IDataOutput> output,
               const std::vector<boost::intrusive_ptr<IPreset>>& presets) override;
+    void Save(boost::intrusive_ptr<Core::IDataOutput> output,
+              const std::vector<boost::intrusive_ptr<const IPreset>>& presets) override;
+
+    /// Load, which runs this same code, that also tells what it skipped:
+    /// the same log lines, the same presets appended, the same exceptions.
+    /// `report` is cleared first and is complete when Load returns or raises;
+    /// when the document is refused (JsonException), `refused` and the frame
+    /// error are set, and for a text that does not parse, where the parser stopped.
+    void Load(boost::intrusive_ptr<Core::IDataInput> input, std::vector<boost::intrusive_ptr<IPreset>>& result,
+              PresetLoadReport& report);
 
     /// Reads the presets of a version 0 document.
     /// @throw Core::JsonException when the root has no "presets" array.
     void LoadVersion0(rapidjson::Document& document, std::vector<boost::intrusive_ptr<IPreset>>& result);
-    /// Applies one JSON value to `node`: an object's members become children.
+    /// The same, adding each skipped element to `report`.
+    void LoadVersion0(rapidjson::Document& document, std::vector<boost::intrusive_ptr<IPreset>>& result,
+                      PresetLoadReport& report);
+    /// Applies one JSON value to `node`: an object's members become children,
+    /// named at the full length of the member names.
     void CreateProperty(rapidjson::Value& value, const std::string& name, Core::Property& node);
     /// Sets the scalar child `name` of `node`; nulls, arrays and integers
     /// beyond the signed 64-bit range set nothing.
@@ -49,6 +68,12 @@ public:
 
 private:
     PresetSerializerJson() = default;
+
+    // The whole of Load but the report's frame fields.
+    void LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
+                      PresetLoadReport& report);
+    // Makes one element of "presets" a preset at the end of `result`.
+    void LoadElement(rapidjson::Value& element, std::vector<boost::intrusive_ptr<IPreset>>& result);
     ~PresetSerializerJson() override = default;
 
     RefCountImpl m_refCount;

@@ -152,8 +152,7 @@ public:
         static_assert(IsValueType<T>(), "CreateChildT takes the five value types only");
         if (GetType() != PROPERTY_TYPE_NODE)
             BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
-        const Property node(name, value);
-        return Append(node);
+        return Append(std::make_unique<Property>(name, value));
     }
 
     /// The exception that a refused operation `method` on this node raises,

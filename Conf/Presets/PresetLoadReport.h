@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Quorin {
+namespace Conf {
+
+/// One element of "presets" that a load skipped.
+struct SkippedPreset {
+    std::size_t position = 0; ///< index in the "presets" array, from 0
+    bool hasId = false;       ///< the element had a string "id" (the first member of that name)
+    std::string id;           ///< that id, at its full length
+    /// The TagParseError text of a JsonException, or for another exception
+    /// "<demangled type>: <description>", the description being its
+    /// TagKeysNotFound or TagDescription text, or for MethodIsNotApplicable
+    /// "<method> on node \"<name>\" (type <n>)". Never the diagnostic dump.
+    std::string reason;
+};
+
+/// What a load skipped and, when the document was refused, why.
+/// PresetSerializerJson::Load with a report fills it; see there.
+struct PresetLoadReport {
+    std::vector<SkippedPreset> skipped; ///< in the order of the array
+    bool refused = false;               ///< the document as a whole was refused (Load raised JsonException)
+    std::string frameError;             ///< the refusal's TagParseError text
+    /// The parser's own message, for a text that does not parse; else empty.
+    /// A root that is a lone number, string or literal parses, but is no
+    /// preset list; it gets "The document root is not an object or an array."
+    std::string parserMessage;
+    std::size_t line = 0;   ///< 1-based line where the parser stopped (0 when not a parse error)
+    std::size_t column = 0; ///< 1-based column there, counted in bytes
+};
+
+} // namespace Conf
+} // namespace Quorin

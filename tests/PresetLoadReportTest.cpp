@@ -1,0 +1,173 @@
+#include "Conf/Presets/PresetLoadReport.h"
+
+#include <iterator>
+#include <stdexcept>
+
+#include <boost/pointer_cast.hpp>
+#include <gtest/gtest.h>
+
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "TestSupport.h"
+#include "host/DataInputString.h"
+
+using namespace Quorin;
+using Conf::IPreset;
+using Conf::PresetLoadReport;
+using Conf::PresetSerializerJson;
+using Conf::SkippedPreset;
+using Core::JsonException;
+using Presets = std::vector<boost::intrusive_ptr<IPreset>>;
+using QuorinTest::LogCapture;
+
+namespace {
+
+std::string Document(const std::string& elements) {
+    return R"({"schemaVersion": 0, "presets": [)" + elements + "]}";
+}
+
+boost::intrusive_ptr<PresetSerializerJson> Serializer() {
+    const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    if (!serializer)
+        throw std::logic_error("Create gives no PresetSerializerJson");
+    return serializer;
+}
+
+void LoadReporting(const std::string& text, Presets& presets, PresetLoadReport& report) {
+    Serializer()->Load(Core::DataInputString::Create(&text), presets, report);
+}
+
+std::vector<std::string> IdsOf(const Presets& presets) {
+    std::vector<std::string> ids;
+    for (const auto& preset : presets)
+        ids.push_back(preset->GetId());
+    return ids;
+}
+
+// The log, each message without its call stack record, whose frames above
+// the library differ from caller to caller.
+std::vector<std::pair<google::LogSeverity, std::string>> Lines(const LogCapture& log) {
+    const std::string stackTag = "[Quorin::TagCallStack*] = ";
+    std::vector<std::pair<google::LogSeverity, std::string>> lines;
+    for (const auto& entry : log.entries) {
+        std::string text = entry.text;
+        const auto stack = text.find(stackTag);
+        if (stack != std::string::npos) {
+            const auto next = text.find("\n[", stack);
+            text.erase(stack, next == std::string::npos ? std::string::npos : next + 1 - stack);
+        }
+        lines.emplace_back(entry.severity, text);
+    }
+    return lines;
+}
+
+// Two good elements around bad ones of every kind, at positions 1, 3, 4, 5, 6, 7 and 8.
+const std::string kMixed = Document(
+    R"({"id": "first", "name": "n", "container": {}},)"
+    R"({"id": "noName", "container": {}},)"
+    R"({"id": "second", "name": "n", "container": {}},)"
+    R"({"id": "nullContainer", "name": "n", "container": null},)"
+    R"("a string",)"
+    R"({"id": 5, "name": "n", "container": {}},)"
+    R"({"id": "clash", "name": "n", "container": {}, "k": 1, "k": {"a": 1}},)"
+    R"({"id": "deep", "name": "n", "container": )" + std::string(300, '[') + std::string(300, ']') + "},"
+    R"({"id": "a\u0000b", "name": 1, "container": {}},)"
+    R"({"id": "last", "name": "n", "container": {}})");
+
+} // namespace
+
+TEST(PresetLoadReport, TheSerializerIsReachedFromCreateByCast) {
+    EXPECT_TRUE(boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create()));
+}
+
+TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
+    const std::string missing = "Not all required nodes are found in current preset";
+    const SkippedPreset expected[] = {
+        {1, true, "noName", missing},
+        {3, true, "nullContainer",
+         "Quorin::Conf::PresetBadStructure: One or more required tags from (containernameid) not found in initial "
+         "Property"},
+        {4, false, "", missing},
+        {5, false, "", missing},
+        {6, true, "clash", "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)"},
+        {7, true, "deep", "Preset is nested too deeply"},
+        {8, true, std::string("a\0b", 3), missing},
+    };
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(kMixed, presets, report);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"first", "second", "last"}));
+    EXPECT_FALSE(report.refused);
+    ASSERT_EQ(report.skipped.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(report.skipped[i].position, expected[i].position) << i;
+        EXPECT_EQ(report.skipped[i].hasId, expected[i].hasId) << i;
+        EXPECT_EQ(report.skipped[i].id, expected[i].id) << i;
+        EXPECT_EQ(report.skipped[i].reason, expected[i].reason) << i;
+    }
+}
+
+TEST(PresetLoadReport, ThePlainLoadLogsAndLoadsAlike) {
+    LogCapture plainLog;
+    Presets plain;
+    PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&kMixed), plain);
+    const auto plainLines = Lines(plainLog);
+
+    LogCapture reportingLog;
+    Presets reporting;
+    PresetLoadReport report;
+    LoadReporting(kMixed, reporting, report);
+    EXPECT_EQ(IdsOf(reporting), IdsOf(plain));
+    EXPECT_EQ(Lines(reportingLog), plainLines);
+    ASSERT_EQ(plainLines.size(), 1 + report.skipped.size());
+    EXPECT_EQ(plainLines[0].second, "Loading presetsD");
+}
+
+TEST(PresetLoadReport, ARefusedDocumentIsReportedAndStillRaises) {
+    struct Case {
+        std::string text;
+        const char* frameError;
+        const char* parserMessage;
+        std::size_t line, column;
+    };
+    const Case cases[] = {
+        {"{\n    \"schemaVersion\": 0,\n    \"presets\": [1.]\n}", "Parse error", "Miss fraction part in number.", 3,
+         19},
+        {"   ", "Parse error", "The document is empty.", 1, 4},
+        {"{\"a\" 1}", "Parse error", "Missing a colon after a name of object member.", 1, 6},
+        {"{}\r\n{}", "Parse error", "The document root must not be followed by other values.", 2, 1},
+        {R"({"schemaVersion": 0, "presets": [1.00000e+310]})", "Parse error", "Number too big to be stored in double.",
+         1, 34},
+        {"\n  42", "Parse error", "The document root is not an object or an array.", 2, 3},
+        {"[]", "Root is not an object", "", 0, 0},
+        {"{}", "Unknown schema version", "", 0, 0},
+        {R"({"schemaVersion": 0})", "Not all required nodes are found", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Presets presets;
+        PresetLoadReport report;
+        EXPECT_RAISES_RECORD(LoadReporting(c.text, presets, report), JsonException, JsonException::ParseErrorInfo,
+                             c.frameError)
+            << c.text;
+        EXPECT_TRUE(presets.empty());
+        EXPECT_TRUE(report.refused) << c.text;
+        EXPECT_EQ(report.frameError, c.frameError) << c.text;
+        EXPECT_EQ(report.parserMessage, c.parserMessage) << c.text;
+        EXPECT_EQ(report.line, c.line) << c.text;
+        EXPECT_EQ(report.column, c.column) << c.text;
+    }
+}
+
+TEST(PresetLoadReport, EachLoadStartsAFreshReport) {
+    Presets presets;
+    PresetLoadReport report;
+    EXPECT_THROW(LoadReporting("   ", presets, report), JsonException);
+    LoadReporting(kMixed, presets, report);
+    EXPECT_FALSE(report.refused);
+    EXPECT_TRUE(report.frameError.empty());
+    EXPECT_TRUE(report.parserMessage.empty());
+    EXPECT_EQ(report.line, 0u);
+    LoadReporting(Document(""), presets, report);
+    EXPECT_TRUE(report.skipped.empty());
+    LoadReporting("", presets, report);
+    EXPECT_FALSE(report.refused);
+}
