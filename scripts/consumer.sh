@@ -48,12 +48,13 @@ cmake --build "$tmp/consumer" -j "$jobs"
 g++ -std=c++17 -O2 examples/consumer/main.cpp "${cflags[@]}" "${libs[@]}" -Wl,-rpath,"$libdir" \
   -o "$tmp/consumer-pkg-config"
 
+# The consumer reads its own four-preset list, examples/consumer/presets.json.
 expected="video: builtin_mkv_h264_aac (Matroska H.264 + AAC)
 video: builtin_mp4_web (MP4 for the web)
 2 of 4 presets tagged video
 caught PresetBadStructure: "
 for program in "$tmp/consumer/consumer" "$tmp/consumer-pkg-config"; do
-  output=$("$program" "$src/examples/presets.json" </dev/null 2>"$tmp/stderr") ||
+  output=$("$program" "$src/examples/consumer/presets.json" </dev/null 2>"$tmp/stderr") ||
     { cat "$tmp/stderr" >&2; echo "$program failed" >&2; exit 1; }
   if [ "${output:0:${#expected}}" != "$expected" ]; then
     printf '%s printed:\n%s\nexpected it to begin with:\n%s\n' "$program" "$output" "$expected" >&2
