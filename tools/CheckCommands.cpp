@@ -11,6 +11,7 @@
 #include "tools/ErrorText.h"
 #include "tools/FileBytes.h"
 #include "tools/LoadReportText.h"
+#include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/ToolError.h"
 
@@ -36,7 +37,7 @@ int RunValidate(const std::string& path) {
     }
     for (const Conf::SkippedPreset& skipped : report.skipped)
         std::cout << path << ": " << SkippedText(skipped) << '\n';
-    std::cout << path << ": " << file.GetPresets().size() << " presets loaded, "
+    std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
               << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size()))
               << " skipped\n";
     return report.skipped.empty() ? 0 : 1;

@@ -99,7 +99,7 @@ int RunFormat(const FormatOptions& options) {
     file.RequireComplete(options.force);
     const std::string& target = options.output.empty() ? options.file : options.output;
     if (file.Save(target))
-        std::cout << target << ": written in the library's layout (" << file.GetPresets().size() << " presets)\n";
+        std::cout << target << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset") << ")\n";
     else
         std::cout << target << ": already in the library's layout, not changed\n";
     return 0;
@@ -124,7 +124,8 @@ std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool r
 void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
     if (leftOut.empty())
         return;
-    std::cout << "left out " << leftOut.size() << " presets whose ids " << options.file << " already holds:";
+    std::cout << "left out " << Counted(leftOut.size(), "preset") << " whose id " << options.file
+              << " already holds:";
     for (const std::string& id : leftOut)
         std::cout << ' ' << id;
     std::cout << " (--replace replaces them)\n";

@@ -79,6 +79,10 @@ std::string StreamsSummary(const IPreset& preset) {
     return Join(streams, ", ");
 }
 
+std::string Counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Join(const std::list<std::string>& items, const std::string& separator) {
     std::string joined;
     bool first = true;

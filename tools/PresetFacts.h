@@ -4,6 +4,7 @@
 // unexpected kinds (an integer id, a container that is not a node) is still
 // shown instead of stopping the command.
 
+#include <cstddef>
 #include <list>
 #include <string>
 
@@ -31,6 +32,9 @@ std::string StreamTypeOf(const Core::Property& stream);
 std::string StreamCodecOf(const Core::Property& stream);
 /// The streams in short: "video h264, audio aac, subtitlesText".
 std::string StreamsSummary(const Conf::IPreset& preset);
+
+/// "1 preset", "2 presets": `count` and the noun, in the plural unless `count` is 1.
+std::string Counted(std::size_t count, const std::string& noun);
 
 /// `items` joined with `separator`.
 std::string Join(const std::list<std::string>& items, const std::string& separator);

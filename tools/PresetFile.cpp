@@ -55,8 +55,8 @@ void PresetFile::RequireComplete(bool force) const {
     if (m_report.skipped.empty())
         return;
     if (force) {
-        std::cerr << "quorin-presets: note: " << m_path << ": dropping the " << m_report.skipped.size()
-                  << " presets that could not be loaded\n";
+        std::cerr << "quorin-presets: note: " << m_path << ": dropping what could not be loaded ("
+                  << Counted(m_report.skipped.size(), "preset") << ")\n";
         return;
     }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +

@@ -77,10 +77,9 @@ void PrintPresetTable(const Presets& presets, std::size_t total) {
         rows.push_back({IdOf(*preset), NameOf(*preset), ContainerOf(*preset), StreamsSummary(*preset),
                         Join(TagsOf(*preset), ", ")});
     PrintTable(rows);
-    std::cout << presets.size();
     if (presets.size() != total)
-        std::cout << " of " << total;
-    std::cout << (total == 1 ? " preset\n" : " presets\n");
+        std::cout << presets.size() << " of ";
+    std::cout << Counted(total, "preset") << '\n';
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;

@@ -387,7 +387,7 @@ TEST_F(ToolTest, ImportAddsTheNewIdsAndNamesThoseLeftOut) {
     const ToolResult result = Run({"import", file, kSample});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample +
-                              "\nleft out 1 presets whose ids " + file +
+                              "\nleft out 1 preset whose id " + file +
                               " already holds: audio_flac (--replace replaces them)\n");
     rapidjson::Document presets = ListJson(file);
     ASSERT_EQ(presets.Size(), 14u);
