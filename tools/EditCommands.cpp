@@ -124,11 +124,9 @@ std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool r
 void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
     if (leftOut.empty())
         return;
-    std::cout << "left out " << Counted(leftOut.size(), "preset") << " whose id " << options.file
-              << " already holds:";
-    for (const std::string& id : leftOut)
-        std::cout << ' ' << id;
-    std::cout << " (--replace replaces them)\n";
+    std::cout << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
+              << options.file << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ")
+              << " (--replace replaces them)\n";
 }
 
 int RunImport(const ImportOptions& options) {
