@@ -189,8 +189,9 @@ void AddTagAndRemove(CLI::App& app, Action& action) {
     auto tag = std::make_shared<EditOptions>();
     CLI::App* command =
         AddEdit(app, action, "tag", "Add tags to a preset or remove them", tag, Retag, RequireTagChange);
-    command->add_option("--add", tag->add, "Tag to add (repeatable)");
-    command->add_option("--remove", tag->remove, "Tag to remove (repeatable; applied after --add)");
+    command->add_option("--add", tag->add, "Tag to add; repeatable")->allow_extra_args(false);
+    command->add_option("--remove", tag->remove, "Tag to remove; repeatable, applied after --add")
+        ->allow_extra_args(false);
     command->footer("Example:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k");
     auto remove = std::make_shared<EditOptions>();
     AddEdit(app, action, "remove", "Remove a preset", remove, Remove)

@@ -183,8 +183,10 @@ void AddList(CLI::App& app, Action& action) {
     auto options = std::make_shared<ListOptions>();
     CLI::App* list = app.add_subcommand("list", "List the presets of a file: id, name, container, streams, tags");
     list->add_option("FILE", options->file, "Preset list file")->required();
-    list->add_option("--tag", options->tags, "Keep the presets that have this tag (repeatable: every one)");
-    list->add_option("--without-tag", options->withoutTags, "Keep the presets that lack this tag (repeatable: all)");
+    list->add_option("--tag", options->tags, "Keep only presets with this tag; repeat it to ask for several")
+        ->allow_extra_args(false);
+    list->add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
+        ->allow_extra_args(false);
     list->add_flag("--json", options->json, "Print a JSON array, one object per preset");
     list->footer("Examples:\n  quorin-presets list examples/presets.json\n"
                  "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"

@@ -134,6 +134,8 @@ TEST_F(ToolTest, ListKeepsThePresetsWithEveryTagAndWithoutAnyOfTheOthers) {
             ids.push_back(preset["id"].GetString());
         EXPECT_EQ(ids, c.ids) << c.options.back();
     }
+    // Each --tag takes one tag, so the file may follow it.
+    EXPECT_EQ(Lines(Run({"list", "--tag", "4k", kSample}).out).back(), "2 of 14 presets");
 }
 
 TEST_F(ToolTest, ListJsonGivesEachPresetsIdentityContainerStreamsAndTags) {
@@ -446,6 +448,25 @@ TEST_F(ToolTest, DiffOfTwoPresetsListsTheSettingsThatDiffer) {
     const ToolResult same = Run({"diff", kSample, "audio_flac", "audio_flac"});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, "no difference\n");
+}
+
+// Streams are matched by index whatever their names; values of two kinds
+// that read alike are told apart.
+TEST_F(ToolTest, DiffMatchesStreamsByIndexAndNamesTheKindsOfValuesThatReadAlike) {
+    const std::string file = Path("streams.json");
+    WriteFile(file, R"({"schemaVersion": 0, "presets": [
+        {"id": "a", "name": "A", "container": {"container": "mp4", "streams": {
+            "main": {"type": "video", "videoCodec": {"codecId": "h264", "level": 1}}}}},
+        {"id": "b", "name": "A", "container": {"container": "mp4", "streams": {
+            "v": {"type": "video", "videoCodec": {"codecId": "h264", "level": "1"}},
+            "a": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}}]})");
+    const ToolResult result = Run({"diff", file, "a", "b"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "id: a -> b\n"
+                          "container/streams/0 (name): main -> v\n"
+                          "container/streams/0/videoCodec/level: 1 (integer) -> 1 (string)\n"
+                          "container/streams/1/type: (none) -> audio\n"
+                          "container/streams/1/audioCodec/codecId: (none) -> aac\n");
 }
 
 TEST_F(ToolTest, LosslessGivesBothVerdictsAndNamesTheFailedTest) {
