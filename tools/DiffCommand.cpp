@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
@@ -32,26 +33,44 @@ std::vector<Difference> PresetDifferences(const IPreset& a, const IPreset& b) {
 
 std::string Label(const IPreset& preset) { return IdOf(preset) + " (\"" + NameOf(preset) + "\")"; }
 
+// A file with the position of the first preset of each of its ids; of
+// several presets with one id, the first stands for them.
+class IndexedFile {
+public:
+    explicit IndexedFile(const std::string& path) : m_file(PresetFile::Load(path)), m_ids(m_file.IdIndex()) {}
+
+    const Presets& GetPresets() const { return m_file.GetPresets(); }
+    /// The first preset with `id`, or null.
+    const IPreset* Find(const std::string& id) const {
+        const auto found = m_ids.find(id);
+        return found == m_ids.end() ? nullptr : GetPresets()[found->second].get();
+    }
+    bool IsFirstOfItsId(std::size_t index) const { return m_ids.at(IdOf(*GetPresets()[index])) == index; }
+
+private:
+    PresetFile m_file;
+    std::unordered_map<std::string, std::size_t> m_ids;
+};
+
 // Ids of `from` that `to` lacks, each printed after `heading`.
-bool PrintMissing(const PresetFile& from, const PresetFile& to, const std::string& heading) {
+bool PrintMissing(const IndexedFile& from, const IndexedFile& to, const std::string& heading) {
     bool any = false;
     for (const auto& preset : from.GetPresets())
-        if (to.IndexOf(IdOf(*preset)) == PresetFile::NOT_FOUND) {
+        if (to.Find(IdOf(*preset)) == nullptr) {
             std::cout << heading << Label(*preset) << '\n';
             any = true;
         }
     return any;
 }
 
-// Presets are matched by id; of several with one id, the first stands for them.
-bool PrintChanged(const PresetFile& a, const PresetFile& b) {
+bool PrintChanged(const IndexedFile& a, const IndexedFile& b) {
     bool any = false;
     for (std::size_t i = 0; i < a.GetPresets().size(); ++i) {
         const IPreset& preset = *a.GetPresets()[i];
-        const std::size_t other = b.IndexOf(IdOf(preset));
-        if (other == PresetFile::NOT_FOUND || a.IndexOf(IdOf(preset)) != i)
+        const IPreset* other = b.Find(IdOf(preset));
+        if (other == nullptr || !a.IsFirstOfItsId(i))
             continue;
-        const auto differences = PresetDifferences(preset, *b.GetPresets()[other]);
+        const auto differences = PresetDifferences(preset, *other);
         if (differences.empty())
             continue;
         std::cout << "changed: " << Label(preset) << '\n';
@@ -62,15 +81,15 @@ bool PrintChanged(const PresetFile& a, const PresetFile& b) {
 }
 
 // The ids that both files hold, in the order of `a`.
-std::vector<std::string> CommonIds(const PresetFile& a, const PresetFile& b) {
+std::vector<std::string> CommonIds(const IndexedFile& a, const IndexedFile& b) {
     std::vector<std::string> ids;
     for (const auto& preset : a.GetPresets())
-        if (b.IndexOf(IdOf(*preset)) != PresetFile::NOT_FOUND)
+        if (b.Find(IdOf(*preset)) != nullptr)
             ids.push_back(IdOf(*preset));
     return ids;
 }
 
-bool PrintOrder(const PresetFile& a, const PresetFile& b) {
+bool PrintOrder(const IndexedFile& a, const IndexedFile& b) {
     if (CommonIds(a, b) == CommonIds(b, a))
         return false;
     std::cout << "the presets that both files hold stand in another order\n";
@@ -78,8 +97,8 @@ bool PrintOrder(const PresetFile& a, const PresetFile& b) {
 }
 
 int DiffFiles(const std::string& pathA, const std::string& pathB) {
-    const PresetFile a = PresetFile::Load(pathA);
-    const PresetFile b = PresetFile::Load(pathB);
+    const IndexedFile a(pathA);
+    const IndexedFile b(pathB);
     bool differ = PrintMissing(b, a, "added: ");
     differ = PrintMissing(a, b, "removed: ") || differ;
     differ = PrintChanged(a, b) || differ;

@@ -15,7 +15,8 @@ namespace {
 
 using Conf::IPreset;
 
-const char* const kForceHelp = "Rewrite the file even though some of its presets could not be loaded (they are dropped)";
+const char* const kForceHelp =
+    "Rewrite the file even though some of its presets could not be loaded (they are dropped)";
 
 struct EditOptions {
     std::string file;
@@ -87,7 +88,7 @@ std::string Clone(const EditOptions& options, PresetFile& file, std::size_t inde
     Presets& presets = file.GetPresets();
     const auto copy = presets[index]->Clone();
     copy->SetName(options.name);
-    RequireFreeId(file, *copy, PresetFile::NOT_FOUND);
+    RequireFreeId(file, *copy, PresetFile::NONE);
     for (const std::string& tag : TagsOf(*presets[index]))
         copy->AddTag(tag);
     presets.insert(presets.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
@@ -108,13 +109,15 @@ int RunFormat(const FormatOptions& options) {
 // Adds the presets of `other` that `file` has no id of, or replaces those it
 // has with `replace`; returns the ids left out.
 std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool replace) {
+    auto index = file.IdIndex();
+    Presets& presets = file.GetPresets();
     std::vector<std::string> leftOut;
     for (const auto& preset : other.GetPresets()) {
-        const std::size_t existing = file.IndexOf(IdOf(*preset));
-        if (existing == PresetFile::NOT_FOUND)
-            file.GetPresets().push_back(preset);
+        const auto [existing, added] = index.emplace(IdOf(*preset), presets.size());
+        if (added)
+            presets.push_back(preset);
         else if (replace)
-            file.GetPresets()[existing] = preset;
+            presets[existing->second] = preset;
         else
             leftOut.push_back(IdOf(*preset));
     }

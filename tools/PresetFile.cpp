@@ -77,11 +77,11 @@ std::size_t PresetFile::Find(const std::string& id) const {
     return found.front();
 }
 
-std::size_t PresetFile::IndexOf(const std::string& id) const {
+std::unordered_map<std::string, std::size_t> PresetFile::IdIndex() const {
+    std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < m_presets.size(); ++i)
-        if (IdOf(*m_presets[i]) == id)
-            return i;
-    return NOT_FOUND;
+        index.emplace(IdOf(*m_presets[i]), i);
+    return index;
 }
 
 bool PresetFile::HasId(const std::string& id, std::size_t except) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -17,7 +18,8 @@ using Presets = std::vector<boost::intrusive_ptr<Conf::IPreset>>;
 /// A preset list file read whole, with what its load refused or skipped.
 class PresetFile {
 public:
-    static const std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+    /// No position: HasId with it looks at every preset.
+    static const std::size_t NONE = static_cast<std::size_t>(-1);
 
     /// Reads and loads `path`. A document that is no preset list gives no
     /// presets and a refused report; nothing is raised for it.
@@ -43,12 +45,13 @@ public:
     /// first, with a note on stderr.
     /// @throw ToolError when no preset has that id.
     std::size_t Find(const std::string& id) const;
-    /// The position of the first preset with `id`, or NOT_FOUND.
-    std::size_t IndexOf(const std::string& id) const;
+    /// The position of the first preset of each id, for many lookups at once.
+    std::unordered_map<std::string, std::size_t> IdIndex() const;
     /// True when a preset other than the one at `except` has `id`.
     bool HasId(const std::string& id, std::size_t except) const;
 
     /// The whole list as the library writes it.
+    /// @throw ToolError when a preset cannot be written.
     std::string Text() const;
     /// Writes the list to `path` through the atomic file output; the file is
     /// not touched when it already holds these bytes. Returns whether it wrote.
