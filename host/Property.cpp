@@ -264,6 +264,8 @@ std::string Property::GetString() const {
     }
 }
 
+const std::string& Property::GetStringValue() const { return ValueAs<std::string>("GetStringValue"); }
+
 bool Property::GetBool() const { return ValueAs<bool>("GetBool"); }
 
 long long Property::GetInt64() const { return ValueAs<long long>("GetInt64"); }

@@ -122,6 +122,9 @@ public:
     /// The string value; a ratio gives its canonical text, an empty node "".
     /// @throw MethodIsNotApplicable for any other kind of node.
     std::string GetString() const;
+    /// The stored string itself, without a copy.
+    /// @throw MethodIsNotApplicable unless the node holds a string.
+    const std::string& GetStringValue() const;
     /// @throw MethodIsNotApplicable unless the node holds a bool.
     bool GetBool() const;
     /// @throw MethodIsNotApplicable unless the node holds an integer.
