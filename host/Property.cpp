@@ -29,6 +29,8 @@ Property::Property(const std::string& name) : m_name(name), m_value(Branch{}) {}
 Property::Property(const std::string& name, const std::string& value)
     : m_name(name), m_value(value) {}
 
+Property::Property(const std::string& name, std::string&& value) : m_name(name), m_value(std::move(value)) {}
+
 Property::Property(const std::string& name, const char* value)
     : m_name(name), m_value(std::string(value)) {}
 
@@ -208,6 +210,15 @@ Property& Property::SetChild(const std::string& name, const Property& node) {
     auto added = std::make_unique<Property>(node);
     added->m_name = name;
     return Append(std::move(added));
+}
+
+Property& Property::SetChildValue(const std::string& name, std::string&& value) {
+    if (GetType() != PROPERTY_TYPE_NODE)
+        BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+    const auto child = FindChild(name);
+    if (child == end())
+        return Append(std::make_unique<Property>(name, std::move(value)));
+    return child->AssignValue(std::move(value));
 }
 
 Property& Property::Add(const Property& node) {
