@@ -14,6 +14,8 @@ namespace {
 
 // Nodes with fewer children are searched in order.
 constexpr std::size_t kIndexedChildCount = 16;
+// Room taken at the first child: most nodes with children have a few.
+constexpr std::size_t kFirstChildrenCapacity = 4;
 
 const Property& SharedEmptyNode() {
     static const Property empty;
@@ -305,6 +307,8 @@ Property& Property::AssignValue(Value value) {
 Property& Property::Append(const Property& node) { return Append(std::make_unique<Property>(node)); }
 
 Property& Property::Append(std::unique_ptr<Property> node) {
+    if (m_children.empty())
+        m_children.reserve(kFirstChildrenCapacity);
     m_children.push_back(std::move(node));
     if (m_index)
         m_index->emplace(m_children.back()->m_name, m_children.size() - 1);

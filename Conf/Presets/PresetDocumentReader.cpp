@@ -15,8 +15,15 @@ bool Equals(const char* name, const char* text, rapidjson::SizeType length) {
 } // namespace
 
 PresetDocumentReader::PresetDocumentReader(const char* versionKey, const char* presetsKey,
-                                           PresetElementsReader& elements)
-    : m_versionKey(versionKey), m_presetsKey(presetsKey), m_elements(elements) {}
+                                           PresetElementsReader& elements, int nestingLimit)
+    : m_versionKey(versionKey), m_presetsKey(presetsKey), m_elements(elements), m_nestingLimit(nestingLimit) {}
+
+// One more object or array open; false stops the parser at the limit.
+bool PresetDocumentReader::Nest() {
+    ++m_nesting;
+    m_stoppedDeep = m_nestingLimit != 0 && m_nesting > m_nestingLimit;
+    return !m_stoppedDeep;
+}
 
 bool PresetDocumentReader::Double(double value) {
     if (!std::isfinite(value))
@@ -32,6 +39,8 @@ void PresetDocumentReader::Open(Root root) {
 }
 
 bool PresetDocumentReader::StartObject() {
+    if (!Nest())
+        return false;
     if (m_inPresets)
         return m_elements.StartObject();
     Open(Root::Object);
@@ -55,6 +64,7 @@ bool PresetDocumentReader::Key(const char* text, rapidjson::SizeType length, boo
 }
 
 bool PresetDocumentReader::EndObject(rapidjson::SizeType count) {
+    --m_nesting;
     if (m_inPresets)
         return m_elements.EndObject(count);
     --m_depth;
@@ -62,6 +72,8 @@ bool PresetDocumentReader::EndObject(rapidjson::SizeType count) {
 }
 
 bool PresetDocumentReader::StartArray() {
+    if (!Nest())
+        return false;
     if (m_inPresets)
         return m_elements.StartArray();
     if (m_depth == 1 && m_root == Root::Object && m_member == Member::Presets) {
@@ -74,6 +86,7 @@ bool PresetDocumentReader::StartArray() {
 }
 
 bool PresetDocumentReader::EndArray(rapidjson::SizeType count) {
+    --m_nesting;
     if (!m_inPresets) {
         --m_depth;
         return true;

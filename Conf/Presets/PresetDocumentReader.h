@@ -18,7 +18,10 @@ namespace Conf {
 /// exponent, and a tree holding an infinity could never be saved again.
 class PresetDocumentReader {
 public:
-    PresetDocumentReader(const char* versionKey, const char* presetsKey, PresetElementsReader& elements);
+    /// With a `nestingLimit` other than 0, the parser is stopped at an
+    /// object or array nested deeper than that (StoppedDeep then tells).
+    PresetDocumentReader(const char* versionKey, const char* presetsKey, PresetElementsReader& elements,
+                         int nestingLimit);
 
     bool Null() { return Scalar(false, [](PresetElementsReader& e) { return e.Null(); }); }
     bool Bool(bool value) { return Scalar(false, [&](PresetElementsReader& e) { return e.Bool(value); }); }
@@ -48,6 +51,8 @@ public:
     bool HasVersion0() const { return m_versionIsZero; }
     /// The first "presets" member holds an array.
     bool HasPresetsArray() const { return m_presetsIsArray; }
+    /// The parser was stopped at the nesting limit.
+    bool StoppedDeep() const { return m_stoppedDeep; }
 
 private:
     enum class Root { None, Object, Array, Scalar };
@@ -64,10 +69,14 @@ private:
         return true;
     }
     void Open(Root root);
+    bool Nest();
 
     const char* const m_versionKey;
     const char* const m_presetsKey;
     PresetElementsReader& m_elements;
+    const int m_nestingLimit;
+    int m_nesting = 0; // objects and arrays open, those of "presets" included
+    bool m_stoppedDeep = false;
     Root m_root = Root::None;
     int m_depth = 0;
     Member m_member = Member::Other; // the root member whose value comes next

@@ -78,18 +78,12 @@ const char* ParserMessage(rapidjson::ParseErrorCode code) {
                                                                                  : code);
 }
 
-// Parses `text` with `reader`; when that gives no preset list text, tells
-// `report` what the parser said and where it stopped, and raises. The
-// iterative parser takes the same texts as the recursive one, but deep
-// nesting costs heap, not stack.
-void ParseDocument(const char* text, PresetDocumentReader& reader, PresetLoadReport& report) {
-    rapidjson::Reader parser;
-    rapidjson::StringStream stream(text);
-    const rapidjson::ParseResult parsed = parser.Parse<rapidjson::kParseIterativeFlag>(stream, reader);
-    // A preset list text has an object or an array at its root; this parser
-    // also takes a lone scalar, which is no such text.
-    if (!parsed.IsError() && reader.RootIsContainer())
-        return;
+// Documents nested deeper than this are read again by the iterative parser,
+// which is a little slower but keeps its levels on the heap, not the stack.
+constexpr int kRecursionLimit = 512;
+
+// Tells `report` what the parser said and where it stopped, and raises.
+[[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetLoadReport& report) {
     if (parsed.IsError()) {
         report.parserMessage = ParserMessage(parsed.Code());
         SetStopPosition(text, parsed.Offset(), report);
@@ -100,18 +94,41 @@ void ParseDocument(const char* text, PresetDocumentReader& reader, PresetLoadRep
     BOOST_THROW_EXCEPTION(JsonError("Parse error"));
 }
 
-// A buffer for the whole input and a terminating zero, all zero; null when
-// memory cannot hold it. The nothrow form, since a host that catches
-// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
-// in the throwing form instead of raising).
-std::unique_ptr<unsigned char[]> ZeroedBuffer(std::uint64_t size) {
-    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-        return nullptr;
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]());
+// Reads `text` into `elements` and checks the frame of the document,
+// raising as Load does; false when the parser had to stop at `nestingLimit`.
+template <unsigned ParseFlags>
+bool ReadDocument(const char* text, PresetElementsReader& elements, int nestingLimit, PresetLoadReport& report) {
+    PresetDocumentReader reader(PresetSerializerJson::SCHEMA_VERSION_KEY, kPresetsKey, elements, nestingLimit);
+    rapidjson::Reader parser;
+    rapidjson::StringStream stream(text);
+    const rapidjson::ParseResult parsed = parser.Parse<ParseFlags>(stream, reader);
+    if (reader.StoppedDeep())
+        return false;
+    // A preset list text has an object or an array at its root; this parser
+    // also takes a lone scalar, which is no such text.
+    if (parsed.IsError() || !reader.RootIsContainer())
+        RefuseText(text, parsed, report);
+    if (!reader.RootIsObject())
+        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+    if (!reader.HasVersion0())
+        BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
+    if (!reader.HasPresetsArray())
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+    return true;
 }
 
-// Reads until `size` bytes are in or the input ends: a Read may give fewer
-// bytes than asked for.
+// A buffer for the whole input and a terminating zero; null when memory
+// cannot hold it. The nothrow form, since a host that catches
+// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
+// in the throwing form instead of raising).
+std::unique_ptr<unsigned char[]> InputBuffer(std::uint64_t size) {
+    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+        return nullptr;
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]);
+}
+
+// Reads until `size` bytes are in or the input ends, and ends the text
+// there: a Read may give fewer bytes than asked for.
 void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t size) {
     std::uint64_t filled = 0;
     while (filled < size) {
@@ -120,6 +137,7 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
             break;
         filled += std::min(count, size - filled);
     }
+    buffer[filled] = 0;
 }
 
 // Raises, as the tree's conversion to JSON would, for a double without a JSON form.
@@ -213,21 +231,20 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
         LOG(INFO) << "Presets file is empty. Nothing to load";
         return;
     }
-    const std::unique_ptr<unsigned char[]> buffer = ZeroedBuffer(size);
+    const std::unique_ptr<unsigned char[]> buffer = InputBuffer(size);
     if (!buffer)
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
     ReadWhole(input, buffer.get(), size);
 
+    const char* text = reinterpret_cast<const char*>(buffer.get());
     PresetElementsReader elements(MAX_PRESET_DEPTH);
-    PresetDocumentReader reader(SCHEMA_VERSION_KEY, kPresetsKey, elements);
-    ParseDocument(reinterpret_cast<const char*>(buffer.get()), reader, report);
-    if (!reader.RootIsObject())
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
-    if (!reader.HasVersion0())
-        BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
-    if (!reader.HasPresetsArray())
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    elements.Deliver(result, report);
+    if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report)) {
+        elements.Deliver(result, report);
+        return;
+    }
+    PresetElementsReader deepElements(MAX_PRESET_DEPTH);
+    ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report);
+    deepElements.Deliver(result, report);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
