@@ -140,51 +140,69 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
     buffer[filled] = 0;
 }
 
-// Raises, as the tree's conversion to JSON would, for a double without a JSON form.
-void CheckWritable(const Core::Property& tree) {
-    std::vector<const Core::Property*> pending{&tree};
-    while (!pending.empty()) {
-        const Core::Property& node = *pending.back();
-        pending.pop_back();
-        if (node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble()))
-            BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
-        for (const Core::Property& child : node)
-            pending.push_back(&child);
-    }
-}
-
 bool IsWrittenAsObject(const Core::Property& node) {
     return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
 }
 
-// The first node whose JSON form, an object, stands more than `depth` levels
-// deep, `node` being the first; null when there is none. The recursion ends
-// at `depth` levels however deep the tree goes.
-const Core::Property* FirstNodeDeeperThan(const Core::Property& node, int depth) {
-    if (!IsWrittenAsObject(node))
-        return nullptr;
-    if (depth == 0)
-        return &node;
-    for (const Core::Property& child : node)
-        if (const Core::Property* found = FirstNodeDeeperThan(child, depth - 1))
-            return found;
-    return nullptr;
+bool IsUnwritableDouble(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble());
+}
+
+// What would stop a tree from being written so that it loads back: the first
+// node, in document order, whose JSON form (an object) stands more than
+// `depth` levels deep, the root being the first; else the first double
+// without a JSON form. The walk goes no deeper than `depth` levels.
+struct Unwritable {
+    const Core::Property* tooDeep = nullptr;
+    const Core::Property* badDouble = nullptr;
+};
+
+Unwritable FindUnwritable(const Core::Property& tree, int depth) {
+    Unwritable found;
+    if (!IsWrittenAsObject(tree)) {
+        found.badDouble = IsUnwritableDouble(tree) ? &tree : nullptr;
+        return found;
+    }
+    struct Level {
+        Core::Property::const_iterator next, end;
+    };
+    std::vector<Level> open{{tree.begin(), tree.end()}}; // one per level above the next node
+    while (!open.empty()) {
+        Level& top = open.back();
+        if (top.next == top.end) {
+            open.pop_back();
+            continue;
+        }
+        const Core::Property& node = *top.next++;
+        if (IsWrittenAsObject(node)) {
+            if (static_cast<int>(open.size()) >= depth) {
+                found.tooDeep = &node;
+                return found;
+            }
+            open.push_back({node.begin(), node.end()});
+        } else if (found.badDouble == nullptr && IsUnwritableDouble(node)) {
+            found.badDouble = &node;
+        }
+    }
+    return found;
 }
 
 // What Save writes must load back, and the loader skips an element nested
-// deeper than `depth`: refuse such a tree as an unwritable double is refused.
-void RefuseDeeperThan(const Core::Property& tree, int depth) {
-    const Core::Property* node = FirstNodeDeeperThan(tree, depth);
-    if (node == nullptr)
-        return;
-    using Core::PropertyException;
-    Core::MethodIsNotApplicable error;
-    error << PropertyException::PropertyNameInfo(node->GetName())
-          << PropertyException::PropertyTypeInfo(node->GetType())
-          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-          << DescriptionInfo("Preset is nested too deeply");
-    error << CallStackInfo(GetCallStack());
-    BOOST_THROW_EXCEPTION(error);
+// too deeply: such a tree is refused as a double without a JSON form is.
+void RefuseUnwritable(const Core::Property& tree) {
+    const Unwritable found = FindUnwritable(tree, PresetSerializerJson::MAX_PRESET_DEPTH);
+    if (found.tooDeep != nullptr) {
+        using Core::PropertyException;
+        Core::MethodIsNotApplicable error;
+        error << PropertyException::PropertyNameInfo(found.tooDeep->GetName())
+              << PropertyException::PropertyTypeInfo(found.tooDeep->GetType())
+              << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
+              << DescriptionInfo("Preset is nested too deeply");
+        error << CallStackInfo(GetCallStack());
+        BOOST_THROW_EXCEPTION(error);
+    }
+    if (found.badDouble != nullptr)
+        BOOST_THROW_EXCEPTION(found.badDouble->NotApplicable("PropertySerializer::Save"));
 }
 
 } // namespace
@@ -288,8 +306,7 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
     // written leaves the output untouched.
     for (const auto& preset : presets) {
         trees.push_back(ExportedTree::Of(*preset));
-        RefuseDeeperThan(trees.back().Tree(), MAX_PRESET_DEPTH);
-        CheckWritable(trees.back().Tree());
+        RefuseUnwritable(trees.back().Tree());
     }
 
     Core::JsonQuorinStreamOut stream(output);
