@@ -14,6 +14,8 @@ namespace {
 
 // Nodes with fewer children are searched in order.
 constexpr std::size_t kIndexedChildCount = 16;
+// Room taken at the first child: most nodes with children have a few.
+constexpr std::size_t kFirstChildrenCapacity = 4;
 
 const Property& SharedEmptyNode() {
     static const Property empty;
@@ -28,6 +30,8 @@ Property::Property(const std::string& name) : m_name(name), m_value(Branch{}) {}
 
 Property::Property(const std::string& name, const std::string& value)
     : m_name(name), m_value(value) {}
+
+Property::Property(const std::string& name, std::string&& value) : m_name(name), m_value(std::move(value)) {}
 
 Property::Property(const std::string& name, const char* value)
     : m_name(name), m_value(std::string(value)) {}
@@ -210,6 +214,15 @@ Property& Property::SetChild(const std::string& name, const Property& node) {
     return Append(std::move(added));
 }
 
+Property& Property::SetChildValue(const std::string& name, std::string&& value) {
+    if (GetType() != PROPERTY_TYPE_NODE)
+        BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+    const auto child = FindChild(name);
+    if (child == end())
+        return Append(std::make_unique<Property>(name, std::move(value)));
+    return child->AssignValue(std::move(value));
+}
+
 Property& Property::Add(const Property& node) {
     RequireBranch("Add");
     return Append(node);
@@ -264,6 +277,8 @@ std::string Property::GetString() const {
     }
 }
 
+const std::string& Property::GetStringValue() const { return ValueAs<std::string>("GetStringValue"); }
+
 bool Property::GetBool() const { return ValueAs<bool>("GetBool"); }
 
 long long Property::GetInt64() const { return ValueAs<long long>("GetInt64"); }
@@ -292,6 +307,8 @@ Property& Property::AssignValue(Value value) {
 Property& Property::Append(const Property& node) { return Append(std::make_unique<Property>(node)); }
 
 Property& Property::Append(std::unique_ptr<Property> node) {
+    if (m_children.empty())
+        m_children.reserve(kFirstChildrenCapacity);
     m_children.push_back(std::move(node));
     if (m_index)
         m_index->emplace(m_children.back()->m_name, m_children.size() - 1);

@@ -72,6 +72,9 @@ void PresetJsonWriter::WriteScalar(const Core::Property& node) {
     case PROPERTY_TYPE_DOUBLE:
         Double(node.GetDouble());
         break;
+    case PROPERTY_TYPE_STRING:
+        String(node.GetStringValue().data(), Length(node.GetStringValue()));
+        break;
     default: {
         const std::string text = node.GetString(); // a ratio gives its canonical text
         String(text.data(), Length(text));

@@ -18,6 +18,10 @@
 #include <rapidjson/reader.h>
 
 #include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetDocumentReader.h"
+#include "Conf/Presets/PresetElementsReader.h"
+#include "Conf/Presets/PresetJsonErrors.h"
+#include "Conf/Presets/PresetTreeBuilder.h"
 #include "Conf/Presets/PresetJsonWriter.h"
 #include "host/CallStack.h"
 #include "host/FormatKeys.h"
@@ -59,78 +63,6 @@ namespace {
 
 const char* const kPresetsKey = "presets";
 
-Core::JsonException JsonError(const char* text) {
-    Core::JsonException error;
-    error << Core::JsonException::ParseErrorInfo(text);
-    return error;
-}
-
-// True when `value` has objects or arrays nested more than `depth` levels,
-// `value` itself being the first. Recursion stops at `depth` levels.
-bool NestedDeeperThan(const rapidjson::Value& value, int depth) {
-    if (!value.IsObject() && !value.IsArray())
-        return false;
-    if (depth == 0)
-        return true;
-    if (value.IsArray())
-        return std::any_of(value.Begin(), value.End(),
-                           [&](const rapidjson::Value& v) { return NestedDeeperThan(v, depth - 1); });
-    return std::any_of(value.MemberBegin(), value.MemberEnd(),
-                       [&](const auto& member) { return NestedDeeperThan(member.value, depth - 1); });
-}
-
-// Passes the parser's events on to the document, refusing a number that the
-// parser turned into an infinity: "1.0e+310" gets past its check of the
-// exponent, and a tree holding an infinity could never be saved again.
-class FiniteNumbers {
-public:
-    explicit FiniteNumbers(rapidjson::Document& document) : m_document(document) {}
-
-    bool Double(double d) { return std::isfinite(d) && m_document.Double(d); }
-    bool Null() { return m_document.Null(); }
-    bool Bool(bool b) { return m_document.Bool(b); }
-    bool Int(int i) { return m_document.Int(i); }
-    bool Uint(unsigned u) { return m_document.Uint(u); }
-    bool Int64(int64_t i) { return m_document.Int64(i); }
-    bool Uint64(uint64_t u) { return m_document.Uint64(u); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-        return m_document.RawNumber(text, length, copy);
-    }
-    bool String(const char* text, rapidjson::SizeType length, bool copy) {
-        return m_document.String(text, length, copy);
-    }
-    bool StartObject() { return m_document.StartObject(); }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
-    bool EndObject(rapidjson::SizeType count) { return m_document.EndObject(count); }
-    bool StartArray() { return m_document.StartArray(); }
-    bool EndArray(rapidjson::SizeType count) { return m_document.EndArray(count); }
-
-private:
-    rapidjson::Document& m_document;
-};
-
-// Parses a zero-terminated text into `document`. The iterative parser takes
-// the same texts as the recursive one, but deep nesting costs heap, not stack.
-rapidjson::ParseResult Parse(const char* text, rapidjson::Document& document) {
-    rapidjson::ParseResult result;
-    auto generate = [&](rapidjson::Document& handler) {
-        rapidjson::Reader reader;
-        rapidjson::StringStream stream(text);
-        FiniteNumbers filter(handler);
-        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, filter);
-        return !result.IsError();
-    };
-    document.Populate(generate);
-    return result;
-}
-
-// FiniteNumbers stops the parser at a number that became an infinity; to a
-// reader that number is too big, as the parser says of the larger ones.
-const char* ParserMessage(rapidjson::ParseErrorCode code) {
-    return rapidjson::GetParseError_En(code == rapidjson::kParseErrorTermination ? rapidjson::kParseErrorNumberTooBig
-                                                                                 : code);
-}
-
 // Sets the 1-based line and column (in bytes) of `offset` in `text`.
 void SetStopPosition(const char* text, std::size_t offset, PresetLoadReport& report) {
     const char* const stop = text + offset;
@@ -139,14 +71,19 @@ void SetStopPosition(const char* text, std::size_t offset, PresetLoadReport& rep
     report.column = static_cast<std::size_t>(stop - lineStart) + 1;
 }
 
-// Parses `text` into `document`; when that gives no preset list text, tells
-// `report` what the parser said and where it stopped, and raises.
-void ParseDocument(const char* text, rapidjson::Document& document, PresetLoadReport& report) {
-    const rapidjson::ParseResult parsed = Parse(text, document);
-    // A preset list text has an object or an array at its root; this parser
-    // also takes a lone scalar, which is no such text.
-    if (!parsed.IsError() && (document.IsObject() || document.IsArray()))
-        return;
+// A number that became an infinity stops the parser; to a reader that
+// number is too big, as the parser says of the larger ones.
+const char* ParserMessage(rapidjson::ParseErrorCode code) {
+    return rapidjson::GetParseError_En(code == rapidjson::kParseErrorTermination ? rapidjson::kParseErrorNumberTooBig
+                                                                                 : code);
+}
+
+// Documents nested deeper than this are read again by the iterative parser,
+// which is a little slower but keeps its levels on the heap, not the stack.
+constexpr int kRecursionLimit = 512;
+
+// Tells `report` what the parser said and where it stopped, and raises.
+[[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetLoadReport& report) {
     if (parsed.IsError()) {
         report.parserMessage = ParserMessage(parsed.Code());
         SetStopPosition(text, parsed.Offset(), report);
@@ -157,18 +94,41 @@ void ParseDocument(const char* text, rapidjson::Document& document, PresetLoadRe
     BOOST_THROW_EXCEPTION(JsonError("Parse error"));
 }
 
-// A buffer for the whole input and a terminating zero, all zero; null when
-// memory cannot hold it. The nothrow form, since a host that catches
-// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
-// in the throwing form instead of raising).
-std::unique_ptr<unsigned char[]> ZeroedBuffer(std::uint64_t size) {
-    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-        return nullptr;
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]());
+// Reads `text` into `elements` and checks the frame of the document,
+// raising as Load does; false when the parser had to stop at `nestingLimit`.
+template <unsigned ParseFlags>
+bool ReadDocument(const char* text, PresetElementsReader& elements, int nestingLimit, PresetLoadReport& report) {
+    PresetDocumentReader reader(PresetSerializerJson::SCHEMA_VERSION_KEY, kPresetsKey, elements, nestingLimit);
+    rapidjson::Reader parser;
+    rapidjson::StringStream stream(text);
+    const rapidjson::ParseResult parsed = parser.Parse<ParseFlags>(stream, reader);
+    if (reader.StoppedDeep())
+        return false;
+    // A preset list text has an object or an array at its root; this parser
+    // also takes a lone scalar, which is no such text.
+    if (parsed.IsError() || !reader.RootIsContainer())
+        RefuseText(text, parsed, report);
+    if (!reader.RootIsObject())
+        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+    if (!reader.HasVersion0())
+        BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
+    if (!reader.HasPresetsArray())
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+    return true;
 }
 
-// Reads until `size` bytes are in or the input ends: a Read may give fewer
-// bytes than asked for.
+// A buffer for the whole input and a terminating zero; null when memory
+// cannot hold it. The nothrow form, since a host that catches
+// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
+// in the throwing form instead of raising).
+std::unique_ptr<unsigned char[]> InputBuffer(std::uint64_t size) {
+    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+        return nullptr;
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]);
+}
+
+// Reads until `size` bytes are in or the input ends, and ends the text
+// there: a Read may give fewer bytes than asked for.
 void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t size) {
     std::uint64_t filled = 0;
     while (filled < size) {
@@ -177,119 +137,72 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
             break;
         filled += std::min(count, size - filled);
     }
-}
-
-// Raises, as the tree's conversion to JSON would, for a double without a JSON form.
-void CheckWritable(const Core::Property& tree) {
-    std::vector<const Core::Property*> pending{&tree};
-    while (!pending.empty()) {
-        const Core::Property& node = *pending.back();
-        pending.pop_back();
-        if (node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble()))
-            BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
-        for (const Core::Property& child : node)
-            pending.push_back(&child);
-    }
-}
-
-bool HasRequiredMembers(const rapidjson::Value& element) {
-    return element.IsObject() && element.HasMember(IPreset::KEY_ID.c_str()) &&
-           element.HasMember(IPreset::KEY_NAME.c_str()) &&
-           element.HasMember(IFormatFile::TAG_CONTAINER.c_str());
-}
-
-bool IsText(const Core::Property& node) {
-    return node.GetType() == PROPERTY_TYPE_STRING || node.GetType() == PROPERTY_TYPE_RATIO;
-}
-
-// GetId and GetName read these children as text; a preset whose id or name
-// is a number, an object or missing (a null sets nothing) could not be read.
-bool HasReadableIdentity(const Core::Property& tree) {
-    return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
-}
-
-// The raised type: BOOST_THROW_EXCEPTION throws it inside boost::wrapexcept<>.
-std::string TypeName(const Quorin::Exception& error) {
-    std::string name = boost::core::demangle(typeid(error).name());
-    const std::string wrapper = "boost::wrapexcept<";
-    if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>')
-        name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
-    return name;
-}
-
-// The record that says what failed, without the call stack.
-std::string DescriptionOf(const Quorin::Exception& error) {
-    using Core::PropertyException;
-    if (const auto* keys = boost::get_error_info<PresetBadStructure::KeysNotFoundInfo>(error))
-        return *keys;
-    if (const auto* description = boost::get_error_info<DescriptionInfo>(error))
-        return *description;
-    const auto* method = boost::get_error_info<PropertyException::MethodNameInfo>(error);
-    if (method == nullptr)
-        return std::string();
-    std::string text = *method;
-    if (const auto* name = boost::get_error_info<PropertyException::PropertyNameInfo>(error))
-        text += " on node \"" + *name + "\"";
-    if (const auto* type = boost::get_error_info<PropertyException::PropertyTypeInfo>(error))
-        text += " (type " + std::to_string(static_cast<int>(*type)) + ")";
-    return text;
-}
-
-std::string ReasonOf(const Quorin::Exception& error) {
-    if (dynamic_cast<const Core::JsonException*>(&error) != nullptr) {
-        const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(error);
-        return text != nullptr ? *text : std::string();
-    }
-    const std::string description = DescriptionOf(error);
-    return description.empty() ? TypeName(error) : TypeName(error) + ": " + description;
-}
-
-SkippedPreset Skipped(std::size_t position, const rapidjson::Value& element, const Quorin::Exception& error) {
-    SkippedPreset skipped;
-    skipped.position = position;
-    if (element.IsObject()) {
-        const auto id = element.FindMember(IPreset::KEY_ID.c_str());
-        if (id != element.MemberEnd() && id->value.IsString()) {
-            skipped.hasId = true;
-            skipped.id.assign(id->value.GetString(), id->value.GetStringLength());
-        }
-    }
-    skipped.reason = ReasonOf(error);
-    return skipped;
+    buffer[filled] = 0;
 }
 
 bool IsWrittenAsObject(const Core::Property& node) {
     return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
 }
 
-// The first node whose JSON form, an object, stands more than `depth` levels
-// deep, `node` being the first; null when there is none. The recursion ends
-// at `depth` levels however deep the tree goes.
-const Core::Property* FirstNodeDeeperThan(const Core::Property& node, int depth) {
-    if (!IsWrittenAsObject(node))
-        return nullptr;
-    if (depth == 0)
-        return &node;
-    for (const Core::Property& child : node)
-        if (const Core::Property* found = FirstNodeDeeperThan(child, depth - 1))
-            return found;
-    return nullptr;
+bool IsUnwritableDouble(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble());
+}
+
+// What would stop a tree from being written so that it loads back: the first
+// node, in document order, whose JSON form (an object) stands more than
+// `depth` levels deep, the root being the first; else the first double
+// without a JSON form. The walk goes no deeper than `depth` levels.
+struct Unwritable {
+    const Core::Property* tooDeep = nullptr;
+    const Core::Property* badDouble = nullptr;
+};
+
+Unwritable FindUnwritable(const Core::Property& tree, int depth) {
+    Unwritable found;
+    if (!IsWrittenAsObject(tree)) {
+        found.badDouble = IsUnwritableDouble(tree) ? &tree : nullptr;
+        return found;
+    }
+    struct Level {
+        Core::Property::const_iterator next, end;
+    };
+    std::vector<Level> open{{tree.begin(), tree.end()}}; // one per level above the next node
+    while (!open.empty()) {
+        Level& top = open.back();
+        if (top.next == top.end) {
+            open.pop_back();
+            continue;
+        }
+        const Core::Property& node = *top.next++;
+        if (IsWrittenAsObject(node)) {
+            if (static_cast<int>(open.size()) >= depth) {
+                found.tooDeep = &node;
+                return found;
+            }
+            open.push_back({node.begin(), node.end()});
+        } else if (found.badDouble == nullptr && IsUnwritableDouble(node)) {
+            found.badDouble = &node;
+        }
+    }
+    return found;
 }
 
 // What Save writes must load back, and the loader skips an element nested
-// deeper than `depth`: refuse such a tree as an unwritable double is refused.
-void RefuseDeeperThan(const Core::Property& tree, int depth) {
-    const Core::Property* node = FirstNodeDeeperThan(tree, depth);
-    if (node == nullptr)
-        return;
-    using Core::PropertyException;
-    Core::MethodIsNotApplicable error;
-    error << PropertyException::PropertyNameInfo(node->GetName())
-          << PropertyException::PropertyTypeInfo(node->GetType())
-          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-          << DescriptionInfo("Preset is nested too deeply");
-    error << CallStackInfo(GetCallStack());
-    BOOST_THROW_EXCEPTION(error);
+// too deeply: such a tree is refused as a double without a JSON form is.
+void RefuseUnwritable(const Core::Property& tree) {
+    const Unwritable found = FindUnwritable(tree, PresetSerializerJson::MAX_PRESET_DEPTH);
+    if (found.tooDeep != nullptr) {
+        using Core::PropertyException;
+        Core::MethodIsNotApplicable error;
+        error << PropertyException::PropertyNameInfo(found.tooDeep->GetName())
+              << PropertyException::PropertyTypeInfo(found.tooDeep->GetType())
+              << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
+              << DescriptionInfo("Preset is nested too deeply");
+        error << CallStackInfo(GetCallStack());
+        BOOST_THROW_EXCEPTION(error);
+    }
+    if (found.badDouble != nullptr)
+        BOOST_THROW_EXCEPTION(found.badDouble->NotApplicable("PropertySerializer::Save"));
 }
 
 } // namespace
@@ -336,19 +249,20 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
         LOG(INFO) << "Presets file is empty. Nothing to load";
         return;
     }
-    const std::unique_ptr<unsigned char[]> buffer = ZeroedBuffer(size);
+    const std::unique_ptr<unsigned char[]> buffer = InputBuffer(size);
     if (!buffer)
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
     ReadWhole(input, buffer.get(), size);
 
-    rapidjson::Document document;
-    ParseDocument(reinterpret_cast<const char*>(buffer.get()), document, report);
-    if (!document.IsObject())
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
-    const auto version = document.FindMember(SCHEMA_VERSION_KEY);
-    if (version == document.MemberEnd() || !version->value.IsInt64() || version->value.GetInt64() != 0)
-        BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
-    LoadVersion0(document, result, report);
+    const char* text = reinterpret_cast<const char*>(buffer.get());
+    PresetElementsReader elements(MAX_PRESET_DEPTH);
+    if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report)) {
+        elements.Deliver(result, report);
+        return;
+    }
+    PresetElementsReader deepElements(MAX_PRESET_DEPTH);
+    ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report);
+    deepElements.Deliver(result, report);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
@@ -362,59 +276,20 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
     const auto presets = document.FindMember(kPresetsKey);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    rapidjson::Value& elements = presets->value;
-    for (rapidjson::SizeType i = 0; i < elements.Size(); ++i) {
-        try {
-            LoadElement(elements[i], result);
-        } catch (const Quorin::Exception& e) {
-            LOG(ERROR) << boost::diagnostic_information(e);
-            report.skipped.push_back(Skipped(i, elements[i], e));
-        }
-    }
-}
-
-void PresetSerializerJson::LoadElement(rapidjson::Value& element, std::vector<boost::intrusive_ptr<IPreset>>& result) {
-    if (!HasRequiredMembers(element))
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
-    if (NestedDeeperThan(element, MAX_PRESET_DEPTH))
-        BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
-    Core::Property node("root");
-    CreateProperty(element, "root", node);
-    if (!HasReadableIdentity(node))
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
-    result.push_back(Preset::Create(std::move(node)));
+    PresetElementsReader elements(MAX_PRESET_DEPTH);
+    presets->value.Accept(elements);
+    elements.Deliver(result, report);
 }
 
 void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
                                           Core::Property& node) {
-    if (!value.IsObject()) {
-        AddValue(value, name, node);
-        return;
-    }
-    for (auto& member : value.GetObject()) {
-        const std::string memberName(member.name.GetString(), member.name.GetStringLength());
-        if (member.value.IsObject())
-            CreateProperty(member.value, memberName, node.SetChild(memberName));
-        else
-            CreateProperty(member.value, memberName, node);
-    }
+    PresetTreeBuilder builder(node, name);
+    value.Accept(builder);
 }
 
 void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& name, Core::Property& node) {
-    if (value.IsBool()) {
-        node.SetChildT<bool>(name, value.GetBool());
-    } else if (value.IsDouble()) {
-        node.SetChildT<double>(name, value.GetDouble());
-    } else if (value.IsInt64()) {
-        node.SetChildT<long long>(name, value.GetInt64());
-    } else if (value.IsString()) {
-        const std::string text(value.GetString(), value.GetStringLength());
-        boost::rational<long long> ratio(0, 1);
-        if (Core::RatioFromString(text, ratio))
-            node.SetChildT<boost::rational<long long>>(name, ratio);
-        else
-            node.SetChildT<std::string>(name, text);
-    }
+    if (!value.IsObject())
+        CreateProperty(value, name, node);
 }
 
 void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
@@ -431,8 +306,7 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
     // written leaves the output untouched.
     for (const auto& preset : presets) {
         trees.push_back(ExportedTree::Of(*preset));
-        RefuseDeeperThan(trees.back().Tree(), MAX_PRESET_DEPTH);
-        CheckWritable(trees.back().Tree());
+        RefuseUnwritable(trees.back().Tree());
     }
 
     Core::JsonQuorinStreamOut stream(output);

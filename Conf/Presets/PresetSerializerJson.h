@@ -72,8 +72,6 @@ private:
     // The whole of Load but the report's frame fields.
     void LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
                       PresetLoadReport& report);
-    // Makes one element of "presets" a preset at the end of `result`.
-    void LoadElement(rapidjson::Value& element, std::vector<boost::intrusive_ptr<IPreset>>& result);
     ~PresetSerializerJson() override = default;
 
     RefCountImpl m_refCount;

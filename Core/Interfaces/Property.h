@@ -46,6 +46,7 @@ public:
     /// A node of type 6 named `name`, ready to take children.
     explicit Property(const std::string& name);
     Property(const std::string& name, const std::string& value);
+    Property(const std::string& name, std::string&& value);
     Property(const std::string& name, const char* value);
     Property(const std::string& name, bool value);
     Property(const std::string& name, double value);
@@ -122,6 +123,9 @@ public:
     /// The string value; a ratio gives its canonical text, an empty node "".
     /// @throw MethodIsNotApplicable for any other kind of node.
     std::string GetString() const;
+    /// The stored string itself, without a copy.
+    /// @throw MethodIsNotApplicable unless the node holds a string.
+    const std::string& GetStringValue() const;
     /// @throw MethodIsNotApplicable unless the node holds a bool.
     bool GetBool() const;
     /// @throw MethodIsNotApplicable unless the node holds an integer.
@@ -144,6 +148,10 @@ public:
         *child = value;
         return *child;
     }
+
+    /// SetChildT<std::string>, taking `value` over instead of copying it.
+    /// @throw MethodIsNotApplicable when this node is not of type 6.
+    Property& SetChildValue(const std::string& name, std::string&& value);
 
     /// Appends a new child `name` holding `value`, whatever children exist.
     /// @throw MethodIsNotApplicable when this node is not of type 6.

@@ -1,0 +1,246 @@
+#include "Conf/Presets/PresetElementsReader.h"
+
+#include <boost/core/demangle.hpp>
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/exception/get_error_info.hpp>
+#include <glog/logging.h>
+
+#include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetJsonErrors.h"
+#include "host/FormatKeys.h"
+
+namespace Quorin {
+namespace Conf {
+
+namespace {
+
+bool Equals(const std::string& key, const char* text, rapidjson::SizeType length) {
+    return key.size() == length && key.compare(0, length, text, length) == 0;
+}
+
+bool IsText(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_STRING || node.GetType() == PROPERTY_TYPE_RATIO;
+}
+
+// GetId and GetName read these children as text; a preset whose id or name
+// is a number, an object or missing (a null sets nothing) could not be read.
+bool HasReadableIdentity(const Core::Property& tree) {
+    return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
+}
+
+// The raised type: BOOST_THROW_EXCEPTION throws it inside boost::wrapexcept<>.
+std::string TypeName(const Quorin::Exception& error) {
+    std::string name = boost::core::demangle(typeid(error).name());
+    const std::string wrapper = "boost::wrapexcept<";
+    if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>')
+        name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
+    return name;
+}
+
+// The record that says what failed, without the call stack.
+std::string DescriptionOf(const Quorin::Exception& error) {
+    using Core::PropertyException;
+    if (const auto* keys = boost::get_error_info<PresetBadStructure::KeysNotFoundInfo>(error))
+        return *keys;
+    if (const auto* description = boost::get_error_info<DescriptionInfo>(error))
+        return *description;
+    const auto* method = boost::get_error_info<PropertyException::MethodNameInfo>(error);
+    if (method == nullptr)
+        return std::string();
+    std::string text = *method;
+    if (const auto* name = boost::get_error_info<PropertyException::PropertyNameInfo>(error))
+        text += " on node \"" + *name + "\"";
+    if (const auto* type = boost::get_error_info<PropertyException::PropertyTypeInfo>(error))
+        text += " (type " + std::to_string(static_cast<int>(*type)) + ")";
+    return text;
+}
+
+std::string ReasonOf(const Quorin::Exception& error) {
+    if (dynamic_cast<const Core::JsonException*>(&error) != nullptr) {
+        const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(error);
+        return text != nullptr ? *text : std::string();
+    }
+    const std::string description = DescriptionOf(error);
+    return description.empty() ? TypeName(error) : TypeName(error) + ": " + description;
+}
+
+} // namespace
+
+PresetElementsReader::PresetElementsReader(int maxDepth) : m_maxDepth(maxDepth) {}
+
+PresetElementsReader::Element::Element() = default;
+
+template <class Event>
+void PresetElementsReader::Build(Event event) {
+    Element& element = *m_element;
+    if (!element.builder || element.tooDeep || element.failure)
+        return;
+    try {
+        event(*element.builder);
+    } catch (const Quorin::Exception&) {
+        element.failure = std::current_exception();
+    }
+}
+
+// A scalar in the array is an element of its own; inside an element, a value.
+template <class Event>
+bool PresetElementsReader::Scalar(Event event) {
+    if (m_depth == 1) {
+        m_element.emplace();
+        Finish();
+        return true;
+    }
+    TakeId(nullptr, 0);
+    Build(event);
+    return true;
+}
+
+bool PresetElementsReader::Null() {
+    return Scalar([](PresetTreeBuilder& b) { return b.Null(); });
+}
+
+bool PresetElementsReader::Bool(bool value) {
+    return Scalar([&](PresetTreeBuilder& b) { return b.Bool(value); });
+}
+
+bool PresetElementsReader::Int64(std::int64_t value) {
+    return Scalar([&](PresetTreeBuilder& b) { return b.Int64(value); });
+}
+
+bool PresetElementsReader::Uint64(std::uint64_t value) {
+    return Scalar([&](PresetTreeBuilder& b) { return b.Uint64(value); });
+}
+
+bool PresetElementsReader::Double(double value) {
+    return Scalar([&](PresetTreeBuilder& b) { return b.Double(value); });
+}
+
+bool PresetElementsReader::String(const char* text, rapidjson::SizeType length, bool copy) {
+    if (m_depth == 1)
+        return Scalar([](PresetTreeBuilder&) { return true; });
+    TakeId(text, length);
+    Build([&](PresetTreeBuilder& b) { return b.String(text, length, copy); });
+    return true;
+}
+
+bool PresetElementsReader::StartObject() {
+    if (m_depth != 1) {
+        Descend();
+        Build([](PresetTreeBuilder& b) { return b.StartObject(); });
+        return true;
+    }
+    m_depth = 2;
+    Element& element = m_element.emplace();
+    element.isObject = true;
+    element.builder.emplace(element.tree.emplace("root"), "root");
+    Build([](PresetTreeBuilder& b) { return b.StartObject(); });
+    return true;
+}
+
+bool PresetElementsReader::Key(const char* text, rapidjson::SizeType length, bool copy) {
+    Element& element = *m_element;
+    if (m_depth == 2) {
+        const bool firstId = !element.hasIdMember && Equals(IPreset::KEY_ID, text, length);
+        element.idIsNext = firstId;
+        element.hasIdMember = element.hasIdMember || firstId;
+        element.hasNameMember = element.hasNameMember || Equals(IPreset::KEY_NAME, text, length);
+        element.hasContainerMember = element.hasContainerMember || Equals(IFormatFile::TAG_CONTAINER, text, length);
+    }
+    Build([&](PresetTreeBuilder& b) { return b.Key(text, length, copy); });
+    return true;
+}
+
+bool PresetElementsReader::EndObject(rapidjson::SizeType count) {
+    --m_depth;
+    Build([&](PresetTreeBuilder& b) { return b.EndObject(count); });
+    if (m_depth == 1)
+        Finish();
+    return true;
+}
+
+bool PresetElementsReader::StartArray() {
+    if (m_depth == 0) {
+        m_depth = 1; // the "presets" array itself
+    } else if (m_depth == 1) {
+        m_depth = 2;
+        m_element.emplace();
+    } else {
+        Descend();
+        Build([](PresetTreeBuilder& b) { return b.StartArray(); });
+    }
+    return true;
+}
+
+bool PresetElementsReader::EndArray(rapidjson::SizeType count) {
+    --m_depth;
+    if (m_depth >= 2)
+        Build([&](PresetTreeBuilder& b) { return b.EndArray(count); });
+    else if (m_depth == 1)
+        Finish();
+    return true;
+}
+
+// A value of the first "id" member is the element's id when it is a string.
+void PresetElementsReader::TakeId(const char* text, rapidjson::SizeType length) {
+    Element& element = *m_element;
+    if (m_depth != 2 || !element.idIsNext)
+        return;
+    element.idIsNext = false;
+    if (text == nullptr)
+        return;
+    element.outcome.hasId = true;
+    element.outcome.id.assign(text, length);
+}
+
+// An object or array opens inside the element: one level deeper.
+void PresetElementsReader::Descend() {
+    TakeId(nullptr, 0);
+    ++m_depth;
+    if (m_depth - 1 > m_maxDepth)
+        m_element->tooDeep = true;
+}
+
+void PresetElementsReader::Finish() {
+    Element& element = *m_element;
+    try {
+        Check(element);
+        element.outcome.preset = Preset::Create(std::move(*element.tree));
+    } catch (const Quorin::Exception&) {
+        element.outcome.failure = std::current_exception();
+    }
+    m_outcomes.push_back(std::move(element.outcome));
+    m_element.reset();
+}
+
+// Raises what refuses the element, in the order of the checks.
+void PresetElementsReader::Check(Element& element) {
+    if (!element.isObject || !element.hasIdMember || !element.hasNameMember || !element.hasContainerMember)
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+    if (element.tooDeep)
+        BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+    if (element.failure)
+        std::rethrow_exception(element.failure);
+    if (!HasReadableIdentity(*element.tree))
+        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+}
+
+void PresetElementsReader::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
+    result.reserve(result.size() + m_outcomes.size());
+    for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
+        Outcome& outcome = m_outcomes[i];
+        if (outcome.preset) {
+            result.push_back(std::move(outcome.preset));
+            continue;
+        }
+        try {
+            std::rethrow_exception(outcome.failure);
+        } catch (const Quorin::Exception& e) {
+            LOG(ERROR) << boost::diagnostic_information(e);
+            report.skipped.push_back({i, outcome.hasId, outcome.id, ReasonOf(e)});
+        }
+    }
+    m_outcomes.clear();
+}
+
+} // namespace Conf
+} // namespace Quorin
