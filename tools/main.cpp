@@ -51,6 +51,26 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     return ToolError::USAGE;
 }
 
+void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
+    Quorin::Tool::AddViewCommands(app, action);
+    Quorin::Tool::AddValidateCommand(app, action);
+    Quorin::Tool::AddEditCommands(app, action);
+    Quorin::Tool::AddDiffCommand(app, action);
+    Quorin::Tool::AddLosslessCommand(app, action);
+}
+
+int Run(const Quorin::Tool::Action& action) {
+    try {
+        return action();
+    } catch (const ToolError& error) {
+        return Fail(error.what(), error.Status());
+    } catch (const Quorin::Exception& error) {
+        return Fail(Quorin::Tool::ErrorText(error), 1);
+    } catch (const std::exception& error) {
+        return Fail(error.what(), 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,24 +82,12 @@ int main(int argc, char** argv) {
     bool verbose = false;
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
-    Quorin::Tool::AddViewCommands(app, action);
-    Quorin::Tool::AddValidateCommand(app, action);
-    Quorin::Tool::AddEditCommands(app, action);
-    Quorin::Tool::AddDiffCommand(app, action);
-    Quorin::Tool::AddLosslessCommand(app, action);
+    AddCommands(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
-    try {
-        return action();
-    } catch (const ToolError& error) {
-        return Fail(error.what(), error.Status());
-    } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::ErrorText(error), 1);
-    } catch (const std::exception& error) {
-        return Fail(error.what(), 1);
-    }
+    return Run(action);
 }
