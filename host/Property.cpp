@@ -14,6 +14,8 @@ namespace {
 
 // Nodes with fewer children are searched in order.
 constexpr std::size_t kIndexedChildCount = 16;
+// Subtrees up to this deep are released by recursion.
+constexpr int kRecursionDepth = 256;
 // Room taken at the first child: most nodes with children have a few.
 constexpr std::size_t kFirstChildrenCapacity = 4;
 
@@ -73,11 +75,23 @@ Property::Property(Property&& other) noexcept
 }
 
 Property::~Property() {
-    if (m_children.empty())
+    if (!m_children.empty())
+        ReleaseChildren(m_children, 0);
+}
+
+// Children go by recursion to a fixed depth, which is fast; below that they
+// are taken apart from a worklist, since a host may build a tree deeper than
+// the stack could follow. Should the worklist not grow, a node goes with its
+// subtree by recursion all the same.
+void Property::ReleaseChildren(Children& children, int depth) noexcept {
+    if (depth < kRecursionDepth) {
+        for (const auto& child : children)
+            if (!child->m_children.empty())
+                ReleaseChildren(child->m_children, depth + 1);
+        children.clear();
         return;
-    // Taken apart from a worklist, for the same reason as the copy. Should
-    // the worklist not grow, a node goes with its subtree by recursion.
-    Children pending = std::move(m_children);
+    }
+    Children pending = std::move(children);
     while (!pending.empty()) {
         const std::unique_ptr<Property> node = std::move(pending.back());
         pending.pop_back();
