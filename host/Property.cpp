@@ -250,8 +250,32 @@ void Property::RemoveChild(const std::string& name) {
 
 void Property::RemoveChild(unsigned long index) {
     CheckIndex(index, "RemoveChild");
+    const std::unique_ptr<Property> removed = std::move(m_children[index]);
     m_children.erase(m_children.begin() + static_cast<Children::difference_type>(index));
-    ReindexChildren();
+    if (m_index)
+        Unindex(removed->m_name, index);
+}
+
+// Mends the name index after the child at `index`, named `name`, went:
+// later positions move down by one, and the next child of that name, if
+// any, becomes the first. Cheaper than indexing every name again.
+void Property::Unindex(const std::string& name, std::size_t index) {
+    if (m_children.size() < kIndexedChildCount) {
+        m_index.reset();
+        return;
+    }
+    for (auto& entry : *m_index)
+        if (entry.second > index)
+            --entry.second;
+    const auto found = m_index->find(name);
+    if (found == m_index->end() || found->second != index)
+        return;
+    const auto next = std::find_if(m_children.begin() + static_cast<Children::difference_type>(index),
+                                   m_children.end(), [&](const auto& child) { return child->m_name == name; });
+    if (next == m_children.end())
+        m_index->erase(found);
+    else
+        found->second = static_cast<std::size_t>(next - m_children.begin());
 }
 
 void Property::RemoveAll() {

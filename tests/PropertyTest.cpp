@@ -193,6 +193,9 @@ TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {
     root.RemoveChild("k3");
     root.RemoveChild(0ul);
     check("after removals");
+    root.RemoveChild(30ul); // a later one of its name
+    root.RemoveChild(static_cast<unsigned long>(root.Count() - 1));
+    check("after removing later children");
     Property copy(root);
     root = copy;
     check("after assignment");

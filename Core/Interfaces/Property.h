@@ -182,6 +182,7 @@ private:
     Property& Append(const Property& node);
     Property& Append(std::unique_ptr<Property> node);
     void ReindexChildren();
+    void Unindex(const std::string& name, std::size_t index);
     static void ReleaseChildren(Children& children, int depth) noexcept;
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
