@@ -3,6 +3,7 @@
 #include <boost/core/demangle.hpp>
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>
+#include <boost/throw_exception.hpp>
 #include <glog/logging.h>
 
 #include "Conf/Presets/Preset.h"
@@ -66,7 +67,7 @@ std::string ReasonOf(const Quorin::Exception& error) {
 
 } // namespace
 
-PresetElementsReader::PresetElementsReader(int maxDepth) : m_maxDepth(maxDepth) {}
+PresetElementsReader::PresetElementsReader(int maxDepth, bool explain) : m_maxDepth(maxDepth), m_explain(explain) {}
 
 PresetElementsReader::Element::Element() = default;
 
@@ -202,29 +203,39 @@ void PresetElementsReader::Descend() {
 
 void PresetElementsReader::Finish() {
     Element& element = *m_element;
-    try {
-        Check(element);
-        element.outcome.preset = Preset::Create(std::move(*element.tree));
-    } catch (const Quorin::Exception&) {
-        element.outcome.failure = std::current_exception();
+    element.outcome.failure = Refusal(element);
+    if (!element.outcome.failure) {
+        try {
+            element.outcome.preset = Preset::Create(std::move(*element.tree));
+        } catch (const Quorin::Exception&) {
+            element.outcome.failure = std::current_exception();
+        }
     }
     m_outcomes.push_back(std::move(element.outcome));
     m_element.reset();
 }
 
-// Raises what refuses the element, in the order of the checks.
-void PresetElementsReader::Check(Element& element) {
+// What refuses the element, in the order of the checks; null when nothing
+// does. The loader's own refusals are made without a throw, which would
+// make a list of many bad elements slow, but carry their place all the same.
+std::exception_ptr PresetElementsReader::Refusal(const Element& element) {
+    const auto refused = [](const char* text, const boost::source_location& location) {
+        return std::make_exception_ptr(boost::wrapexcept<Core::JsonException>(JsonError(text), location));
+    };
     if (!element.isObject || !element.hasIdMember || !element.hasNameMember || !element.hasContainerMember)
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+        return refused("Not all required nodes are found in current preset", BOOST_CURRENT_LOCATION);
     if (element.tooDeep)
-        BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+        return refused("Preset is nested too deeply", BOOST_CURRENT_LOCATION);
     if (element.failure)
-        std::rethrow_exception(element.failure);
+        return element.failure;
     if (!HasReadableIdentity(*element.tree))
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found in current preset"));
+        return refused("Not all required nodes are found in current preset", BOOST_CURRENT_LOCATION);
+    return nullptr;
 }
 
 void PresetElementsReader::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
+    // A skip that is neither logged nor reported needs no diagnostic text.
+    const bool logged = google::GLOG_ERROR >= FLAGS_minloglevel;
     result.reserve(result.size() + m_outcomes.size());
     for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
         Outcome& outcome = m_outcomes[i];
@@ -232,11 +243,14 @@ void PresetElementsReader::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& r
             result.push_back(std::move(outcome.preset));
             continue;
         }
+        if (!logged && !m_explain)
+            continue;
         try {
             std::rethrow_exception(outcome.failure);
         } catch (const Quorin::Exception& e) {
             LOG(ERROR) << boost::diagnostic_information(e);
-            report.skipped.push_back({i, outcome.hasId, outcome.id, ReasonOf(e)});
+            if (m_explain)
+                report.skipped.push_back({i, outcome.hasId, outcome.id, ReasonOf(e)});
         }
     }
     m_outcomes.clear();

@@ -26,7 +26,8 @@ class PresetElementsReader {
 public:
     /// Elements with objects or arrays nested deeper than `maxDepth` levels,
     /// the element being the first, are skipped.
-    explicit PresetElementsReader(int maxDepth);
+    /// `explain`: Deliver adds the skipped elements to the report.
+    PresetElementsReader(int maxDepth, bool explain);
 
     bool Null();
     bool Bool(bool value);
@@ -47,7 +48,7 @@ public:
     bool IsOutside() const { return m_depth == 0; }
 
     /// Appends the presets to `result` in order, logs each skipped element
-    /// at ERROR with its diagnostic text and adds it to `report`.
+    /// at ERROR with its diagnostic text and, when explaining, adds it to `report`.
     void Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report);
 
 private:
@@ -78,9 +79,10 @@ private:
     void TakeId(const char* text, rapidjson::SizeType length);
     void Descend();
     void Finish();
-    void Check(Element& element);
+    static std::exception_ptr Refusal(const Element& element);
 
     const int m_maxDepth;
+    const bool m_explain;
     int m_depth = 0; // 1 inside the array, 2 inside an element, and so on
     std::optional<Element> m_element;
     std::vector<Outcome> m_outcomes;

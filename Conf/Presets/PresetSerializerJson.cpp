@@ -224,15 +224,15 @@ int PresetSerializerJson::Release() const {
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
-    PresetLoadReport discarded;
-    Load(std::move(input), result, discarded);
+    PresetLoadReport unused;
+    LoadDocument(*input, result, unused, false);
 }
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
     report = PresetLoadReport();
     try {
-        LoadDocument(*input, result, report);
+        LoadDocument(*input, result, report, true);
     } catch (const Core::JsonException& e) {
         report.refused = true;
         if (const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(e))
@@ -242,7 +242,7 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
 }
 
 void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
-                                        PresetLoadReport& report) {
+                                        PresetLoadReport& report, bool explain) {
     LOG(INFO) << "Loading presetsD";
     const std::uint64_t size = input.GetSize();
     if (size == 0) {
@@ -255,12 +255,12 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
     ReadWhole(input, buffer.get(), size);
 
     const char* text = reinterpret_cast<const char*>(buffer.get());
-    PresetElementsReader elements(MAX_PRESET_DEPTH);
+    PresetElementsReader elements(MAX_PRESET_DEPTH, explain);
     if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report)) {
         elements.Deliver(result, report);
         return;
     }
-    PresetElementsReader deepElements(MAX_PRESET_DEPTH);
+    PresetElementsReader deepElements(MAX_PRESET_DEPTH, explain);
     ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report);
     deepElements.Deliver(result, report);
 }
@@ -276,7 +276,7 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
     const auto presets = document.FindMember(kPresetsKey);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    PresetElementsReader elements(MAX_PRESET_DEPTH);
+    PresetElementsReader elements(MAX_PRESET_DEPTH, true);
     presets->value.Accept(elements);
     elements.Deliver(result, report);
 }

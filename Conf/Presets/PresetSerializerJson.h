@@ -69,9 +69,10 @@ public:
 private:
     PresetSerializerJson() = default;
 
-    // The whole of Load but the report's frame fields.
+    // The whole of Load but the report's frame fields; the skipped elements
+    // go into `report` when `explain` is set.
     void LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
-                      PresetLoadReport& report);
+                      PresetLoadReport& report, bool explain);
     ~PresetSerializerJson() override = default;
 
     RefCountImpl m_refCount;
