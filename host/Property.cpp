@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/CallStack.h"
+#include "host/NameIndex.h"
 #include "host/Ratio.h"
 
 namespace Quorin {
@@ -208,8 +209,8 @@ Property::iterator Property::FindChild(const std::string& name) {
 Property::const_iterator Property::FindChild(const std::string& name) const {
     if (!m_index)
         return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
-    const auto found = m_index->find(name);
-    return found == m_index->end() ? end() : begin() + static_cast<std::ptrdiff_t>(found->second);
+    const std::size_t found = m_index->Find(name);
+    return found == NameIndex::NOT_FOUND ? end() : begin() + static_cast<std::ptrdiff_t>(found);
 }
 
 Property& Property::SetChild(const std::string& name) {
@@ -256,26 +257,18 @@ void Property::RemoveChild(unsigned long index) {
         Unindex(removed->m_name, index);
 }
 
-// Mends the name index after the child at `index`, named `name`, went:
-// later positions move down by one, and the next child of that name, if
-// any, becomes the first. Cheaper than indexing every name again.
+// Mends the name index after the child at `index`, named `name`, went: the
+// next child of that name, if any, may become the first.
 void Property::Unindex(const std::string& name, std::size_t index) {
     if (m_children.size() < kIndexedChildCount) {
         m_index.reset();
         return;
     }
-    for (auto& entry : *m_index)
-        if (entry.second > index)
-            --entry.second;
-    const auto found = m_index->find(name);
-    if (found == m_index->end() || found->second != index)
+    if (!m_index->Remove(name, index))
         return;
     const auto next = std::find_if(m_children.begin() + static_cast<Children::difference_type>(index),
                                    m_children.end(), [&](const auto& child) { return child->m_name == name; });
-    if (next == m_children.end())
-        m_index->erase(found);
-    else
-        found->second = static_cast<std::size_t>(next - m_children.begin());
+    m_index->SetFirst(name, static_cast<std::size_t>(next - m_children.begin()));
 }
 
 void Property::RemoveAll() {
@@ -349,7 +342,7 @@ Property& Property::Append(std::unique_ptr<Property> node) {
         m_children.reserve(kFirstChildrenCapacity);
     m_children.push_back(std::move(node));
     if (m_index)
-        m_index->emplace(m_children.back()->m_name, m_children.size() - 1);
+        m_index->Add(m_children.back()->m_name, m_children.size() - 1);
     else if (m_children.size() >= kIndexedChildCount)
         ReindexChildren();
     return *m_children.back();
@@ -360,10 +353,9 @@ void Property::ReindexChildren() {
         m_index.reset();
         return;
     }
-    m_index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-    m_index->reserve(m_children.size());
+    m_index = std::make_unique<NameIndex>(m_children.size());
     for (std::size_t i = 0; i < m_children.size(); ++i)
-        m_index->emplace(m_children[i]->m_name, i); // keeps the first of a name
+        m_index->Add(m_children[i]->m_name, i);
 }
 
 void Property::RequireBranch(const char* method) {

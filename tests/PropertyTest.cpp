@@ -196,6 +196,10 @@ TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {
     root.RemoveChild(30ul); // a later one of its name
     root.RemoveChild(static_cast<unsigned long>(root.Count() - 1));
     check("after removing later children");
+    for (int i = 0; i < 5; ++i)
+        root.RemoveChild(0ul);
+    root.CreateChildT<long long>("k9", 99); // a repeat of a name after removals
+    check("after removing the first ones");
     Property copy(root);
     root = copy;
     check("after assignment");

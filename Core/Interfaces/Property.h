@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -16,6 +15,8 @@
 
 namespace Quorin {
 namespace Core {
+
+class NameIndex;
 
 /// One node of a property tree: a name, a type, an optional value and an
 /// ordered list of children held by value (two children may share a name).
@@ -194,7 +195,7 @@ private:
     Children m_children;
     // Position of the first child of each name, kept only on wide nodes so
     // that lookups by name stay fast whatever a preset file holds.
-    std::unique_ptr<std::unordered_map<std::string, std::size_t>> m_index;
+    std::unique_ptr<NameIndex> m_index;
 };
 
 } // namespace Core
