@@ -237,40 +237,69 @@ bool DoublesMatch(double saved, double loaded) {
     return std::strcmp(a, b) == 0;
 }
 
-// Equal as the file format keeps a tree: an empty node comes back as a node
+std::string Printable(const std::string& text) {
+    std::string printable;
+    for (const unsigned char c : text) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, c < 0x20 || c >= 0x7F ? "\\x%02X" : "%c", c);
+        printable += escaped;
+    }
+    return printable;
+}
+
+// The first place where `loaded` differs from `saved` as the file format
+// keeps a tree, or "" when nowhere: an empty node comes back as a node
 // without children, a string in the canonical ratio form as that ratio, a
 // double at six significant digits.
-bool NodesMatch(const Property& saved, const Property& loaded) {
+std::string Difference(const Property& saved, const Property& loaded, const std::string& path) {
+    const std::string here = path + "/" + Printable(saved.GetName());
     if (saved.GetName() != loaded.GetName())
-        return false;
+        return here + ": reloaded as " + Printable(loaded.GetName());
     Ratio ratio(0, 1);
+    bool same = true;
     switch (saved.GetType()) {
     case Quorin::PROPERTY_TYPE_EMPTY:
-        return loaded.GetType() == Quorin::PROPERTY_TYPE_NODE && loaded.Count() == 0;
+        same = loaded.GetType() == Quorin::PROPERTY_TYPE_NODE && loaded.Count() == 0;
+        break;
     case Quorin::PROPERTY_TYPE_DOUBLE:
-        return loaded.GetType() == Quorin::PROPERTY_TYPE_DOUBLE && DoublesMatch(saved.GetDouble(), loaded.GetDouble());
+        same = loaded.GetType() == Quorin::PROPERTY_TYPE_DOUBLE && DoublesMatch(saved.GetDouble(), loaded.GetDouble());
+        break;
     case Quorin::PROPERTY_TYPE_STRING:
         if (Quorin::Core::RatioFromString(saved.GetString(), ratio))
-            return loaded.GetType() == Quorin::PROPERTY_TYPE_RATIO && loaded.GetRatio() == ratio;
-        return loaded.GetType() == Quorin::PROPERTY_TYPE_STRING && loaded.GetString() == saved.GetString();
+            same = loaded.GetType() == Quorin::PROPERTY_TYPE_RATIO && loaded.GetRatio() == ratio;
+        else
+            same = loaded.GetType() == Quorin::PROPERTY_TYPE_STRING && loaded.GetString() == saved.GetString();
+        break;
     case Quorin::PROPERTY_TYPE_NODE:
+        same = loaded.GetType() == Quorin::PROPERTY_TYPE_NODE && loaded.Count() == saved.Count();
         break;
     default:
-        return loaded == saved;
+        same = loaded == saved;
+        break;
     }
-    if (loaded.GetType() != Quorin::PROPERTY_TYPE_NODE || loaded.Count() != saved.Count())
-        return false;
-    for (int i = 0; i < saved.Count(); ++i)
-        if (!NodesMatch(saved[static_cast<unsigned long>(i)], loaded[static_cast<unsigned long>(i)]))
-            return false;
-    return true;
+    if (!same)
+        return here + ": type " + std::to_string(saved.GetType()) + " with " + std::to_string(saved.Count()) +
+               " children reloaded as type " + std::to_string(loaded.GetType()) + " with " +
+               std::to_string(loaded.Count());
+    for (int i = 0; i < saved.Count() && saved.GetType() == Quorin::PROPERTY_TYPE_NODE; ++i) {
+        const auto at = static_cast<unsigned long>(i);
+        const std::string difference = Difference(saved[at], loaded[at], here);
+        if (!difference.empty())
+            return difference;
+    }
+    return std::string();
 }
 
 // The root's own name is not part of the file.
-bool TreesMatch(const Property& saved, const Property& loaded) {
-    Property renamed("root");
+std::string TreeDifference(const Property& saved, const Property& loaded) {
+    Property renamed(loaded.GetName());
     renamed = saved;
-    return NodesMatch(renamed, loaded);
+    return Difference(renamed, loaded, "");
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "round trip failed: %s\n", what.c_str());
+    std::abort();
 }
 
 void CheckRoundTrip(const IPreset& preset) {
@@ -286,14 +315,19 @@ void CheckRoundTrip(const IPreset& preset) {
     try {
         serializer->Load(Quorin::Core::DataInputString::Create(&output->GetText()), reloaded);
     } catch (const Quorin::Exception&) {
-        std::abort(); // a saved text that does not load
+        Fail("the saved text does not load");
     }
+    if (reloaded.size() != 1)
+        Fail("the saved preset is refused on load");
+    const std::string difference = TreeDifference(saved, reloaded[0]->GetPropertyTree());
+    if (!difference.empty())
+        Fail(difference);
     std::list<std::string> savedTags;
     std::list<std::string> loadedTags;
     preset.GetTags(savedTags);
-    if (reloaded.size() != 1 || !TreesMatch(saved, reloaded[0]->GetPropertyTree()) ||
-        reloaded[0]->GetTags(loadedTags) != static_cast<std::int32_t>(savedTags.size()) || loadedTags != savedTags)
-        std::abort();
+    reloaded[0]->GetTags(loadedTags);
+    if (loadedTags != savedTags)
+        Fail("the tags differ");
 }
 
 } // namespace
