@@ -18,10 +18,13 @@
 #include "fuzz/ByteReader.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
+#include "host/FormatKeys.h"
 #include "host/Ratio.h"
 
 namespace {
 
+using Quorin::Conf::IFormatCodec;
+using Quorin::Conf::IFormatFile;
 using Quorin::Conf::IPreset;
 using Quorin::Core::Property;
 using Quorin::Fuzz::ByteReader;
@@ -74,11 +77,9 @@ double Double(ByteReader& reader) {
 // A ratio in lowest terms with a positive denominator, as the tree keeps them.
 Ratio MakeRatio(ByteReader& reader) {
     const long long numerator = reader.Bool() ? reader.PickFrom(kNumerators) : static_cast<long long>(reader.Bytes(8));
-    long long denominator = reader.Bool() ? reader.PickFrom(kDenominators)
-                                          : static_cast<long long>(reader.Bytes(8) >> 1);
-    if (denominator == 0 || numerator == std::numeric_limits<long long>::min())
-        denominator = 1; // boost::rational cannot reduce LLONG_MIN by anything but 1
-    return Ratio(numerator, denominator);
+    const long long denominator = reader.Bool() ? reader.PickFrom(kDenominators)
+                                                : static_cast<long long>(reader.Bytes(8) >> 1);
+    return Ratio(numerator, denominator == 0 ? 1 : denominator);
 }
 
 // A chain of single children `depth` levels deep, built top-down.
@@ -147,8 +148,8 @@ Property Stream(ByteReader& reader) {
 
 // A container node whose streams may share names, as a host may build it.
 Property Container(ByteReader& reader) {
-    Property container("container");
-    container.SetChildT<std::string>("container", TextValue(reader));
+    Property container(IFormatFile::TAG_CONTAINER);
+    container.SetChildT<std::string>(IFormatFile::TAG_CONTAINER, TextValue(reader));
     Property& streams = container.SetChild(IPreset::KEY_STREAMS);
     const unsigned int count = reader.Below(5);
     for (unsigned int i = 0; i < count; ++i)
@@ -162,11 +163,11 @@ Property BaseTree() {
     Property tree("root");
     tree.SetChildT<std::string>(IPreset::KEY_ID, "builtin_mkv");
     tree.SetChildT<std::string>(IPreset::KEY_NAME, "Matroska");
-    Property& container = tree.SetChild("container");
-    container.SetChildT<std::string>("container", "matroska");
+    Property& container = tree.SetChild(IFormatFile::TAG_CONTAINER);
+    container.SetChildT<std::string>(IFormatFile::TAG_CONTAINER, "matroska");
     Property& video = container.SetChild(IPreset::KEY_STREAMS).SetChild("video");
     video.SetChildT<std::string>(IPreset::KEY_TYPE_ID, IPreset::STREAM_TYPE_VIDEO);
-    video.SetChild(IPreset::KEY_FILTER_VIDEO_CODEC).SetChildT<std::string>("codecId", "h264");
+    video.SetChild(IPreset::KEY_FILTER_VIDEO_CODEC).SetChildT<std::string>(IFormatCodec::TAG_CODEC_ID, "h264");
     return tree;
 }
 
