@@ -9,10 +9,19 @@ TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def times(path):
+    """Wall time in ms per benchmark: the median of the repetitions, else the single run."""
     with open(path) as results:
         benchmarks = json.load(results)["benchmarks"]
-    return {b["name"]: b["real_time"] * TO_MS[b["time_unit"]]
-            for b in benchmarks if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b}
+    found = {}
+    for b in benchmarks:
+        if "error_occurred" in b:
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("run_type") == "iteration" and b.get("run_name", b["name"]) in found:
+            continue
+        found[b.get("run_name", b["name"])] = b["real_time"] * TO_MS[b["time_unit"]]
+    return found
 
 
 def memory(path):
