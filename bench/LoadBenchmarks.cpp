@@ -36,7 +36,7 @@ void LoadText(benchmark::State& state, const std::string& text) {
 }
 
 void BM_Load(benchmark::State& state) { LoadText(state, Text(state)); }
-BENCHMARK(BM_Load)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_Load);
 
 // The same list with every other element lacking "id": its member is renamed
 // "iD", found by the fixed indentation of a preset's members, so that both
@@ -56,7 +56,7 @@ void BM_LoadEveryOtherRefused(benchmark::State& state) {
     static const std::string text = EveryOtherIdRenamed(Text(state));
     LoadText(state, text);
 }
-BENCHMARK(BM_LoadEveryOtherRefused)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEveryOtherRefused)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.5);
 
 void BM_RapidJsonParse(benchmark::State& state) {
     const std::string& text = Text(state);
@@ -69,7 +69,7 @@ void BM_RapidJsonParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RapidJsonParse)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_RapidJsonParse);
 
 void BM_NlohmannParse(benchmark::State& state) {
     const std::string& text = Text(state);
@@ -79,7 +79,7 @@ void BM_NlohmannParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_NlohmannParse)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_NlohmannParse);
 
 void BM_JanssonLoad(benchmark::State& state) {
     const std::string& text = Text(state);
@@ -93,7 +93,7 @@ void BM_JanssonLoad(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_JanssonLoad)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_JanssonLoad);
 
 void BM_PropertyTreeReadJson(benchmark::State& state) {
     const std::string& text = Text(state);
@@ -105,7 +105,7 @@ void BM_PropertyTreeReadJson(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_PropertyTreeReadJson)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_PropertyTreeReadJson);
 
 } // namespace
 } // namespace Bench

@@ -102,7 +102,7 @@ void BM_SaveString(benchmark::State& state) {
     }
     SetBytes(state, bytes);
 }
-BENCHMARK(BM_SaveString)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_SaveString);
 
 void BM_SaveFile(benchmark::State& state) {
     const PresetList& presets = PresetListGenerator::Presets(Count(state));
@@ -115,7 +115,7 @@ void BM_SaveFile(benchmark::State& state) {
     }
     SetBytes(state, PresetListGenerator::ListText(Count(state)).size());
 }
-BENCHMARK(BM_SaveFile)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_SaveFile);
 
 void BM_RapidJsonPrettyWrite(benchmark::State& state) {
     const rapidjson::Document& document = RapidJsonDocument(Count(state));
@@ -129,7 +129,7 @@ void BM_RapidJsonPrettyWrite(benchmark::State& state) {
     }
     SetBytes(state, bytes);
 }
-BENCHMARK(BM_RapidJsonPrettyWrite)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_RapidJsonPrettyWrite);
 
 void BM_NlohmannDump(benchmark::State& state) {
     const nlohmann::json& document = NlohmannDocument(Count(state));
@@ -141,7 +141,7 @@ void BM_NlohmannDump(benchmark::State& state) {
     }
     SetBytes(state, bytes);
 }
-BENCHMARK(BM_NlohmannDump)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_NlohmannDump);
 
 void BM_NlohmannDumpFsync(benchmark::State& state) {
     const nlohmann::json& document = NlohmannDocument(Count(state));
@@ -159,7 +159,7 @@ void BM_NlohmannDumpFsync(benchmark::State& state) {
     }
     SetBytes(state, bytes);
 }
-BENCHMARK(BM_NlohmannDumpFsync)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_NlohmannDumpFsync);
 
 void BM_PropertyTreeWriteJson(benchmark::State& state) {
     const boost::property_tree::ptree& tree = PropertyTreeDocument(Count(state));
@@ -172,7 +172,7 @@ void BM_PropertyTreeWriteJson(benchmark::State& state) {
     }
     SetBytes(state, bytes);
 }
-BENCHMARK(BM_PropertyTreeWriteJson)->Apply(ListSizes);
+QUORIN_LIST_BENCHMARK(BM_PropertyTreeWriteJson);
 
 } // namespace
 } // namespace Bench
