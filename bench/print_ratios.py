@@ -3,6 +3,7 @@
 Usage: print_ratios.py RESULTS.json PEAK_MEMORY.txt
 """
 import json
+import re
 import sys
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -18,9 +19,8 @@ def times(path):
             continue
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        if b.get("run_type") == "iteration" and b.get("run_name", b["name"]) in found:
-            continue
-        found[b.get("run_name", b["name"])] = b["real_time"] * TO_MS[b["time_unit"]]
+        name = re.sub(r"/min_time:[0-9.]+", "", b.get("run_name", b["name"]))
+        found[name] = b["real_time"] * TO_MS[b["time_unit"]]
     return found
 
 
