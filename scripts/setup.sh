@@ -9,7 +9,7 @@ packages=(
   libboost-dev libboost-system-dev libboost-stacktrace-dev
   rapidjson-dev libgoogle-glog-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libssl-dev
+  libcli11-dev libssl-dev nlohmann-json3-dev libjansson-dev
   libclang-rt-14-dev locales pkgconf
 )
 

@@ -1,0 +1,94 @@
+"""Prints the ratios of a benchmark run to its baselines, and the peak memory.
+
+Usage: print_ratios.py RESULTS.json PEAK_MEMORY.txt
+"""
+import json
+import re
+import sys
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def times(path):
+    """Wall time in ms per benchmark: the median of the repetitions, else the single run."""
+    with open(path) as results:
+        benchmarks = json.load(results)["benchmarks"]
+    found = {}
+    for b in benchmarks:
+        if "error_occurred" in b:
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = re.sub(r"/min_time:[0-9.]+", "", b.get("run_name", b["name"]))
+        found[name] = b["real_time"] * TO_MS[b["time_unit"]]
+    return found
+
+
+def memory(path):
+    with open(path) as report:
+        return dict(line.split() for line in report if line.strip())
+
+
+def main():
+    ms = times(sys.argv[1])
+    peak = memory(sys.argv[2])
+    rows = []
+
+    def ratio(label, size, ours, base, limit, at_least=False):
+        a, b = ms.get(f"{ours}/{size}"), ms.get(f"{base}/{size}")
+        if a is None or b is None:
+            return
+        value = b / a if at_least else a / b
+        met = value >= limit if at_least else value <= limit
+        rows.append((label, f"{size:,}", f"{value:.2f}", ("≥ " if at_least else "≤ ") + f"{limit:g}",
+                     "yes" if met else "NO", f"{a:.1f} / {b:.1f}" if not at_least else f"{b:.1f} / {a:.1f}"))
+
+    for size in (10000, 100000):
+        ratio("Load / RapidJSON parse", size, "BM_Load", "BM_RapidJsonParse", 2)
+        ratio("property_tree read_json / Load", size, "BM_Load", "BM_PropertyTreeReadJson", 7, at_least=True)
+        ratio("Load / nlohmann parse", size, "BM_Load", "BM_NlohmannParse", 1)
+        ratio("Load / jansson json_loadb", size, "BM_Load", "BM_JanssonLoad", 1)
+        ratio("Save string / RapidJSON PrettyWriter", size, "BM_SaveString", "BM_RapidJsonPrettyWrite", 2.5)
+        ratio("Save string / nlohmann dump(4)", size, "BM_SaveString", "BM_NlohmannDump", 1)
+        ratio("Save string / property_tree write_json", size, "BM_SaveString", "BM_PropertyTreeWriteJson", 1)
+        ratio("Save file+Commit / dump(4)+fwrite+fsync", size, "BM_SaveFile", "BM_NlohmannDumpFsync", 1)
+
+    for name, label in (("BM_Load", "Load"), ("BM_SaveString", "Save string"), ("BM_SaveFile", "Save file")):
+        small, large = ms.get(f"{name}/10000"), ms.get(f"{name}/100000")
+        if small and large:
+            value = large / (10 * small)
+            rows.append((f"{label} 100,000 / (10 × 10,000)", "", f"{value:.2f}", "≤ 1.3",
+                         "yes" if value <= 1.3 else "NO", f"{large:.1f} / {10 * small:.1f}"))
+
+    if "peak_bytes" in peak:
+        value = float(peak["peak_bytes"]) / float(peak["file_bytes"])
+        rows.append(("Peak memory / file size, load", f"{int(peak['presets']):,}", f"{value:.2f}", "≤ 6",
+                     "yes" if value <= 6 else "NO",
+                     f"{int(peak['peak_bytes']) / 1e6:.0f} MB / {int(peak['file_bytes']) / 1e6:.1f} MB"))
+
+    good, refused = ms.get("BM_Load/100000"), ms.get("BM_LoadEveryOtherRefused/100000")
+    if good and refused:
+        # Half the elements refused: refused cost / good cost = 2 T(half) / T(good) - 1.
+        rows.append(("refused element / good element, load", "100,000", f"{2 * refused / good - 1:.2f}", "",
+                     "", f"{refused:.1f} / {good:.1f}"))
+
+    header = ("measure", "presets", "ratio", "target", "met", "ms / ms")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+
+    print()
+    for name, label, unit, factor in (("BM_RemoveFirstStream/100000", "RemoveStream(0), 100,000 streams", "ms", 1),
+                                      ("BM_IsStreamLossless", "IsStreamLossless", "µs", 1e3),
+                                      ("BM_SetName", "SetName", "µs", 1e3),
+                                      ("BM_SelectItemsWithTags", "SelectItemsWithTags, 100,000 presets", "ms", 1),
+                                      ("BM_SelectItemsWithoutTags", "SelectItemsWithoutTags, 100,000 presets", "ms", 1)):
+        if name in ms:
+            print(f"{label}: {ms[name] * factor:.3f} {unit} a call")
+
+
+if __name__ == "__main__":
+    main()
