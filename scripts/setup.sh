@@ -10,7 +10,7 @@ packages=(
   rapidjson-dev libgoogle-glog-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libssl-dev nlohmann-json3-dev libjansson-dev
-  libclang-rt-14-dev locales pkgconf
+  libclang-rt-14-dev locales pkgconf python3
 )
 
 missing=()
