@@ -9,8 +9,6 @@
 #include <new>
 #include <typeinfo>
 
-#include <boost/core/demangle.hpp>
-#include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>
 #include <glog/logging.h>
 #include <rapidjson/document.h>
@@ -21,12 +19,9 @@
 #include "Conf/Presets/PresetDocumentReader.h"
 #include "Conf/Presets/PresetElementsReader.h"
 #include "Conf/Presets/PresetJsonErrors.h"
-#include "Conf/Presets/PresetTreeBuilder.h"
 #include "Conf/Presets/PresetJsonWriter.h"
+#include "Conf/Presets/PresetTreeBuilder.h"
 #include "host/CallStack.h"
-#include "host/FormatKeys.h"
-#include "host/PropertySerializer.h"
-#include "host/Ratio.h"
 
 namespace Quorin {
 namespace Conf {
