@@ -127,6 +127,19 @@ TEST(Preset, TagsComeFromTheTagsChildInOrderWithoutRepeats) {
     EXPECT_TRUE(TagsOf(*preset->Clone()).empty()) << "the stored tree keeps no tags child";
 }
 
+TEST(Preset, ManyTagsComeWithoutRepeatsToo) {
+    Property tree = PresetTree();
+    Property& tags = tree.SetChild("tags");
+    std::list<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        expected.push_back("t" + std::to_string(i));
+        tags.CreateChildT<bool>(expected.back(), true);
+    }
+    for (int i = 39; i >= 0; --i)
+        tags.CreateChildT<bool>("t" + std::to_string(i), true);
+    EXPECT_EQ(TagsOf(*Preset::Create(tree)), expected);
+}
+
 TEST(Preset, AnEmptyTagsChildIsRemovedAndExportAlwaysHasOne) {
     const auto preset = Preset::Create(TreeWithTags({}));
     EXPECT_TRUE(TagsOf(*preset).empty());

@@ -51,11 +51,6 @@ std::string IdFromName(const std::string& name) {
 // Up to this many tags a scan of the list is cheaper than a set.
 constexpr std::size_t kTagsFoundByScan = 16;
 
-// True the first time `tag` is offered; the set holds each tag offered.
-bool TakenOnce(std::unordered_set<std::string>& taken, const std::string& tag) {
-    return taken.insert(tag).second;
-}
-
 // A name for a copy joining `streams` that no stream there has yet: its own
 // when free, else its future position (bumped until free). Streams of one
 // name would be merged into one when the preset is saved and loaded again.
@@ -134,15 +129,23 @@ void Preset::TakeTags() {
     // As AddTag for each child in order, with a set of the tags taken so far:
     // asking HasTag for each would make a file with many tags load for minutes.
     // Every "tags" child goes: one left behind would stop every later export.
-    std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> taken; // every tag, once the list is long
     while (m_tree.ChildExists(KEY_TAGS)) {
-        for (const Core::Property& tag : m_tree[KEY_TAGS]) {
-            const bool isNew = m_tags.size() < kTagsFoundByScan ? !HasTag(tag.GetName()) : TakenOnce(taken, tag.GetName());
-            if (isNew)
+        for (const Core::Property& tag : m_tree[KEY_TAGS])
+            if (IsNewTag(taken, tag.GetName()))
                 m_tags.push_back(tag.GetName());
-        }
         m_tree.RemoveChild(KEY_TAGS);
     }
+}
+
+// Whether the list lacks `tag`: a scan while it is short, then a set that
+// starts with the whole list.
+bool Preset::IsNewTag(std::unordered_set<std::string>& taken, const std::string& tag) const {
+    if (m_tags.size() < kTagsFoundByScan)
+        return !HasTag(tag);
+    if (taken.empty())
+        taken.insert(m_tags.begin(), m_tags.end());
+    return taken.insert(tag).second;
 }
 
 // Streams of one name would be merged into one by a save and a load: a

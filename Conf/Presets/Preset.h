@@ -2,6 +2,7 @@
 
 #include <list>
 #include <string>
+#include <unordered_set>
 
 #include "Conf/Presets/IPreset.h"
 #include "host/RefCountImpl.h"
@@ -68,6 +69,7 @@ private:
     Core::Property& WritableStreams();
     void Normalise();
     void TakeTags();
+    bool IsNewTag(std::unordered_set<std::string>& taken, const std::string& tag) const;
     void MakeStreamNamesDistinct();
 
     RefCountImpl m_refCount;
