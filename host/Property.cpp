@@ -278,8 +278,7 @@ void Property::RemoveAll() {
 
 void Property::Clear() {
     m_value = std::monostate();
-    m_children.clear();
-    m_index.reset();
+    RemoveAll();
 }
 
 bool Property::IsAncestorOf(const Property& node) const {

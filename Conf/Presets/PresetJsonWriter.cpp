@@ -14,10 +14,6 @@ namespace {
 constexpr int kSignificantDigits = 6;
 const char* const kTagsKey = "tags";
 
-bool IsObjectNode(const Core::Property& node) {
-    return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
-}
-
 rapidjson::SizeType Length(const std::string& text) { return static_cast<rapidjson::SizeType>(text.size()); }
 
 } // namespace
@@ -30,7 +26,7 @@ bool PresetJsonWriter::Double(double value) {
 }
 
 void PresetJsonWriter::WriteTree(const Core::Property& tree, const std::list<std::string>* tags) {
-    if (!IsObjectNode(tree)) {
+    if (!IsWrittenAsObject(tree)) {
         WriteScalar(tree);
         return;
     }
@@ -52,7 +48,7 @@ void PresetJsonWriter::WriteTree(const Core::Property& tree, const std::list<std
         }
         const Core::Property& child = *top.next++;
         Key(child.GetName().data(), Length(child.GetName()));
-        if (IsObjectNode(child)) {
+        if (IsWrittenAsObject(child)) {
             StartObject();
             open.push_back({&child, child.begin()});
         } else {

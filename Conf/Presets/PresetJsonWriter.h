@@ -13,6 +13,12 @@
 namespace Quorin {
 namespace Conf {
 
+/// True for the nodes whose JSON form is an object: those with children
+/// and the empty ones.
+inline bool IsWrittenAsObject(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
+}
+
 /// RapidJSON's pretty writer (four spaces a level) with doubles written in
 /// the "%#g" form: six significant digits, the decimal point always there.
 class PresetJsonWriter : public rapidjson::PrettyWriter<Core::JsonQuorinStreamOut> {

@@ -135,10 +135,6 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
     buffer[filled] = 0;
 }
 
-bool IsWrittenAsObject(const Core::Property& node) {
-    return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
-}
-
 bool IsUnwritableDouble(const Core::Property& node) {
     return node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble());
 }
