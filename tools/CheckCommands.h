@@ -10,8 +10,5 @@ namespace Tool {
 /// Adds "validate": what a load of a file refuses or skips.
 void AddValidateCommand(CLI::App& app, Action& action);
 
-/// Adds "lossless": would a preset's stream leave a described source stream unchanged?
-void AddLosslessCommand(CLI::App& app, Action& action);
-
 } // namespace Tool
 } // namespace Quorin

@@ -7,6 +7,7 @@
 #include "tools/CheckCommands.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/LosslessCommand.h"
 #include "tools/ErrorText.h"
 #include "tools/ToolError.h"
 #include "tools/ViewCommands.h"
