@@ -289,8 +289,8 @@ TEST_F(ToolTest, ASaveIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
 
     const ToolResult result = RunTool(m_dir, {"rename", file, "audio_flac", "Audio FLAC (best)"}, asOtherUser);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quorin-presets: Cannot create a temporary file for " + file +
-                              ": Permission denied (the file is left as it was)\n");
+    EXPECT_EQ(result.err, "quorin-presets: Quorin::Core::DataStreamException: Cannot create a temporary file for " +
+                              file + ": Permission denied (the file is left as it was)\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
