@@ -40,14 +40,16 @@ done
 echo "consumer: ${#headers[@]} installed headers compile alone"
 
 # The package's targets carry C++17: a consumer configured for C++14 is
-# compiled as C++17 (its sources would not compile otherwise).
+# compiled as C++17. It is built with clang, whose own default is C++14, so
+# the standard must come from the package (g++ 12 would default to C++17).
 cmake -S examples/consumer -B "$tmp/consumer" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_STANDARD=14 \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
 grep -qx "QuorinPresets_DIR:PATH=$prefix/.*" "$tmp/consumer/CMakeCache.txt" ||
   { echo "the consumer found a QuorinPresets package outside $prefix" >&2; exit 1; }
 cmake --build "$tmp/consumer" -j "$jobs" --verbose >"$tmp/consumer-build.log" ||
   { cat "$tmp/consumer-build.log" >&2; exit 1; }
-grep -q -- '-std=c++17' "$tmp/consumer-build.log" ||
+grep -qE -- '-std=(gnu|c)\+\+17' "$tmp/consumer-build.log" ||
   { echo "the consumer configured for C++14 was not compiled as C++17" >&2; exit 1; }
 
 # With pkg-config the standard is the consumer's to give: an older one stops

@@ -214,14 +214,14 @@ void AddFormat(CLI::App& app, Action& action) {
 
 void AddImport(CLI::App& app, Action& action) {
     auto options = std::make_shared<ImportOptions>();
-    CLI::App* import = app.add_subcommand("import", "Add the presets of another file; ids FILE holds are left out");
-    import->add_option("FILE", options->file, "Preset list file, changed in place")->required();
-    import->add_option("OTHER", options->other, "File whose presets are added")->required();
-    import->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
-    import->add_flag("--force", options->force, kForceHelp);
-    import->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
+    CLI::App* command = app.add_subcommand("import", "Add the presets of another file; ids FILE holds are left out");
+    command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
+    command->add_option("OTHER", options->other, "File whose presets are added")->required();
+    command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
+    command->add_flag("--force", options->force, kForceHelp);
+    command->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
-    import->callback([options, &action] { action = [options] { return RunImport(*options); }; });
+    command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }
 
 } // namespace
