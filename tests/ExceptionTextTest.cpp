@@ -91,8 +91,7 @@ TEST(ExceptionText, OneLineWithTheTypeAndTheRecordsInTheirOrder) {
          "Property"},
         {"description", [&] { Preset::Create(bad)->GetStreamMediaType(0); },
          "Quorin::Conf::PresetBadStructure: Mediatype of stream 0 is undefined"},
-        {"method on node", SetChildOnText,
-         "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 4)"},
+        {"method on node", SetChildOnText, "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 4)"},
         {"description before method",
          [] {
              PresetSerializerJson::Create()->Save(Quorin::Core::DataOutputString::Create(),
@@ -103,8 +102,7 @@ TEST(ExceptionText, OneLineWithTheTypeAndTheRecordsInTheirOrder) {
         {"parse error alone", [] { Load("[]"); }, "Root is not an object"},
         {"host description", [] { Quorin::Core::FileDataInput::Create("/nonexistent/presets.json"); },
          "Quorin::Core::DataStreamException: Cannot open /nonexistent/presets.json: No such file or directory"},
-        {"no record", [] { BOOST_THROW_EXCEPTION(Quorin::Conf::PresetException()); },
-         "Quorin::Conf::PresetException"},
+        {"no record", [] { BOOST_THROW_EXCEPTION(Quorin::Conf::PresetException()); }, "Quorin::Conf::PresetException"},
     };
     for (const auto& c : cases) {
         const auto raised = Raised(c.raise);
@@ -146,8 +144,7 @@ TEST(ExceptionText, AgreesWithTheReasonsOfTheLoadReport) {
         PresetLoadReport report;
         LoadText(std::string(R"({"schemaVersion": 0, "presets": [)") + c.element + "]}", presets, report);
         ASSERT_EQ(report.skipped.size(), 1u) << c.element;
-        EXPECT_EQ(report.skipped[0].reason, Raised(c.raise)(Described))
-            << c.element;
+        EXPECT_EQ(report.skipped[0].reason, Raised(c.raise)(Described)) << c.element;
     }
     // A refused document: the report's frame error is Describe's text of the raise.
     for (const char* text : {"[]", "{}", R"({"schemaVersion": 0})"}) {
@@ -169,6 +166,5 @@ TEST(ExceptionText, AParseErrorTellsWhereTheParserStopped) {
 
     // A report of another, refused load says nothing of a failure to open a file.
     const auto missing = Raised([] { Quorin::Core::FileDataInput::Create("/nonexistent/presets.json"); });
-    EXPECT_EQ(missing([&](const Quorin::Exception& e) { return Describe(e, report); }),
-              missing(Described));
+    EXPECT_EQ(missing([&](const Quorin::Exception& e) { return Describe(e, report); }), missing(Described));
 }

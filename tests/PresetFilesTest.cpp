@@ -51,7 +51,9 @@ protected:
         Quorin::Conf::PresetSerializerJson::Create()->Save(output, list);
         return output->GetText();
     }
-    std::size_t EntriesInDir() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    std::size_t EntriesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
 
     fs::path dir;
     Presets presets;

@@ -27,7 +27,8 @@ boost::intrusive_ptr<IPreset> Tagged(const std::string& id, std::initializer_lis
 // A preset whose HasTag refuses one tag.
 class RefusingPreset : public Preset {
 public:
-    explicit RefusingPreset(const std::string& refused) : Preset(QuorinTest::PresetTree("refusing")), m_refused(refused) {}
+    explicit RefusingPreset(const std::string& refused)
+        : Preset(QuorinTest::PresetTree("refusing")), m_refused(refused) {}
     bool HasTag(const std::string& tag) const override {
         if (tag == m_refused)
             throw std::runtime_error("refused");
@@ -56,7 +57,8 @@ std::vector<const Quorin::Conf::ITagMarkable*> Pointers(const ITagSelector::Item
 
 // Each typed selection gives back, as presets, what the selector gives as items.
 TEST(PresetSelection, SelectsWhatTheTagSelectorSelects) {
-    const auto ab = Tagged("ab", {"a", "b"}), b = Tagged("b", {"b"}), ac = Tagged("ac", {"a", "c"}), none = Tagged("none", {});
+    const auto ab = Tagged("ab", {"a", "b"}), b = Tagged("b", {"b"}), ac = Tagged("ac", {"a", "c"}),
+               none = Tagged("none", {});
     const Presets input = {ab, b, ac, none, ab};
     const ITagSelector::Items items(input.begin(), input.end());
     const auto selector = Quorin::Conf::TagSelector::Create();
@@ -74,10 +76,20 @@ TEST(PresetSelection, SelectsWhatTheTagSelectorSelects) {
          [&](auto& in, auto& out) { selector->SelectItemsWithoutTag("a", in, out); }},
         {"with A", [](auto& in, auto& out) { SelectPresetsWithTag("A", in, out); },
          [&](auto& in, auto& out) { selector->SelectItemsWithTag("A", in, out); }},
-        {"with a, b", [](auto& in, auto& out) { SelectPresetsWithTags(List{"a", "b"}, in, out); },
-         [&](auto& in, auto& out) { selector->SelectItemsWithTags(List{"a", "b"}, in, out); }},
-        {"without b, c", [](auto& in, auto& out) { SelectPresetsWithoutTags(List{"b", "c"}, in, out); },
-         [&](auto& in, auto& out) { selector->SelectItemsWithoutTags(List{"b", "c"}, in, out); }},
+        {"with a, b",
+         [](auto& in, auto& out) {
+             SelectPresetsWithTags(List{"a", "b"}, in, out);
+         },
+         [&](auto& in, auto& out) {
+             selector->SelectItemsWithTags(List{"a", "b"}, in, out);
+         }},
+        {"without b, c",
+         [](auto& in, auto& out) {
+             SelectPresetsWithoutTags(List{"b", "c"}, in, out);
+         },
+         [&](auto& in, auto& out) {
+             selector->SelectItemsWithoutTags(List{"b", "c"}, in, out);
+         }},
         {"with none", [](auto& in, auto& out) { SelectPresetsWithTags(List{}, in, out); },
          [&](auto& in, auto& out) { selector->SelectItemsWithTags(List{}, in, out); }},
     };

@@ -22,7 +22,7 @@ QUORIN_PRESETS_EXPORT std::vector<boost::intrusive_ptr<IPreset>> LoadPresetFile(
 /// The same, filling `report` (cleared first, also when the file cannot be
 /// read) with what the load skipped or why it refused the document.
 QUORIN_PRESETS_EXPORT std::vector<boost::intrusive_ptr<IPreset>> LoadPresetFile(const std::string& path,
-                                                                                 PresetLoadReport& report);
+                                                                                PresetLoadReport& report);
 
 /// Writes `presets` to `path` with PresetSerializerJson::Save, atomically:
 /// the text goes to a temporary file beside `path`, which replaces it, synced,

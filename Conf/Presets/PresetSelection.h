@@ -20,7 +20,8 @@ namespace Conf {
 // exception from it passes on, with `output` holding what was selected before.
 
 /// The presets that have `tag`.
-QUORIN_PRESETS_EXPORT void SelectPresetsWithTag(std::string tag, const std::vector<boost::intrusive_ptr<IPreset>>& input,
+QUORIN_PRESETS_EXPORT void SelectPresetsWithTag(std::string tag,
+                                                const std::vector<boost::intrusive_ptr<IPreset>>& input,
                                                 std::vector<boost::intrusive_ptr<IPreset>>& output);
 /// The presets that lack `tag`.
 QUORIN_PRESETS_EXPORT void SelectPresetsWithoutTag(std::string tag,
