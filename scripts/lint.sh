@@ -23,5 +23,11 @@ fi
 echo "lint: ${#sources[@]} sources follow .clang-format"
 
 cmake --preset lint >/dev/null
-run-clang-tidy -p build/lint -j "$jobs" -quiet "^$root/(Conf|Core|host|tools|tests|bench|fuzz|examples)/"
-echo "lint: clang-tidy found nothing"
+log=build/lint/clang-tidy.log
+if ! run-clang-tidy -p build/lint -j "$jobs" -quiet "^$root/(Conf|Core|host|tools|tests|bench|fuzz|examples)/" \
+    >"$log" 2>&1; then
+  grep -E -A 4 '(warning|error):' "$log" >&2 || cat "$log" >&2
+  echo "lint: clang-tidy found the above (whole output in $log)" >&2
+  exit 1
+fi
+echo "lint: clang-tidy found nothing in the units of build/lint/compile_commands.json"
