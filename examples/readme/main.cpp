@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         SavePresetFile(argv[2], presets);
         std::cout << "saved " << presets.size() << " presets to " << argv[2] << '\n';
     } catch (const Quorin::Exception& e) {
-        std::cerr << argv[1] << ": " << Quorin::Describe(e, report) << '\n';
+        std::cerr << Quorin::Describe(e, report) << '\n';
         return 1;
     }
     return 0;
