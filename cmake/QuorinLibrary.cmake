@@ -1,15 +1,24 @@
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an
-# alias Quorin::<export name>, version and soversion. With QUORIN_INSTALL the
+# alias Quorin::<export name>, version and soversion, and C++17 as a usage
+# requirement (the headers need it; a consumer at an older standard is raised
+# to it, and one that the package does not configure is stopped by the export
+# header with a plain message). With QUORIN_INSTALL the
 # library and its export header are installed and the target joins the
 # export set of the package as QuorinPresets::<export name>.
 function(quorin_shared_library target exportName)
   add_library(${target} SHARED ${ARGN})
   add_library(Quorin::${exportName} ALIAS ${target})
   set(exportHeader ${PROJECT_BINARY_DIR}/include/${target}_export.h)
+  set(standardCheck [[
+#if defined(__cplusplus) && __cplusplus < 201703L
+#error "the Quorin preset library needs C++17 or later (-std=c++17)"
+#endif]])
   generate_export_header(${target}
     BASE_NAME ${target}
-    EXPORT_FILE_NAME ${exportHeader})
+    EXPORT_FILE_NAME ${exportHeader}
+    CUSTOM_CONTENT_FROM_VARIABLE standardCheck)
+  target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}

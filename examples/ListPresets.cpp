@@ -1,11 +1,10 @@
 // Loads a preset list and prints each preset with its streams and tags.
 #include <iostream>
 
-#include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
-#include "Conf/Presets/PresetSerializerJson.h"
-#include "host/FileDataInput.h"
+#include "Conf/Presets/ExceptionText.h"
+#include "Conf/Presets/PresetFiles.h"
 
 namespace {
 
@@ -31,13 +30,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::vector<boost::intrusive_ptr<Quorin::Conf::IPreset>> presets;
-        Quorin::Conf::PresetSerializerJson::Create()->Load(Quorin::Core::FileDataInput::Create(argv[1]), presets);
+        const auto presets = Quorin::Conf::LoadPresetFile(argv[1]);
         for (const auto& preset : presets)
             Print(*preset);
         std::cout << presets.size() << " presets\n";
     } catch (const Quorin::Exception& e) {
-        std::cerr << boost::diagnostic_information(e);
+        std::cerr << argv[1] << ": " << Quorin::Describe(e) << '\n';
         return 1;
     }
     return 0;

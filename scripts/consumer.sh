@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the package into a temporary prefix and uses it from there only:
 # every installed header must compile on its own, and the consumer example,
-# built once with CMake (find_package) and once with pkg-config, must print
-# the expected lines for the sample preset list. Runs as root with no
-# standard input.
+# built once with CMake (find_package, configured for C++14) and once with
+# pkg-config, must print the expected lines for its sample preset list. Runs
+# as root with no standard input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
-jobs=$(nproc)
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
 bash scripts/setup.sh
 
@@ -39,25 +39,49 @@ for header in "${headers[@]}"; do
 done
 echo "consumer: ${#headers[@]} installed headers compile alone"
 
-cmake -S examples/consumer -B "$tmp/consumer" -DCMAKE_BUILD_TYPE=Release \
+# The package's targets carry C++17: a consumer configured for C++14 is
+# compiled as C++17. It is built with clang, whose own default is C++14, so
+# the standard must come from the package (g++ 12 would default to C++17).
+cmake -S examples/consumer -B "$tmp/consumer" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_STANDARD=14 \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
 grep -qx "QuorinPresets_DIR:PATH=$prefix/.*" "$tmp/consumer/CMakeCache.txt" ||
   { echo "the consumer found a QuorinPresets package outside $prefix" >&2; exit 1; }
-cmake --build "$tmp/consumer" -j "$jobs"
+cmake --build "$tmp/consumer" -j "$jobs" --verbose >"$tmp/consumer-build.log" ||
+  { cat "$tmp/consumer-build.log" >&2; exit 1; }
+grep -qE -- '-std=(gnu|c)\+\+17' "$tmp/consumer-build.log" ||
+  { echo "the consumer configured for C++14 was not compiled as C++17" >&2; exit 1; }
 
-g++ -std=c++17 -O2 examples/consumer/main.cpp "${cflags[@]}" "${libs[@]}" -Wl,-rpath,"$libdir" \
-  -o "$tmp/consumer-pkg-config"
+# With pkg-config the standard is the consumer's to give: an older one stops
+# at the first header, with a message that says so.
+if printf '#include "Conf/Presets/Preset.h"\n' |
+    g++ -std=c++14 "${cflags[@]}" -fsyntax-only -x c++ - 2>"$tmp/cxx14.log"; then
+  echo "a C++14 compile of the headers succeeded" >&2; exit 1
+fi
+grep -q 'needs C++17 or later' "$tmp/cxx14.log" ||
+  { cat "$tmp/cxx14.log" >&2; echo "a C++14 compile did not say that C++17 is needed" >&2; exit 1; }
+
+# The pkg-config build as the README gives it, rpath included, so that the
+# program runs from the prefix without LD_LIBRARY_PATH.
+read -r -a glog <<<"$(pkg-config --libs libglog)"
+g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror examples/consumer/main.cpp "${cflags[@]}" "${libs[@]}" \
+  "${glog[@]}" -Wl,-rpath,"$libdir" -o "$tmp/consumer-pkg-config"
 
 # The consumer reads its own four-preset list, examples/consumer/presets.json.
-expected="video: builtin_mkv_h264_aac (Matroska H.264 + AAC)
+expected="log INFO: Loading presetsD
+video: builtin_mkv_h264_aac (Matroska H.264 + AAC)
 video: builtin_mp4_web (MP4 for the web)
-2 of 4 presets tagged video
-caught PresetBadStructure: "
+2 of 4 presets tagged video, 0 skipped
+log INFO: Loading presetsD
+saved and read back 4 presets, the first now Host video
+missing file: Quorin::Core::DataStreamException: Cannot open /nonexistent/presets.json: No such file or directory
+caught Quorin::Conf::PresetBadStructure: One or more required tags from (containernameid) not found in initial Property"
 for program in "$tmp/consumer/consumer" "$tmp/consumer-pkg-config"; do
-  output=$("$program" "$src/examples/consumer/presets.json" </dev/null 2>"$tmp/stderr") ||
-    { cat "$tmp/stderr" >&2; echo "$program failed" >&2; exit 1; }
-  if [ "${output:0:${#expected}}" != "$expected" ]; then
-    printf '%s printed:\n%s\nexpected it to begin with:\n%s\n' "$program" "$output" "$expected" >&2
+  rm -f "$tmp/saved.json"
+  output=$(env -u LD_LIBRARY_PATH "$program" "$src/examples/consumer/presets.json" "$tmp/saved.json" \
+    </dev/null 2>"$tmp/stderr") || { cat "$tmp/stderr" >&2; echo "$program failed" >&2; exit 1; }
+  if [ "$output" != "$expected" ]; then
+    printf '%s printed:\n%s\nexpected:\n%s\n' "$program" "$output" "$expected" >&2
     exit 1
   fi
 done

@@ -11,10 +11,10 @@ seconds=${QUORIN_FUZZ_SECONDS:-60}
 cores=$(nproc)
 workers=$(( cores > 12 ? 6 : (cores > 1 ? cores / 2 : 1) ))
 
+# The preset "fuzz" of CMakePresets.json: clang, libFuzzer, ASan and UBSan.
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORIN_LIBFUZZER=ON -DQUORIN_SANITIZE=ON -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_EXAMPLES=OFF
-cmake --build "$build" -j "$(( cores < 6 ? cores : 6 ))" --target fuzz_load_presets fuzz_preset_operations
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$(( cores < 6 ? cores : 6 ))"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorin-fuzz.XXXXXX")
 failed=0

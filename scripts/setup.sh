@@ -5,7 +5,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(
-  cmake g++ clang make
+  cmake g++ clang make clang-format clang-tidy
   libboost-dev libboost-system-dev libboost-stacktrace-dev
   rapidjson-dev libgoogle-glog-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,8 +7,8 @@
 namespace Quorin {
 namespace Tool {
 
-/// One line for the user out of a library or host exception: the records
-/// that say what went wrong, never the call stack or the raise site.
+/// One line for the user out of a library or host exception: the library's
+/// own Describe, so that the tool and every host say the same.
 std::string ErrorText(const Quorin::Exception& error);
 
 } // namespace Tool

@@ -1,32 +1,68 @@
-// Uses the installed library: loads a preset list, prints the presets tagged
-// "video", then shows that a malformed tree raises PresetBadStructure, caught
-// by type across the shared library boundary.
+// Uses the installed library as a host does: routes the loader's log lines
+// to a sink of its own, loads a preset list with a report, selects the
+// presets tagged "video", renames one and saves the list atomically, reads it
+// back, and prints failures with Describe: a missing file, and a malformed
+// tree whose PresetBadStructure is caught by type across the library boundary.
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include <boost/exception/get_error_info.hpp>
+#include <glog/logging.h>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/Preset.h"
-#include "Conf/Presets/PresetSerializerJson.h"
-#include "Conf/Presets/TagSelector.h"
+#include "Conf/Presets/PresetFiles.h"
+#include "Conf/Presets/PresetSelection.h"
 #include "Core/Exceptions.h"
-#include "host/FileDataInput.h"
 
 namespace {
 
 using Quorin::Conf::IPreset;
-using Quorin::Conf::ITagSelector;
+using Presets = std::vector<boost::intrusive_ptr<IPreset>>;
 
-void PrintVideoPresets(const std::vector<boost::intrusive_ptr<IPreset>>& presets) {
-    ITagSelector::Items all(presets.begin(), presets.end());
-    ITagSelector::Items video;
-    Quorin::Conf::TagSelector::Create()->SelectItemsWithTag("video", all, video);
-    for (const auto& item : video) {
-        const auto& preset = dynamic_cast<const IPreset&>(*item);
-        std::cout << "video: " << preset.GetId() << " (" << preset.GetName() << ")\n";
+// The host's own log: every line of the library, with its severity.
+class HostLog : public google::LogSink {
+public:
+    HostLog() { google::AddLogSink(this); }
+    ~HostLog() override { google::RemoveLogSink(this); }
+    HostLog(const HostLog&) = delete;
+    HostLog& operator=(const HostLog&) = delete;
+
+    using google::LogSink::send;
+    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
+              const char* message, size_t length) override {
+        std::cout << "log " << google::GetLogSeverityName(severity) << ": " << std::string(message, length) << "\n";
     }
-    std::cout << video.size() << " of " << presets.size() << " presets tagged video\n";
+};
+
+Presets LoadVideoPresets(const std::string& path) {
+    Quorin::Conf::PresetLoadReport report;
+    Presets presets = Quorin::Conf::LoadPresetFile(path, report);
+    Presets video;
+    Quorin::Conf::SelectPresetsWithTag("video", presets, video);
+    for (const auto& preset : video)
+        std::cout << "video: " << preset->GetId() << " (" << preset->GetName() << ")\n";
+    std::cout << video.size() << " of " << presets.size() << " presets tagged video, " << report.skipped.size()
+              << " skipped\n";
+    return presets;
+}
+
+void RenameAndSave(const Presets& presets, const std::string& path) {
+    Presets video;
+    Quorin::Conf::SelectPresetsWithTag("video", presets, video);
+    video.front()->SetName("Host video");
+    Quorin::Conf::SavePresetFile(path, presets);
+    const Presets again = Quorin::Conf::LoadPresetFile(path);
+    std::cout << "saved and read back " << again.size() << " presets, the first now " << again.front()->GetName()
+              << "\n";
+}
+
+void DescribeMissingFile() {
+    try {
+        Quorin::Conf::LoadPresetFile("/nonexistent/presets.json");
+    } catch (const Quorin::Exception& e) {
+        std::cout << "missing file: " << Quorin::Describe(e) << "\n";
+    }
 }
 
 // A tree without container, name and id must be refused.
@@ -36,8 +72,7 @@ bool RefusesMalformedTree() {
     try {
         Quorin::Conf::Preset::Create(tree);
     } catch (const Quorin::Conf::PresetBadStructure& e) {
-        const std::string* keys = boost::get_error_info<Quorin::Conf::PresetBadStructure::KeysNotFoundInfo>(e);
-        std::cout << "caught PresetBadStructure: " << (keys ? *keys : std::string("(no keys)")) << "\n";
+        std::cout << "caught " << Quorin::Describe(e) << "\n";
         return true;
     }
     std::cerr << "a tree without container, name and id was accepted\n";
@@ -47,17 +82,18 @@ bool RefusesMalformedTree() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " PRESETS.json\n";
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " PRESETS.json SAVED.json\n";
         return 2;
     }
+    HostLog log;
     try {
-        std::vector<boost::intrusive_ptr<IPreset>> presets;
-        Quorin::Conf::PresetSerializerJson::Create()->Load(Quorin::Core::FileDataInput::Create(argv[1]), presets);
-        PrintVideoPresets(presets);
+        const Presets presets = LoadVideoPresets(argv[1]);
+        RenameAndSave(presets, argv[2]);
+        DescribeMissingFile();
         return RefusesMalformedTree() ? 0 : 1;
     } catch (const Quorin::Exception& e) {
-        std::cerr << "error: " << e.what() << "\n";
+        std::cerr << "error: " << Quorin::Describe(e) << "\n";
         return 1;
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "Conf/Presets/PresetLoadReport.h"
+#include "Core/Exceptions.h"
+#include "quorin_presets_export.h"
+
+namespace Quorin {
+
+/// One line that says what failed, for a log or a person (what() is only
+/// the standard default): "<type>: <records>", the records being, in this
+/// order and joined by "; ", TagParseError, TagKeysNotFound, TagDescription,
+/// and TagMethodName as `<method> on node "<name>" (type <n>)` with the node's
+/// name and type when it has them. Never the call stack or the raise site.
+/// A JsonException is its records alone ("Parse error"), as the load report
+/// names a skipped element; an exception without any of these records is its type.
+QUORIN_PRESETS_EXPORT std::string Describe(const Exception& error);
+
+/// Describe, and for a document that the load of `report` refused because it
+/// does not parse, where the parser stopped and what it said:
+/// "Parse error at line 3, column 7: Missing a comma or '}' after an object member."
+QUORIN_PRESETS_EXPORT std::string Describe(const Exception& error, const Conf::PresetLoadReport& report);
+
+} // namespace Quorin
