@@ -31,11 +31,13 @@ Property::Property() = default;
 
 Property::Property(const std::string& name) : m_name(name), m_value(Branch{}) {}
 
-Property::Property(const std::string& name, const std::string& value) : m_name(name), m_value(value) {}
+Property::Property(const std::string& name, const std::string& value)
+    : m_name(name), m_value(value) {}
 
 Property::Property(const std::string& name, std::string&& value) : m_name(name), m_value(std::move(value)) {}
 
-Property::Property(const std::string& name, const char* value) : m_name(name), m_value(std::string(value)) {}
+Property::Property(const std::string& name, const char* value)
+    : m_name(name), m_value(std::string(value)) {}
 
 Property::Property(const std::string& name, bool value) : m_name(name), m_value(value) {}
 
@@ -43,7 +45,8 @@ Property::Property(const std::string& name, double value) : m_name(name), m_valu
 
 Property::Property(const std::string& name, long long value) : m_name(name), m_value(value) {}
 
-Property::Property(const std::string& name, const boost::rational<long long>& value) : m_name(name), m_value(value) {}
+Property::Property(const std::string& name, const boost::rational<long long>& value)
+    : m_name(name), m_value(value) {}
 
 Property::Property(const Property& other) : m_name(other.m_name), m_value(other.m_value) {
     if (other.m_children.empty())
@@ -263,8 +266,8 @@ void Property::Unindex(const std::string& name, std::size_t index) {
     }
     if (!m_index->Remove(name, index))
         return;
-    const auto next = std::find_if(m_children.begin() + static_cast<Children::difference_type>(index), m_children.end(),
-                                   [&](const auto& child) { return child->m_name == name; });
+    const auto next = std::find_if(m_children.begin() + static_cast<Children::difference_type>(index),
+                                   m_children.end(), [&](const auto& child) { return child->m_name == name; });
     m_index->SetFirst(name, static_cast<std::size_t>(next - m_children.begin()));
 }
 
@@ -312,11 +315,14 @@ long long Property::GetInt64() const { return ValueAs<long long>("GetInt64"); }
 
 double Property::GetDouble() const { return ValueAs<double>("GetDouble"); }
 
-boost::rational<long long> Property::GetRatio() const { return ValueAs<boost::rational<long long>>("GetRatio"); }
+boost::rational<long long> Property::GetRatio() const {
+    return ValueAs<boost::rational<long long>>("GetRatio");
+}
 
 MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
     MethodIsNotApplicable error;
-    error << PropertyException::PropertyNameInfo(m_name) << PropertyException::PropertyTypeInfo(GetType())
+    error << PropertyException::PropertyNameInfo(m_name)
+          << PropertyException::PropertyTypeInfo(GetType())
           << PropertyException::MethodNameInfo(method);
     error << CallStackInfo(GetCallStack());
     return error;

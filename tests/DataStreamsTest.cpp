@@ -2,11 +2,11 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +43,7 @@ public:
 
 private:
     void (*m_handler)(int);
-    rlimit m_previous{};
+    rlimit m_previous {};
     bool m_active = false;
 };
 
@@ -209,8 +209,7 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     ASSERT_GE(lowestFree, 0);
     ::close(lowestFree);
     auto input = FileDataInput::Create(m_target);
-    struct stat opened {
-    }, target{};
+    struct stat opened {}, target {};
     ASSERT_EQ(fstat(lowestFree, &opened), 0);
     ASSERT_EQ(stat(m_target.c_str(), &target), 0);
     ASSERT_EQ(opened.st_ino, target.st_ino) << "the input holds another descriptor";

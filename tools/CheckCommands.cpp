@@ -23,7 +23,8 @@ int RunValidate(const std::string& path) {
     for (const Conf::SkippedPreset& skipped : report.skipped)
         std::cout << path << ": " << SkippedText(skipped) << '\n';
     std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
-              << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size())) << " skipped\n";
+              << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size()))
+              << " skipped\n";
     return report.skipped.empty() ? 0 : 1;
 }
 

@@ -26,8 +26,8 @@ std::vector<Difference> PresetDifferences(const IPreset& a, const IPreset& b) {
     const std::list<std::string> tagsA = TagsOf(a);
     const std::list<std::string> tagsB = TagsOf(b);
     if (tagsA != tagsB)
-        differences.push_back(
-            {"tags", tagsA.empty() ? "(none)" : Join(tagsA, ", "), tagsB.empty() ? "(none)" : Join(tagsB, ", ")});
+        differences.push_back({"tags", tagsA.empty() ? "(none)" : Join(tagsA, ", "),
+                               tagsB.empty() ? "(none)" : Join(tagsB, ", ")});
     return differences;
 }
 

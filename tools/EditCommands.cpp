@@ -100,8 +100,7 @@ int RunFormat(const FormatOptions& options) {
     file.RequireComplete(options.force);
     const std::string& target = options.output.empty() ? options.file : options.output;
     if (file.Save(target))
-        std::cout << target << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset")
-                  << ")\n";
+        std::cout << target << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset") << ")\n";
     else
         std::cout << target << ": already in the library's layout, not changed\n";
     return 0;
@@ -128,9 +127,9 @@ std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool r
 void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
     if (leftOut.empty())
         return;
-    std::cout << "left out " << Counted(leftOut.size(), "preset")
-              << (leftOut.size() == 1 ? " whose id " : " whose ids ") << options.file
-              << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ") << " (--replace replaces them)\n";
+    std::cout << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
+              << options.file << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ")
+              << " (--replace replaces them)\n";
 }
 
 int RunImport(const ImportOptions& options) {
@@ -143,8 +142,8 @@ int RunImport(const ImportOptions& options) {
     const std::vector<std::string> leftOut = Merge(file, other, options.replace);
     const std::size_t taken = other.GetPresets().size() - leftOut.size();
     file.Save();
-    std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size() << " presets of "
-              << options.other << '\n';
+    std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size()
+              << " presets of " << options.other << '\n';
     PrintLeftOut(options, leftOut);
     return other.Report().skipped.empty() ? 0 : 1;
 }
@@ -169,7 +168,8 @@ CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const 
 
 void AddRename(CLI::App& app, Action& action) {
     auto rename = std::make_shared<EditOptions>();
-    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename, Rename)
+    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename,
+            Rename)
         ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
         ->add_option("NAME", rename->name, "The new name")
         ->required();
@@ -220,7 +220,7 @@ void AddImport(CLI::App& app, Action& action) {
     command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
     command->add_flag("--force", options->force, kForceHelp);
     command->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
-                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
+                   "Example:\n  quorin-presets import my-presets.json examples/presets.json");
     command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }
 

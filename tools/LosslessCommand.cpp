@@ -73,10 +73,9 @@ void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) 
     const unsigned int count = preset.GetStreamCount();
     if (options.stream < count)
         return;
-    const std::string streams = count == 0 ? std::string("no streams")
-                                : count == 1
-                                    ? std::string("1 stream (0)")
-                                    : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
+    const std::string streams = count == 0   ? std::string("no streams")
+                                : count == 1 ? std::string("1 stream (0)")
+                                             : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
     throw ToolError(options.file + ": preset " + options.id + " has " + streams + "; there is no stream " +
                     std::to_string(options.stream));
 }
@@ -90,8 +89,8 @@ int RunLossless(const LosslessOptions& options) {
     try {
         verdict = Conf::ExplainStreamLossless(preset, options.stream, source);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(options.file + ": preset " + options.id + ", stream " + std::to_string(options.stream) + ": " +
-                        ErrorText(e));
+        throw ToolError(options.file + ": preset " + options.id + ", stream " + std::to_string(options.stream) +
+                        ": " + ErrorText(e));
     }
     std::cout << (verdict.lossless ? "lossless" : "not lossless: " + verdict.reason) << '\n';
     return verdict.lossless ? 0 : 1;
@@ -101,7 +100,8 @@ int RunLossless(const LosslessOptions& options) {
 
 void AddLosslessCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<LosslessOptions>();
-    CLI::App* lossless = app.add_subcommand("lossless", "Would a preset's stream leave a source stream unchanged?");
+    CLI::App* lossless =
+        app.add_subcommand("lossless", "Would a preset's stream leave a source stream unchanged?");
     lossless->add_option("FILE", options->file, "Preset list file")->required();
     lossless->add_option("ID", options->id, "Id of the preset")->required();
     lossless->add_option("STREAM", options->stream, "Index of the stream, from 0 (see 'show')")->required();

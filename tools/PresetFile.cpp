@@ -72,8 +72,8 @@ std::size_t PresetFile::Find(const std::string& id) const {
     if (found.empty())
         throw ToolError(m_path + ": no preset has the id \"" + id + "\"");
     if (found.size() > 1)
-        std::cerr << "quorin-presets: note: " << m_path << " holds " << found.size() << " presets with the id \"" << id
-                  << "\"; using the first of them\n";
+        std::cerr << "quorin-presets: note: " << m_path << " holds " << found.size() << " presets with the id \""
+                  << id << "\"; using the first of them\n";
     return found.front();
 }
 

@@ -12,7 +12,8 @@ public:
     /// Exit status of usage errors: bad arguments or a bad combination of them.
     static const int USAGE = 2;
 
-    explicit ToolError(const std::string& message, int status = 1) : std::runtime_error(message), m_status(status) {}
+    explicit ToolError(const std::string& message, int status = 1)
+        : std::runtime_error(message), m_status(status) {}
 
     int Status() const { return m_status; }
 

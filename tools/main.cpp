@@ -7,8 +7,8 @@
 #include "tools/CheckCommands.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
-#include "tools/ErrorText.h"
 #include "tools/LosslessCommand.h"
+#include "tools/ErrorText.h"
 #include "tools/ToolError.h"
 #include "tools/ViewCommands.h"
 

@@ -23,12 +23,8 @@ public:
     PresetDocumentReader(const char* versionKey, const char* presetsKey, PresetElementsReader& elements,
                          int nestingLimit);
 
-    bool Null() {
-        return Scalar(false, [](PresetElementsReader& e) { return e.Null(); });
-    }
-    bool Bool(bool value) {
-        return Scalar(false, [&](PresetElementsReader& e) { return e.Bool(value); });
-    }
+    bool Null() { return Scalar(false, [](PresetElementsReader& e) { return e.Null(); }); }
+    bool Bool(bool value) { return Scalar(false, [&](PresetElementsReader& e) { return e.Bool(value); }); }
     bool Int(int value) { return Int64(value); }
     bool Uint(unsigned value) { return Int64(value); }
     bool Int64(std::int64_t value) {

@@ -92,9 +92,8 @@ void PresetJsonWriter::WriteTags(const std::list<std::string>& tags) {
 std::string PresetJsonWriter::FormatDouble(double value) {
     // The exponent after rounding to six digits picks the form, as "%g" does.
     char scientific[32];
-    const auto end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific,
-                                   kSignificantDigits - 1)
-                         .ptr;
+    const auto end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                   std::chars_format::scientific, kSignificantDigits - 1).ptr;
     const char* sign = std::find(scientific, end, 'e') + 1;
     int exponent = 0;
     std::from_chars(sign + 1, end, exponent);

@@ -272,7 +272,8 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
     elements.Deliver(result, report);
 }
 
-void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name, Core::Property& node) {
+void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
+                                          Core::Property& node) {
     PresetTreeBuilder builder(node, name);
     value.Accept(builder);
 }

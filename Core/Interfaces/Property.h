@@ -34,8 +34,8 @@ class QUORIN_HOST_EXPORT Property {
         bool operator!=(const Branch&) const { return false; }
     };
     // Alternatives in PropertyTypes order, so that index() is the node type.
-    using Value =
-        std::variant<std::monostate, bool, long long, double, std::string, boost::rational<long long>, Branch>;
+    using Value = std::variant<std::monostate, bool, long long, double, std::string,
+                               boost::rational<long long>, Branch>;
     using Children = std::vector<std::unique_ptr<Property>>;
 
 public:
@@ -171,8 +171,9 @@ public:
 private:
     template <typename T>
     static constexpr bool IsValueType() {
-        return std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, double> ||
-               std::is_same_v<T, long long> || std::is_same_v<T, boost::rational<long long>>;
+        return std::is_same_v<T, std::string> || std::is_same_v<T, bool> ||
+               std::is_same_v<T, double> || std::is_same_v<T, long long> ||
+               std::is_same_v<T, boost::rational<long long>>;
     }
 
     Property(const std::string& name, const Value& value);

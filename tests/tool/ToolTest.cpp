@@ -240,12 +240,9 @@ TEST_F(ToolTest, EditsOfAFileWithSkippedElementsAreRefusedAndLeaveItByteIdentica
     const std::string file = Copy(kData + "/two_bad_elements.json");
     const std::string before = ReadFile(file);
     const std::vector<std::vector<std::string>> edits = {
-        {"rename", file, "good_mp4", "Better"},
-        {"tag", file, "good_mp4", "--add", "web"},
-        {"remove", file, "good_mp4"},
-        {"clone", file, "good_mp4", "Copy"},
-        {"format", file},
-        {"import", file, kSample},
+        {"rename", file, "good_mp4", "Better"}, {"tag", file, "good_mp4", "--add", "web"},
+        {"remove", file, "good_mp4"},          {"clone", file, "good_mp4", "Copy"},
+        {"format", file},                      {"import", file, kSample},
     };
     for (const auto& edit : edits) {
         const ToolResult result = Run(edit);
@@ -265,8 +262,8 @@ TEST_F(ToolTest, EditsOfARefusedDocumentAreRefused) {
     const std::string file = Path("broken.json");
     WriteFile(file, "{\"schemaVersion\": 0, \"presets\": [");
     for (bool force : {false, true}) {
-        const ToolResult result =
-            Run(force ? std::vector<std::string>{"format", file, "--force"} : std::vector<std::string>{"format", file});
+        const ToolResult result = Run(force ? std::vector<std::string>{"format", file, "--force"}
+                                            : std::vector<std::string>{"format", file});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err.rfind("quorin-presets: " + file + ": Parse error at line 1, column ", 0), 0u)
             << result.err;
@@ -391,8 +388,9 @@ TEST_F(ToolTest, ImportAddsTheNewIdsAndNamesThoseLeftOut) {
                     "\"container\": {\"container\": \"flac\", \"streams\": {}}}]}");
     const ToolResult result = Run({"import", file, kSample});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample + "\nleft out 1 preset whose id " +
-                              file + " already holds: audio_flac (--replace replaces them)\n");
+    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample +
+                              "\nleft out 1 preset whose id " + file +
+                              " already holds: audio_flac (--replace replaces them)\n");
     rapidjson::Document presets = ListJson(file);
     ASSERT_EQ(presets.Size(), 14u);
     EXPECT_STREQ(presets[0]["name"].GetString(), "My FLAC");
@@ -411,8 +409,7 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, other +
-                              ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
+    EXPECT_EQ(result.out, other + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
                               other + ": presets[3]: Not all required nodes are found in current preset\n" + file +
                               ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
@@ -544,7 +541,7 @@ TEST_F(ToolTest, TheLibrarysLogLinesAppearOnlyWithVerbose) {
 TEST_F(ToolTest, HelpShowsEverySubcommandAndVersionTheProjectVersion) {
     const ToolResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    const std::vector<std::string> commands = {"list",   "show",  "validate", "format", "rename",  "tag",
+    const std::vector<std::string> commands = {"list",  "show",  "validate", "format", "rename", "tag",
                                                "remove", "clone", "import",   "diff",   "lossless"};
     for (const std::string& command : commands) {
         EXPECT_NE(help.out.find("\n  " + command + " "), std::string::npos) << command;
