@@ -1,5 +1,6 @@
 #include "host/FileDataOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -104,30 +105,21 @@ boost::intrusive_ptr<FileDataOutput> FileDataOutput::Create(const std::string& p
 
 FileDataOutput::FileDataOutput(int descriptor, const std::string& path, const std::string& target,
                                const std::string& temporaryPath)
-    : m_descriptor(descriptor), m_path(path), m_target(target), m_temporaryPath(temporaryPath) {
-    m_buffer.reserve(kBufferSize);
-}
+    : m_descriptor(descriptor), m_path(path), m_target(target), m_temporaryPath(temporaryPath),
+      m_buffer(new char[kBufferSize]), m_cursor(m_buffer.get()), m_limit(m_cursor + kBufferSize) {}
 
 FileDataOutput::~FileDataOutput() { Discard(); }
 
-std::uint64_t FileDataOutput::Write(const void* data, std::uint64_t size) {
-    // The JSON writer's one-byte writes take the short way while there is room.
-    if (size == 1 && m_state == State::Open && m_buffer.size() < kBufferSize) {
-        m_buffer.push_back(*static_cast<const char*>(data));
-        return 1;
-    }
-    return Append(data, size);
-}
-
+// Reached when the bytes do not fit the buffer's room, or once the output
+// is failed or committed.
 std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     CheckOpen("Write");
     const char* bytes = static_cast<const char*>(data);
-    if (m_buffer.size() + size > kBufferSize)
-        Flush();
+    Flush();
     if (size >= kBufferSize)
         WriteAll(bytes, size);
     else
-        m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+        m_cursor = std::copy(bytes, bytes + size, m_cursor);
     return size;
 }
 
@@ -142,6 +134,7 @@ void FileDataOutput::Commit() {
         Fail("Cannot replace", errno);
     m_temporaryPath.clear();
     m_state = State::Committed;
+    CloseBuffer();
 }
 
 void FileDataOutput::CheckOpen(const std::string& action) const {
@@ -164,8 +157,13 @@ void FileDataOutput::WriteAll(const char* bytes, std::size_t size) {
 }
 
 void FileDataOutput::Flush() {
-    WriteAll(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+    WriteAll(m_buffer.get(), static_cast<std::size_t>(m_cursor - m_buffer.get()));
+    m_cursor = m_buffer.get();
+}
+
+void FileDataOutput::CloseBuffer() noexcept {
+    m_cursor = m_buffer.get();
+    m_limit = m_cursor;
 }
 
 // A failed output is never committed: the temporary file goes at once, and
@@ -173,7 +171,7 @@ void FileDataOutput::Flush() {
 void FileDataOutput::Fail(const std::string& what, int error) {
     m_state = State::Failed;
     m_error = error;
-    m_buffer.clear();
+    CloseBuffer();
     Discard();
     BOOST_THROW_EXCEPTION(OutputError(what, m_path, error));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,10 @@ namespace Core {
 /// the target, and only Commit renames it over the target. A target that is a
 /// symbolic link stays one: the file at the end of its chain is replaced. An
 /// output dropped without Commit, or after a failed write, removes the
-/// temporary file and leaves the target untouched.
-class QUORIN_HOST_EXPORT FileDataOutput : public RefCounted<IDataOutput> {
+/// temporary file and leaves the target untouched. A caller that holds this
+/// type, not only IDataOutput, gets Write inlined: a one-byte write is then
+/// one store while the buffer has room.
+class QUORIN_HOST_EXPORT FileDataOutput final : public RefCounted<IDataOutput> {
 public:
     /// @throw DataStreamException for an empty path or a target that is not a
     /// regular file, or when the temporary file cannot be made.
@@ -24,7 +28,14 @@ public:
     ~FileDataOutput() override;
 
     /// @throw DataStreamException on a write error, after a failed write or after Commit.
-    std::uint64_t Write(const void* data, std::uint64_t size) override;
+    std::uint64_t Write(const void* data, std::uint64_t size) override {
+        if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+            std::memcpy(m_cursor, data, size);
+            m_cursor += size;
+            return size;
+        }
+        return Append(data, size);
+    }
     /// Flushes, syncs and closes the temporary file, then renames it over the target.
     /// @throw DataStreamException when any of these fails or a write has failed
     /// before; the target is then unchanged.
@@ -41,6 +52,7 @@ private:
     void Flush();
     [[noreturn]] void Fail(const std::string& what, int error);
     void Discard() noexcept;
+    void CloseBuffer() noexcept;
 
     int m_descriptor;
     State m_state = State::Open;
@@ -48,7 +60,12 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_temporaryPath;
-    std::vector<char> m_buffer;
+    // Buffered bytes run from the start of m_buffer to m_cursor; Write stores
+    // up to m_limit. Once the output is failed or committed, m_limit is
+    // m_cursor, so every write takes the checked way.
+    std::unique_ptr<char[]> m_buffer;
+    char* m_cursor;
+    char* m_limit;
 };
 
 } // namespace Core

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,60 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     EXPECT_THROW(input->GetSize(), DataStreamException);
     // Gives the input a descriptor to close again.
     EXPECT_EQ(::open("/dev/null", O_RDONLY), lowestFree);
+}
+
+namespace {
+
+// Pieces of a text of 300,000 bytes, cut so that writes land
+// just short of, on and across the file output's 64 KiB buffer and the
+// string output's growth.
+const std::vector<std::vector<std::size_t>> kWriteSizes = {
+    {1, 65535, 1, 1, 65536, 65537, 0, 3},
+    {65536, 65536, 131072},
+    {200000, 1, 99999},
+    {7, 7, 7, 70000, 7, 7, 7, 65536 * 2 + 1},
+};
+
+std::string CutText() {
+    std::string text(300000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+} // namespace
+
+TEST_F(FileDataOutputTest, WritesOfEverySizeArriveInOrder) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = FileDataOutput::Create(m_target);
+        std::size_t done = 0;
+        for (const std::size_t size : sizes) {
+            EXPECT_EQ(output->Write(text.data() + done, size), size);
+            done += size;
+        }
+        output->Commit();
+        EXPECT_TRUE(Read(m_target) == text.substr(0, done)) << "sizes starting " << sizes.front();
+    }
+}
+
+TEST(DataStreams, StringOutputKeepsEveryWriteAcrossGrowthAndGetText) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = Quorin::Core::DataOutputString::Create();
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(output->Write(text.data() + done, sizes[i]), sizes[i]);
+            done += sizes[i];
+            // Reading the text between writes must not lose what follows.
+            if (i % 2 == 1) {
+                EXPECT_EQ(output->GetText().size(), done);
+            }
+        }
+        for (const char c : std::string("tail"))
+            output->Write(&c, 1);
+        EXPECT_TRUE(output->GetText() == text.substr(0, done) + "tail") << "sizes starting " << sizes.front();
+    }
 }
 
 TEST(DataStreams, StringInputAndOutput) {
