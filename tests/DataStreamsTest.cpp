@@ -1,18 +1,26 @@
 #include "host/FileDataOutput.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <optional>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SyncFailure.h"
+#include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
@@ -20,6 +28,7 @@
 
 namespace fs = std::filesystem;
 using Quorin::Core::DataStreamException;
+using Quorin::Core::DataStreamNotDurable;
 using Quorin::Core::FileDataInput;
 using Quorin::Core::FileDataOutput;
 
@@ -92,6 +101,49 @@ TEST_F(FileDataOutputTest, CommitReplacesTheTargetAndKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(FilesInDir(), 1u);
     EXPECT_THROW(output->Write("x", 1), DataStreamException);
+}
+
+TEST_F(FileDataOutputTest, ASyncFailureBeforeTheRenameKeepsTheTargetAndOneAfterItSaysSo) {
+    enum class Outcome { Unchanged, ReplacedNotDurable, Replaced };
+    struct Case {
+        const char* name;
+        mode_t kind;
+        int error;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the file's own sync", S_IFREG, EIO, Outcome::Unchanged},
+        {"the folder's sync", S_IFDIR, EIO, Outcome::ReplacedNotDurable},
+        {"a folder that has no sync", S_IFDIR, EINVAL, Outcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        const QuorinTest::SyncFailure failure(c.kind, c.error);
+        if (c.outcome == Outcome::Replaced)
+            EXPECT_NO_THROW(output->Commit()) << c.name;
+        else if (c.outcome == Outcome::ReplacedNotDurable)
+            EXPECT_THROW(output->Commit(), DataStreamNotDurable) << c.name;
+        else
+            EXPECT_RAISES_RECORD(output->Commit(), DataStreamException, Quorin::DescriptionInfo,
+                                 "Cannot sync " + m_target + ": Input/output error")
+                << c.name;
+        EXPECT_EQ(failure.Failed(), 1) << c.name << " was not synced exactly once";
+        EXPECT_TRUE(Read(m_target) == (c.outcome == Outcome::Unchanged ? m_old : m_new)) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name << ": no temporary file stays";
+        // Whether committed or failed, the output takes nothing more.
+        EXPECT_THROW(output->Commit(), DataStreamException) << c.name;
+    }
+}
+
+TEST_F(FileDataOutputTest, AFailedFolderSyncSaysTheFileIsReplacedButMayNotSurviveAPowerFailure) {
+    auto output = FileDataOutput::Create(m_target);
+    const QuorinTest::SyncFailure failure(S_IFDIR, EIO);
+    EXPECT_RAISES_RECORD(output->Commit(), DataStreamNotDurable, Quorin::DescriptionInfo,
+                         "Replaced " + m_target +
+                             ": but its folder cannot be synced (Input/output error): the new content may not "
+                             "survive a power failure");
 }
 
 TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
