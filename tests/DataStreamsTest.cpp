@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <iterator>
 #include <optional>
@@ -56,6 +58,45 @@ private:
     rlimit m_previous {};
     bool m_active = false;
 };
+
+// The value of the extended attribute `name` of `path`, or none.
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(size));
+}
+
+// Runs `job` in a child process that is `user` and `group` alone; gives what
+// the job returned, or none when it raised or the child could not switch.
+std::optional<std::string> RunAs(uid_t user, gid_t group, const std::function<std::string()>& job) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+            _exit(2);
+        try {
+            const std::string text = job();
+            _exit(write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
 
 class FileDataOutputTest : public ::testing::Test {
 protected:
@@ -212,6 +253,68 @@ TEST_F(FileDataOutputTest, WhatIsNotARegularFileIsNotReplaced) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
     EXPECT_EQ(FilesInDir(), 4u);
+}
+
+TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr)
+        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    ASSERT_EQ(setxattr(m_target.c_str(), "trusted.quorin.label", "kept", 4, 0), 0);
+    ASSERT_EQ(chown(m_target.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    // A change of owner clears set-id bits: they come back only when the mode is given last.
+    for (const mode_t mode : {mode_t(0640), mode_t(06750)}) {
+        ASSERT_EQ(chmod(m_target.c_str(), mode), 0);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        output->Commit();
+        struct stat info {};
+        ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody->pw_uid);
+        EXPECT_EQ(info.st_gid, nogroup->gr_gid);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+        EXPECT_EQ(Attribute(m_target, "trusted.quorin.label"), "kept");
+        EXPECT_TRUE(output->CommitNotes().empty()) << output->CommitNotes().front();
+        EXPECT_TRUE(Read(m_target) == m_new);
+    }
+}
+
+TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTheSame) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the save runs as nobody, which only root can switch to";
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr)
+        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    // root's file in a folder where nobody may replace it.
+    ASSERT_EQ(chown(m_target.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
+    const std::optional<std::string> notes = RunAs(nobody->pw_uid, nogroup->gr_gid, [&] {
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        output->Commit();
+        std::string text;
+        for (const std::string& note : output->CommitNotes())
+            text += note + "\n";
+        return text;
+    });
+    ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+    EXPECT_EQ(*notes, "the owner root:root could not be kept (Operation not permitted)\n");
+    struct stat info {};
+    ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+    EXPECT_TRUE(Read(m_target) == m_new);
+    EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(FileDataOutputTest, ANewFileTakesItsModeFromTheUmask) {
