@@ -196,6 +196,49 @@ TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
 }
 
+TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        enum { Dropped, Committed, Failed } end;
+        bool warns;
+    };
+    // A failed output has raised to its caller already: no warning for it.
+    const Case cases[] = {
+        {"bytes in the buffer only", 12, Case::Dropped, true},
+        {"bytes flushed and buffered", 200000, Case::Dropped, true},
+        {"nothing written", 0, Case::Dropped, false},
+        {"committed", 12, Case::Committed, false},
+        {"a failed write", 200000, Case::Failed, false},
+    };
+    for (const Case& c : cases) {
+        const QuorinTest::LogCapture log;
+        {
+            auto output = FileDataOutput::Create(m_target);
+            std::optional<FileSizeLimit> limit;
+            if (c.end == Case::Failed) {
+                limit.emplace(1000);
+                ASSERT_TRUE(limit->Active());
+                EXPECT_THROW(output->Write(m_new.data(), c.bytes), DataStreamException);
+            } else {
+                output->Write(m_new.data(), c.bytes);
+            }
+            if (c.end == Case::Committed)
+                output->Commit();
+        }
+        const std::string expected =
+            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) + " bytes discarded, nothing saved";
+        std::vector<std::string> warnings;
+        for (const auto& entry : log.entries) {
+            if (entry.severity == google::GLOG_WARNING)
+                warnings.push_back(entry.text);
+        }
+        EXPECT_EQ(warnings, c.warns ? std::vector<std::string> {expected} : std::vector<std::string> {}) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name;
+        Write(m_target, m_old);
+    }
+}
+
 TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {
     auto output = FileDataOutput::Create(m_target);
     {
