@@ -190,12 +190,29 @@ bool CopyAttribute(int from, int to, const std::string& name) {
     return ReadGrowing(value, read) && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
 }
 
-// Copies every extended attribute of the file `target` (ACLs and security
-// labels among them) to `descriptor`. Returns what could not be kept.
+// Removes from `descriptor` the extended attributes not named in `kept`:
+// those that a new file takes from its folder, such as the access ACL that
+// a default ACL gives it.
+void DropOthers(int descriptor, const std::vector<std::string>& kept, std::vector<std::string>& notes) {
+    const auto own = AttributeNames(descriptor);
+    for (const std::string& name : own.value_or(std::vector<std::string>())) {
+        if (std::find(kept.begin(), kept.end(), name) == kept.end() && ::fremovexattr(descriptor, name.c_str()) != 0)
+            notes.push_back("the extended attribute " + name + " that the file did not have could not be removed (" +
+                            std::strerror(errno) + ")");
+    }
+}
+
+// Gives `descriptor` the extended attributes of the file `target` (ACLs and
+// security labels among them), and no others. Returns what could not be kept.
 std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::string& target) {
     const int from = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (from < 0)
-        return {NotKept("extended attributes", errno)};
+    if (from < 0) {
+        const int error = errno;
+        // Listing needs no right to read the file: a file with none loses none.
+        if (::listxattr(target.c_str(), nullptr, 0) == 0)
+            return {};
+        return {NotKept("extended attributes", error)};
+    }
     std::vector<std::string> notes;
     const auto names = AttributeNames(from);
     if (!names)
@@ -204,6 +221,8 @@ std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::strin
         if (!CopyAttribute(from, descriptor, name))
             notes.push_back(NotKept("extended attribute " + name, errno));
     }
+    if (names)
+        DropOthers(descriptor, *names, notes);
     ::close(from);
     return notes;
 }

@@ -98,6 +98,17 @@ std::optional<std::string> RunAs(uid_t user, gid_t group, const std::function<st
     return text;
 }
 
+// Saves `text` to `path` and gives the commit's notes, a line each.
+std::string SaveListingNotes(const std::string& path, const std::string& text) {
+    auto output = FileDataOutput::Create(path);
+    output->Write(text.data(), text.size());
+    output->Commit();
+    std::string notes;
+    for (const std::string& note : output->CommitNotes())
+        notes += note + "\n";
+    return notes;
+}
+
 class FileDataOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,12 +131,27 @@ protected:
         for (char c : text)
             output.Write(&c, 1);
     }
+    // Why this test cannot act as root towards the user nobody and the group
+    // nogroup, or null when it can; sets m_nobody and m_nogroup.
+    const char* WithoutNobody() {
+        const passwd* nobody = getpwnam("nobody");
+        const group* nogroup = getgrnam("nogroup");
+        if (geteuid() != 0)
+            return "only root can give a file to nobody or act as nobody";
+        if (nobody == nullptr || nogroup == nullptr)
+            return "no user nobody or no group nogroup";
+        m_nobody = nobody->pw_uid;
+        m_nogroup = nogroup->gr_gid;
+        return nullptr;
+    }
     size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
 
     fs::path m_dir;
     std::string m_target;
     const std::string m_old = "old content\n";
     const std::string m_new = std::string(200000, 'n');
+    uid_t m_nobody = 0;
+    gid_t m_nogroup = 0;
 };
 
 } // namespace
@@ -227,7 +253,8 @@ TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
                 output->Commit();
         }
         const std::string expected =
-            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) + " bytes discarded, nothing saved";
+            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) +
+            " bytes discarded, nothing saved";
         std::vector<std::string> warnings;
         for (const auto& entry : log.entries) {
             if (entry.severity == google::GLOG_WARNING)
@@ -299,16 +326,12 @@ TEST_F(FileDataOutputTest, WhatIsNotARegularFileIsNotReplaced) {
 }
 
 TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another owner needs root";
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    if (nobody == nullptr || nogroup == nullptr)
-        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
     if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
         GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
     ASSERT_EQ(setxattr(m_target.c_str(), "trusted.quorin.label", "kept", 4, 0), 0);
-    ASSERT_EQ(chown(m_target.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chown(m_target.c_str(), m_nobody, m_nogroup), 0);
     // A change of owner clears set-id bits: they come back only when the mode is given last.
     for (const mode_t mode : {mode_t(0640), mode_t(06750)}) {
         ASSERT_EQ(chmod(m_target.c_str(), mode), 0);
@@ -317,8 +340,8 @@ TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttribu
         output->Commit();
         struct stat info {};
         ASSERT_EQ(stat(m_target.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, nobody->pw_uid);
-        EXPECT_EQ(info.st_gid, nogroup->gr_gid);
+        EXPECT_EQ(info.st_uid, m_nobody);
+        EXPECT_EQ(info.st_gid, m_nogroup);
         EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << (info.st_mode & 07777);
         EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
         EXPECT_EQ(Attribute(m_target, "trusted.quorin.label"), "kept");
@@ -328,36 +351,85 @@ TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttribu
 }
 
 TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTheSame) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the save runs as nobody, which only root can switch to";
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    if (nobody == nullptr || nogroup == nullptr)
-        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
     if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
         GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
     // root's file in a folder where nobody may replace it.
     ASSERT_EQ(chown(m_target.c_str(), 0, 0), 0);
     ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
     ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
-    const std::optional<std::string> notes = RunAs(nobody->pw_uid, nogroup->gr_gid, [&] {
-        auto output = FileDataOutput::Create(m_target);
-        output->Write(m_new.data(), m_new.size());
-        output->Commit();
-        std::string text;
-        for (const std::string& note : output->CommitNotes())
-            text += note + "\n";
-        return text;
+    const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
+        return SaveListingNotes(m_target, m_new);
     });
     ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
     EXPECT_EQ(*notes, "the owner root:root could not be kept (Operation not permitted)\n");
     struct stat info {};
     ASSERT_EQ(stat(m_target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_uid, m_nobody);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
     EXPECT_TRUE(Read(m_target) == m_new);
     EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(FileDataOutputTest, AFileThatCannotBeReadIsReplacedAndOnlyAttributesItHadAreNoted) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
+    struct Case {
+        const char* attribute;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"user.quorin.origin", "the extended attributes could not be kept (Permission denied)\n"},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        ASSERT_EQ(chown(m_target.c_str(), m_nobody, m_nogroup), 0);
+        ASSERT_EQ(chmod(m_target.c_str(), 0200), 0) << "nobody may write the file, not read it";
+        if (c.attribute != nullptr && setxattr(m_target.c_str(), c.attribute, "x", 1, 0) != 0)
+            GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
+            return SaveListingNotes(m_target, m_new);
+        });
+        ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+        EXPECT_EQ(*notes, c.notes);
+        EXPECT_TRUE(Read(m_target) == m_new);
+    }
+}
+
+TEST_F(FileDataOutputTest, AReplacedFileTakesNoAccessListFromItsFolder) {
+    // A default ACL of the folder in the kernel's form: a version, then
+    // entries of tag, permissions and id, little-endian, sorted by tag.
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    const std::uint32_t noId = 0xffffffff;
+    // Owner rwx, user 65534 r, owning group r-x, mask r-x, others none.
+    const std::uint32_t entries[][3] = {
+        {0x01, 7, noId}, {0x02, 4, 65534}, {0x04, 5, noId}, {0x10, 5, noId}, {0x20, 0, noId},
+    };
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    if (setxattr(m_dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no ACLs in " << m_dir << ": " << std::strerror(errno);
+    const std::string fresh = (m_dir / "fresh.json").string();
+    FileDataOutput::Create(fresh)->Commit();
+    ASSERT_TRUE(Attribute(fresh, "system.posix_acl_access").has_value()) << "the folder's ACL is not inherited";
+    ASSERT_FALSE(Attribute(m_target, "system.posix_acl_access").has_value());
+    auto output = FileDataOutput::Create(m_target);
+    output->Write(m_new.data(), m_new.size());
+    output->Commit();
+    EXPECT_FALSE(Attribute(m_target, "system.posix_acl_access").has_value());
+    EXPECT_TRUE(output->CommitNotes().empty()) << output->CommitNotes().front();
 }
 
 TEST_F(FileDataOutputTest, ANewFileTakesItsModeFromTheUmask) {
