@@ -131,17 +131,15 @@ std::optional<std::string> KeepOwner(int descriptor, const struct stat& target) 
     const int error = errno;
     (void)::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid);
     struct stat now {};
-    if (::fstat(descriptor, &now) != 0)
-        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
-    const bool owner = now.st_uid != target.st_uid;
-    const bool group = now.st_gid != target.st_gid;
+    const bool known = ::fstat(descriptor, &now) == 0;
+    const bool owner = !known || now.st_uid != target.st_uid;
+    const bool group = !known || now.st_gid != target.st_gid;
+    if (!owner && !group)
+        return std::nullopt;
+    std::string what = owner ? "owner " + UserName(target.st_uid) : "group " + GroupName(target.st_gid);
     if (owner && group)
-        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
-    if (owner)
-        return NotKept("owner " + UserName(target.st_uid), error);
-    if (group)
-        return NotKept("group " + GroupName(target.st_gid), error);
-    return std::nullopt;
+        what += ":" + GroupName(target.st_gid);
+    return NotKept(what, error);
 }
 
 // Fills `bytes` by `read` (a call of the flistxattr or fgetxattr form that
@@ -209,7 +207,7 @@ std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::strin
     if (from < 0) {
         const int error = errno;
         // Listing needs no right to read the file: a file with none loses none.
-        if (::listxattr(target.c_str(), nullptr, 0) == 0)
+        if (::listxattr(target.c_str(), nullptr, 0) == 0 || errno == ENOTSUP)
             return {};
         return {NotKept("extended attributes", error)};
     }

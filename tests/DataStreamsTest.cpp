@@ -355,22 +355,36 @@ TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTh
         GTEST_SKIP() << why;
     if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
         GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
-    // root's file in a folder where nobody may replace it.
-    ASSERT_EQ(chown(m_target.c_str(), 0, 0), 0);
-    ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
+    // Files of others in a folder where nobody may replace them.
     ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
-    const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
-        return SaveListingNotes(m_target, m_new);
-    });
-    ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
-    EXPECT_EQ(*notes, "the owner root:root could not be kept (Operation not permitted)\n");
-    struct stat info {};
-    ASSERT_EQ(stat(m_target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, m_nobody);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
-    EXPECT_TRUE(Read(m_target) == m_new);
-    EXPECT_EQ(FilesInDir(), 1u);
+    struct Case {
+        uid_t owner;
+        gid_t group;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {0, 0, "the owner root:root could not be kept (Operation not permitted)\n"},
+        {0, m_nogroup, "the owner root could not be kept (Operation not permitted)\n"},
+        {m_nobody, 0, "the group root could not be kept (Operation not permitted)\n"},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        ASSERT_EQ(chown(m_target.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
+        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
+            return SaveListingNotes(m_target, m_new);
+        });
+        ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+        EXPECT_EQ(*notes, c.notes);
+        struct stat info {};
+        ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, m_nobody);
+        EXPECT_EQ(info.st_gid, m_nogroup);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+        EXPECT_TRUE(Read(m_target) == m_new);
+        EXPECT_EQ(FilesInDir(), 1u);
+    }
 }
 
 TEST_F(FileDataOutputTest, AFileThatCannotBeReadIsReplacedAndOnlyAttributesItHadAreNoted) {
