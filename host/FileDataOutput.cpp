@@ -249,11 +249,15 @@ FileDataOutput::~FileDataOutput() {
     Discard();
 }
 
-// Reached when the bytes do not fit the buffer's room, or once the output
-// is failed or committed.
+// Writes of more than one byte, and any write once the buffer is full or
+// the output failed or committed.
 std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     CheckOpen("Write");
     const char* bytes = static_cast<const char*>(data);
+    if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+        m_cursor = std::copy(bytes, bytes + size, m_cursor);
+        return size;
+    }
     Flush();
     if (size >= kBufferSize)
         WriteAll(bytes, size);
