@@ -414,6 +414,32 @@ TEST_F(FileDataOutputTest, AFileThatCannotBeReadIsReplacedAndOnlyAttributesItHad
     }
 }
 
+TEST_F(FileDataOutputTest, AFolderThatCannotBeSyncedFailsTheCommitBeforeTheRename) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    // nobody may make and rename files in the folder, but not open it to sync it.
+    ASSERT_EQ(chmod(m_dir.c_str(), 0711), 0);
+    const fs::path folder = m_dir / "write-only";
+    fs::create_directory(folder);
+    const std::string target = (folder / "presets.json").string();
+    Write(target, m_old);
+    ASSERT_EQ(chown(target.c_str(), m_nobody, m_nogroup), 0);
+    ASSERT_EQ(chown(folder.c_str(), m_nobody, m_nogroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+    const std::optional<std::string> raised = RunAs(m_nobody, m_nogroup, [&] {
+        try {
+            SaveListingNotes(target, m_new);
+        } catch (const DataStreamException& e) {
+            return *boost::get_error_info<Quorin::DescriptionInfo>(e);
+        }
+        return std::string("committed");
+    });
+    ASSERT_TRUE(raised.has_value()) << "the save as nobody failed otherwise";
+    EXPECT_EQ(*raised, "Cannot open the folder of " + target + ": Permission denied");
+    EXPECT_EQ(Read(target), m_old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "the temporary file stays";
+}
+
 TEST_F(FileDataOutputTest, AReplacedFileTakesNoAccessListFromItsFolder) {
     // A default ACL of the folder in the kernel's form: a version, then
     // entries of tag, permissions and id, little-endian, sorted by tag.
