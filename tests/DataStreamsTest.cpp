@@ -511,6 +511,12 @@ TEST_F(FileDataOutputTest, FileInputReadsWhatIsThereAndRefusesWhatIsNot) {
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
     EXPECT_THROW(FileDataInput::Create((m_dir / "missing").string()), DataStreamException);
     EXPECT_THROW(FileDataInput::Create(m_dir.string()), DataStreamException);
+    // A FIFO without a writer is refused at once; a wait for one ends the test.
+    const fs::path fifo = m_dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(10);
+    EXPECT_THROW(FileDataInput::Create(fifo.string()), DataStreamException);
+    alarm(0);
 }
 
 TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
