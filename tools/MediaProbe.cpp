@@ -36,7 +36,10 @@ namespace {
 const char* const kProbeBytes = "1048576";
 const char* const kAnalyzeMicroseconds = "1000000";
 // A header that needs more than this to name its streams is taken for a corrupt one.
-constexpr std::uint64_t kReadLimit = std::uint64_t{64} << 20;
+constexpr std::uint64_t kHeaderLimit = std::uint64_t{64} << 20;
+// What packets may add to it. FFmpeg counts only the packets it finds against
+// its probe size, not the bytes a demuxer skips looking for them.
+constexpr std::uint64_t kPacketLimit = std::uint64_t{2} << 20;
 constexpr int kBufferBytes = 64 << 10;
 
 struct ProbeInput {
@@ -47,6 +50,7 @@ struct ProbeInput {
     int fd = -1;
     std::uint64_t size = 0;
     std::uint64_t read = 0;
+    std::uint64_t limit = kHeaderLimit;
     bool limitReached = false;
 };
 
@@ -68,12 +72,12 @@ void KeepLibraryError(void*, int level, const char* format, va_list arguments) {
         LastLibraryError() = message;
 }
 
+// "Invalid data found when processing input (moov atom not found)"
 std::string LibraryErrorText(int error) {
-    if (!LastLibraryError().empty())
-        return Escaped(LastLibraryError());
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
-    return text;
+    const std::string& last = LastLibraryError();
+    return last.empty() ? std::string(text) : text + (" (" + Escaped(last) + ")");
 }
 
 std::string KindOf(mode_t mode) {
@@ -103,11 +107,11 @@ void OpenRegularFile(const std::string& path, ProbeInput& input) {
 
 int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
     auto& input = *static_cast<ProbeInput*>(opaque);
-    if (input.read >= kReadLimit) {
+    if (input.read >= input.limit) {
         input.limitReached = true;
         return AVERROR_EOF;
     }
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kReadLimit - input.read));
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), input.limit - input.read));
     ssize_t count = 0;
     do
         count = ::read(input.fd, buffer, wanted);
@@ -164,8 +168,7 @@ std::string HintName(const std::string& path) {
 [[noreturn]] void Unreadable(const std::string& path, const ProbeInput& input, int error) {
     if (input.limitReached)
         throw ToolError(Escaped(path) + ": read 64 MiB without finding its streams; not a media file, or a corrupt one");
-    throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read (" + LibraryErrorText(error) +
-                    ")");
+    throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
 }
 
 const AVInputFormat* FindContainer(AVIOContext* avio, const std::string& path, const ProbeInput& input) {
@@ -203,9 +206,10 @@ bool HeaderLeavesOut(const AVCodecParameters& codec) {
 
 // Most containers name codecs and frame sizes in their header; only where one
 // does not are packets read, within the probe's budget.
-void CompleteStreams(AVFormatContext& context) {
+void CompleteStreams(AVFormatContext& context, ProbeInput& input) {
     for (unsigned int i = 0; i < context.nb_streams; ++i)
         if (HeaderLeavesOut(*context.streams[i]->codecpar)) {
+            input.limit = input.read + kPacketLimit;
             avformat_find_stream_info(&context, nullptr);
             return;
         }
@@ -263,7 +267,7 @@ MediaFile ProbeMediaFile(const std::string& path) {
     OpenRegularFile(path, input);
     AvioPointer avio = MakeAvio(input);
     ContainerPointer context = OpenContainer(avio.get(), path, input);
-    CompleteStreams(*context);
+    CompleteStreams(*context, input);
     if (context->nb_streams == 0)
         throw ToolError(Escaped(path) + ": FFmpeg's libraries find no streams in it");
     MediaFile file;
