@@ -24,9 +24,10 @@ struct LosslessOptions {
     Conf::Index stream = 0;
     std::string source;
     std::string media;
-    int mediaStream = -1;
+    unsigned int mediaStream = 0;
     bool json = false;
     CLI::Option* streamOption = nullptr;
+    CLI::Option* mediaStreamOption = nullptr;
 };
 
 const char* const kFooter =
@@ -38,6 +39,8 @@ const char* const kFooter =
     "status 1), then with --media the stream of MOVIE that was compared.\n"
     "Without ID: a row for every preset of FILE, the presets that keep every\n"
     "stream of MOVIE first; exit status 0 when one at least does, 1 when none does.\n"
+    "A MOVIE that is no media file FFmpeg's libraries read, or has no stream of\n"
+    "the type to compare, is an error (exit status 1, one line on stderr).\n"
     "Examples:\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 1 --media movie.mkv\n"
@@ -59,7 +62,7 @@ void RequireOneForm(const LosslessOptions& options) {
         throw Usage("give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset");
     if (hasId && options.source.empty() && !hasMedia)
         throw Usage("give SOURCE or --media MOVIE to compare stream " + std::to_string(options.stream) + " with");
-    if (options.mediaStream >= 0 && (!hasId || !hasMedia))
+    if (options.mediaStreamOption->count() > 0 && (!hasId || !hasMedia))
         throw Usage("--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE");
     if (options.json && hasId)
         throw Usage("--json prints the rows of every preset: give FILE --media MOVIE without ID");
@@ -89,11 +92,11 @@ unsigned int OrderOfType(const Conf::IPreset& preset, Conf::Index index, const s
 }
 
 const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile& media, const std::string& type) {
-    const auto count = static_cast<int>(media.streams.size());
+    const std::size_t count = media.streams.size();
     if (options.mediaStream >= count)
-        throw ToolError(Escaped(media.path) + " has " + Counted(media.streams.size(), "stream") + " (0 to " +
+        throw ToolError(Escaped(media.path) + " has " + Counted(count, "stream") + " (0 to " +
                         std::to_string(count - 1) + "); there is no stream " + std::to_string(options.mediaStream));
-    const MediaStream& stream = media.streams[static_cast<std::size_t>(options.mediaStream)];
+    const MediaStream& stream = media.streams[options.mediaStream];
     if (stream.type != type)
         throw ToolError("stream " + std::to_string(stream.index) + " of " + Escaped(media.path) + " is " +
                         (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) +
@@ -104,7 +107,7 @@ const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile&
 const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFile& media,
                                   const Conf::IPreset& preset) {
     const std::string type = StreamTypeOf(preset.GetStream(options.stream));
-    if (options.mediaStream >= 0)
+    if (options.mediaStreamOption->count() > 0)
         return PickedStream(options, media, type);
     const unsigned int order = OrderOfType(preset, options.stream, type);
     const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
@@ -156,11 +159,10 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
     options->streamOption =
         lossless->add_option("STREAM", options->stream, "Index of the preset's stream, from 0 (see 'show')");
     lossless->add_option("SOURCE", options->source, "JSON file describing the source stream");
-    lossless->add_option("--media", options->media, "Media file whose streams are the sources (MOVIE)")
-        ->type_name("MOVIE");
-    lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
-        ->type_name("K")
-        ->check(CLI::NonNegativeNumber);
+    lossless->add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE");
+    options->mediaStreamOption =
+        lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
+            ->type_name("K");
     lossless->add_flag("--json", options->json, "Without ID: print a JSON array, one object per preset");
     lossless->footer(kFooter);
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
