@@ -33,7 +33,7 @@ namespace {
 
 // What FFmpeg may read to find the container and, where its header leaves
 // them out, the codecs and frame sizes (its own defaults are 5 MB and 5 s).
-const char* const kProbeBytes = "1048576";
+constexpr int kProbeBytes = 1 << 20;
 const char* const kAnalyzeMicroseconds = "1000000";
 // A header that needs more than this to name its streams is taken for a corrupt one.
 constexpr std::uint64_t kHeaderLimit = std::uint64_t{64} << 20;
@@ -173,7 +173,7 @@ std::string HintName(const std::string& path) {
 
 const AVInputFormat* FindContainer(AVIOContext* avio, const std::string& path, const ProbeInput& input) {
     const AVInputFormat* format = nullptr;
-    const int score = av_probe_input_buffer2(avio, &format, HintName(path).c_str(), nullptr, 0, 1 << 20);
+    const int score = av_probe_input_buffer2(avio, &format, HintName(path).c_str(), nullptr, 0, kProbeBytes);
     if (score < 0)
         Unreadable(path, input, score);
     // Such a container opens files by name itself, around the tool's descriptor.
@@ -190,7 +190,7 @@ ContainerPointer OpenContainer(AVIOContext* avio, const std::string& path, const
     context->pb = avio;
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "probesize", kProbeBytes, 0);
+    av_dict_set_int(&options, "probesize", kProbeBytes, 0);
     av_dict_set(&options, "analyzeduration", kAnalyzeMicroseconds, 0);
     const int opened = avformat_open_input(&context, HintName(path).c_str(), format, &options);
     av_dict_free(&options);

@@ -38,6 +38,16 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A run whose output is caught in a folder of its own, removed after.
+ToolResult RunInFolder(const std::vector<std::string>& arguments) {
+    char pattern[] = "/tmp/quorin-media-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return {};
+    const ToolResult result = RunTool(pattern, arguments);
+    fs::remove_all(pattern);
+    return result;
+}
+
 class MediaLosslessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -234,8 +244,9 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     }
 }
 
-TEST_F(MediaLosslessTest, FormsThatDoNotGoTogetherAreUsageErrors) {
-    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+// The arguments are refused before any file is read, with or without the probe.
+TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
+    const std::string mkv = "movie.mkv";
     const std::string source = QUORIN_EXAMPLES_DIR "/sources/ffv1_1080p.json";
     struct Case {
         std::vector<std::string> arguments;
@@ -250,7 +261,7 @@ TEST_F(MediaLosslessTest, FormsThatDoNotGoTogetherAreUsageErrors) {
         {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"}, "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
     };
     for (const Case& c : cases) {
-        const ToolResult result = Run(c.arguments);
+        const ToolResult result = RunInFolder(c.arguments);
         EXPECT_EQ(result.status, 2) << c.message << ": " << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "quorin-presets: lossless: " + c.message + "\n");
@@ -260,10 +271,7 @@ TEST_F(MediaLosslessTest, FormsThatDoNotGoTogetherAreUsageErrors) {
 TEST(MediaLosslessWithoutProbe, MediaIsRefusedInOneLine) {
     if (QUORIN_HAS_MEDIA_PROBE)
         GTEST_SKIP() << "this build of quorin-presets has the media probe";
-    char pattern[] = "/tmp/quorin-media-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const ToolResult result = RunTool(pattern, {"lossless", kSample, "--media", kSample});
-    fs::remove_all(pattern);
+    const ToolResult result = RunInFolder({"lossless", kSample, "--media", kSample});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quorin-presets: this build of quorin-presets cannot read media files (it was built "
