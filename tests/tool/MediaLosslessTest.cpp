@@ -94,6 +94,7 @@ TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder
     const std::string png = File(Media::PngImage, "frame.png");
     const std::string wav = File(Media::PcmWav, "tone.wav");
     const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const std::string subtitled = File(Media::SubtitledMkv, "subtitled.mkv");
     const std::string upTo = Presets(kUpTo360p);
     struct Case {
         std::string presets, id, stream, media;
@@ -117,6 +118,9 @@ TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder
          "stream 1 of " + mp4 + ": aac"},
         {kSample, "frames_png", "0", png, {}, 1, "not lossless: container \"png\" is an image container",
          "stream 0 of " + png + ": png 320x240"},
+        // Text subtitles meet the preset's text subtitle stream, which names no codec.
+        {kSample, "subtitled_mkv_h264", "2", subtitled, {}, 1, "not lossless: codec \"\" is not among the accepted ids subrip",
+         "stream 2 of " + subtitled + ": subrip"},
         // The preset's first audio stream takes the file's first; --media-stream picks another.
         {kSample, "audio_flac", "0", twoAudio, {}, 0, "lossless", "stream 1 of " + twoAudio + ": flac"},
         {kSample, "archive_ffv1_flac", "1", twoAudio, {"--media-stream", "2"}, 0, "lossless",

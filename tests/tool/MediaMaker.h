@@ -17,6 +17,7 @@ enum class Media {
     TwoAudioMkv,    ///< ffv1 and two flac streams, matroska
     H264Ts,         ///< h264 640x360 in mpegts, whose header names no frame size
     FaststartMp4,   ///< as H264AacMp4, the index before the frames
+    SubtitledMkv,   ///< ffv1, flac and subrip text subtitles, matroska
 };
 
 /// True when the tests can make media files.
