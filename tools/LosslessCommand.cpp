@@ -99,13 +99,12 @@ const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile&
     const MediaStream& stream = media.streams[options.mediaStream];
     if (stream.type != type)
         throw ToolError("stream " + std::to_string(stream.index) + " of " + Escaped(media.path) + " is " +
-                        (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) +
-                        ", " + PresetStreamText(options) + " is " + Escaped(type));
+                        (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
+                        PresetStreamText(options) + " is " + Escaped(type));
     return stream;
 }
 
-const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFile& media,
-                                  const Conf::IPreset& preset) {
+const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFile& media, const Conf::IPreset& preset) {
     const std::string type = StreamTypeOf(preset.GetStream(options.stream));
     if (options.mediaStreamOption->count() > 0)
         return PickedStream(options, media, type);

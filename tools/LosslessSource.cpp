@@ -60,9 +60,7 @@ std::string Found(const rapidjson::Value& value) {
     return value.IsArray() ? "an array" : "an object";
 }
 
-std::string KnownMembers() {
-    return CodecIdKey() + ", " + CodecIdsKey() + ", " + WidthKey() + ", " + HeightKey();
-}
+std::string KnownMembers() { return CodecIdKey() + ", " + CodecIdsKey() + ", " + WidthKey() + ", " + HeightKey(); }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())

@@ -82,8 +82,8 @@ std::string FirstReason(const PresetVerdict& verdict, const MediaFile& media) {
     if (verdict.leftOut.empty())
         return "";
     const MediaStream& left = *verdict.leftOut.front();
-    return "leaves out stream " + std::to_string(left.index) + " of " + Escaped(media.path) + " (" + left.type +
-           " " + StreamText(left) + ")";
+    return "leaves out stream " + std::to_string(left.index) + " of " + Escaped(media.path) + " (" + left.type + " " +
+           StreamText(left) + ")";
 }
 
 PresetVerdict Judge(const Conf::IPreset& preset, const MediaFile& media) {
@@ -154,7 +154,8 @@ void PrintText(const std::vector<PresetVerdict>& verdicts, const MediaFile& medi
         rows.push_back({Escaped(IdOf(*verdict.preset)), Escaped(NameOf(*verdict.preset)), StreamsText(verdict),
                         Escaped(verdict.firstReason)});
     PrintTable(rows);
-    const auto keeping = std::count_if(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
+    const auto keeping =
+        std::count_if(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
     std::cout << keeping << " of " << Counted(verdicts.size(), "preset") << (keeping == 1 ? " keeps" : " keep")
               << " every stream of " << Escaped(media.path) << '\n';
 }

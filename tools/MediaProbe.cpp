@@ -111,7 +111,8 @@ int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
         input.limitReached = true;
         return AVERROR_EOF;
     }
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), input.limit - input.read));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), input.limit - input.read));
     ssize_t count = 0;
     do
         count = ::read(input.fd, buffer, wanted);
@@ -167,7 +168,8 @@ std::string HintName(const std::string& path) {
 
 [[noreturn]] void Unreadable(const std::string& path, const ProbeInput& input, int error) {
     if (input.limitReached)
-        throw ToolError(Escaped(path) + ": read 64 MiB without finding its streams; not a media file, or a corrupt one");
+        throw ToolError(Escaped(path) +
+                        ": read 64 MiB without finding its streams; not a media file, or a corrupt one");
     throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
 }
 

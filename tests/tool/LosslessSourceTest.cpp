@@ -94,12 +94,14 @@ TEST_F(LosslessSourceTest, ReasonsSayWhatASettingHoldsAndWhatTheCheckWants) {
     const ToolResult width = Run({"lossless", presets, "p", "0", h264});
     EXPECT_EQ(width.status, 1);
     EXPECT_EQ(width.out, "");
-    EXPECT_EQ(width.err, "quorin-presets: " + presets + ": preset p, stream 0: \"width\" must be an integer, found text \"1280\"\n");
+    EXPECT_EQ(width.err, "quorin-presets: " + presets +
+                             ": preset p, stream 0: \"width\" must be an integer, found text \"1280\"\n");
 }
 
 TEST_F(LosslessSourceTest, AWellFormedSourceIsComparedAsBefore) {
     // codecIds members are read by their values; two of one name both count.
-    const std::string source = Write("ids.json", R"({"codecIds": {"x": "hevc", "x": "ffv1"}, "width": 1920, "height": 1080})");
+    const std::string source =
+        Write("ids.json", R"({"codecIds": {"x": "hevc", "x": "ffv1"}, "width": 1920, "height": 1080})");
     const ToolResult result = Run({"lossless", kSample, "archive_ffv1_flac", "0", source});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "lossless\n");

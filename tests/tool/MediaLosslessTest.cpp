@@ -119,8 +119,8 @@ TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder
         {kSample, "frames_png", "0", png, {}, 1, "not lossless: container \"png\" is an image container",
          "stream 0 of " + png + ": png 320x240"},
         // Text subtitles meet the preset's text subtitle stream, which names no codec.
-        {kSample, "subtitled_mkv_h264", "2", subtitled, {}, 1, "not lossless: codec \"\" is not among the accepted ids subrip",
-         "stream 2 of " + subtitled + ": subrip"},
+        {kSample, "subtitled_mkv_h264", "2", subtitled, {}, 1,
+         "not lossless: codec \"\" is not among the accepted ids subrip", "stream 2 of " + subtitled + ": subrip"},
         // The preset's first audio stream takes the file's first; --media-stream picks another.
         {kSample, "audio_flac", "0", twoAudio, {}, 0, "lossless", "stream 1 of " + twoAudio + ": flac"},
         {kSample, "archive_ffv1_flac", "1", twoAudio, {"--media-stream", "2"}, 0, "lossless",
@@ -217,7 +217,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     struct Case {
         std::string media;
         std::vector<std::string> form; // the arguments after FILE
-        std::string message;            // part of the one line
+        std::string message;           // part of the one line
     };
     const std::vector<std::string> one{"archive_ffv1_flac", "0"};
     const Case cases[] = {
@@ -260,9 +260,12 @@ TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
         {{"lossless", kSample}, "give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset"},
         {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv}, "give the STREAM of preset archive_ffv1_flac"},
         {{"lossless", kSample, "archive_ffv1_flac", "0"}, "give SOURCE or --media MOVIE to compare stream 0 with"},
-        {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv}, "give SOURCE or --media MOVIE, not both"},
-        {{"lossless", kSample, "--media", mkv, "--media-stream", "1"}, "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
-        {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"}, "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv},
+         "give SOURCE or --media MOVIE, not both"},
+        {{"lossless", kSample, "--media", mkv, "--media-stream", "1"},
+         "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"},
+         "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunInFolder(c.arguments);

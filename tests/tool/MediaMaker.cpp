@@ -43,8 +43,8 @@ bool CanMakeMedia() { return std::string(QUORIN_FFMPEG_COMMAND) != ""; }
 bool MakeMedia(Media kind, const std::string& path) {
     if (kind == Media::SubtitledMkv)
         std::ofstream(path + ".srt") << "1\n00:00:00,000 --> 00:00:00,200\nHello\n";
-    const std::string command = std::string(QUORIN_FFMPEG_COMMAND) + " -nostdin -v error -y " +
-                                Arguments(kind, path) + " '" + path + "' </dev/null";
+    const std::string command = std::string(QUORIN_FFMPEG_COMMAND) + " -nostdin -v error -y " + Arguments(kind, path) +
+                                " '" + path + "' </dev/null";
     return std::system(command.c_str()) == 0;
 }
 
