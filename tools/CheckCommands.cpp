@@ -6,14 +6,16 @@
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
 
 namespace {
 
-int RunValidate(const std::string& path) {
-    const PresetFile file = PresetFile::Read(path);
+int RunValidate(const std::string& filePath) {
+    const PresetFile file = PresetFile::Read(filePath);
+    const std::string path = Escaped(filePath);
     const Conf::PresetLoadReport& report = file.Report();
     if (report.refused) {
         std::cout << path << ": " << FrameErrorText(report) << '\n'

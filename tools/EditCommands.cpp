@@ -6,6 +6,7 @@
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -63,7 +64,7 @@ std::string Rename(const EditOptions& options, PresetFile& file, std::size_t ind
     IPreset& preset = *file.GetPresets()[index];
     preset.SetName(options.name);
     RequireFreeId(file, preset, index);
-    return "renamed " + options.id + " to " + IdOf(preset) + " (\"" + options.name + "\")";
+    return "renamed " + Escaped(options.id) + " to " + Escaped(IdOf(preset)) + " (\"" + Escaped(options.name) + "\")";
 }
 
 std::string Retag(const EditOptions& options, PresetFile& file, std::size_t index) {
@@ -73,14 +74,14 @@ std::string Retag(const EditOptions& options, PresetFile& file, std::size_t inde
     for (const std::string& tag : options.remove)
         preset.RemoveTag(tag);
     const std::string tags = Join(TagsOf(preset), ", ");
-    return options.id + ": tags " + (tags.empty() ? "(none)" : tags);
+    return Escaped(options.id) + ": tags " + (tags.empty() ? "(none)" : Escaped(tags));
 }
 
 std::string Remove(const EditOptions& options, PresetFile& file, std::size_t index) {
     Presets& presets = file.GetPresets();
     const std::string name = NameOf(*presets[index]);
     presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
-    return "removed " + options.id + " (\"" + name + "\")";
+    return "removed " + Escaped(options.id) + " (\"" + Escaped(name) + "\")";
 }
 
 // The library's clone starts without tags; a copy made here keeps them.
@@ -92,7 +93,7 @@ std::string Clone(const EditOptions& options, PresetFile& file, std::size_t inde
     for (const std::string& tag : TagsOf(*presets[index]))
         copy->AddTag(tag);
     presets.insert(presets.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
-    return "cloned " + options.id + " as " + IdOf(*copy) + " (\"" + options.name + "\")";
+    return "cloned " + Escaped(options.id) + " as " + Escaped(IdOf(*copy)) + " (\"" + Escaped(options.name) + "\")";
 }
 
 int RunFormat(const FormatOptions& options) {
@@ -100,9 +101,9 @@ int RunFormat(const FormatOptions& options) {
     file.RequireComplete(options.force);
     const std::string& target = options.output.empty() ? options.file : options.output;
     if (file.Save(target))
-        std::cout << target << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset") << ")\n";
+        std::cout << Escaped(target) << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset") << ")\n";
     else
-        std::cout << target << ": already in the library's layout, not changed\n";
+        std::cout << Escaped(target) << ": already in the library's layout, not changed\n";
     return 0;
 }
 
@@ -128,7 +129,7 @@ void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& 
     if (leftOut.empty())
         return;
     std::cout << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
-              << options.file << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ")
+              << Escaped(options.file) << " already holds: " << Escaped(Join({leftOut.begin(), leftOut.end()}, ", "))
               << " (--replace replaces them)\n";
 }
 
@@ -138,12 +139,12 @@ int RunImport(const ImportOptions& options) {
     const PresetFile other = PresetFile::Read(options.other);
     other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
-        std::cout << options.other << ": " << SkippedText(skipped) << '\n';
+        std::cout << Escaped(options.other) << ": " << SkippedText(skipped) << '\n';
     const std::vector<std::string> leftOut = Merge(file, other, options.replace);
     const std::size_t taken = other.GetPresets().size() - leftOut.size();
     file.Save();
-    std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size()
-              << " presets of " << options.other << '\n';
+    std::cout << Escaped(options.file) << ": imported " << taken << " of the " << other.GetPresets().size()
+              << " presets of " << Escaped(options.other) << '\n';
     PrintLeftOut(options, leftOut);
     return other.Report().skipped.empty() ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 #include "tools/LoadReportText.h"
 
+#include "tools/TerminalText.h"
+
 namespace Quorin {
 namespace Tool {
 
 std::string SkippedText(const Conf::SkippedPreset& skipped) {
     std::string text = "presets[" + std::to_string(skipped.position) + "]";
     if (skipped.hasId)
-        text += " (id \"" + skipped.id + "\")";
-    return text + ": " + skipped.reason;
+        text += " (id \"" + Escaped(skipped.id) + "\")";
+    return text + ": " + Escaped(skipped.reason);
 }
 
 std::string FrameErrorText(const Conf::PresetLoadReport& report) {

@@ -11,6 +11,7 @@
 #include "tools/FileBytes.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -40,8 +41,8 @@ PresetFile PresetFile::Load(const std::string& path) {
     PresetFile file = Read(path);
     file.RequireLoaded();
     if (!file.m_report.skipped.empty())
-        std::cerr << "quorin-presets: note: " << path << ": " << file.m_report.skipped.size()
-                  << " of its presets could not be loaded (see 'quorin-presets validate " << path << "')\n";
+        std::cerr << "quorin-presets: note: " << Escaped(path) << ": " << file.m_report.skipped.size()
+                  << " of its presets could not be loaded (see 'quorin-presets validate " << Escaped(path) << "')\n";
     return file;
 }
 
@@ -55,7 +56,7 @@ void PresetFile::RequireComplete(bool force) const {
     if (m_report.skipped.empty())
         return;
     if (force) {
-        std::cerr << "quorin-presets: note: " << m_path << ": dropping what could not be loaded ("
+        std::cerr << "quorin-presets: note: " << Escaped(m_path) << ": dropping what could not be loaded ("
                   << Counted(m_report.skipped.size(), "preset") << ")\n";
         return;
     }
@@ -72,8 +73,8 @@ std::size_t PresetFile::Find(const std::string& id) const {
     if (found.empty())
         throw ToolError(m_path + ": no preset has the id \"" + id + "\"");
     if (found.size() > 1)
-        std::cerr << "quorin-presets: note: " << m_path << " holds " << found.size() << " presets with the id \""
-                  << id << "\"; using the first of them\n";
+        std::cerr << "quorin-presets: note: " << Escaped(m_path) << " holds " << found.size()
+                  << " presets with the id \"" << Escaped(id) << "\"; using the first of them\n";
     return found.front();
 }
 
