@@ -22,14 +22,15 @@ std::size_t ArraySplice::PositionOf(const Conf::ElementPlace& place) const {
 }
 
 void ArraySplice::Replace(std::size_t position, const std::string& element) {
-    m_slots.at(position).replacement = Indented(element);
+    m_slots.at(position).replacement = Indented(element, IndentOf(m_slots.at(position).place.offset));
 }
 
 void ArraySplice::Remove(std::size_t position) { m_slots.at(position).removed = true; }
 
 void ArraySplice::InsertAfter(std::size_t position, const std::string& element) {
+    const std::string indent = position == END ? ElementIndent() : IndentOf(m_slots.at(position).place.offset);
     (position == END || position + 1 == m_slots.size() ? m_appended : m_slots.at(position + 1).inserted)
-        .push_back(Indented(element));
+        .push_back(Indented(element, indent));
 }
 
 // Texts inserted before a slot stand between it and the one before it.
@@ -95,8 +96,7 @@ std::string ArraySplice::ElementIndent() const {
     return m_slots.empty() ? IndentOf(m_array.offset) + "    " : IndentOf(m_slots.front().place.offset);
 }
 
-std::string ArraySplice::Indented(const std::string& element) const {
-    const std::string indent = ElementIndent();
+std::string ArraySplice::Indented(const std::string& element, const std::string& indent) {
     std::string out;
     for (char c : element) {
         out += c;

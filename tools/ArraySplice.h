@@ -13,7 +13,8 @@ namespace Tool {
 /// Edits of the "presets" array of a text that keep every byte they do not
 /// name: the elements left alone, the bytes between them and all around the
 /// array stay as they are. New element texts come in the library's layout
-/// at the left margin and are indented to the level of the file's elements.
+/// at the left margin and are indented to the level of the element they
+/// replace or follow.
 class ArraySplice {
 public:
     /// No element: InsertAfter with it appends at the end.
@@ -46,7 +47,7 @@ private:
     std::string Separator() const;
     std::string IndentOf(std::size_t offset) const;
     std::string ElementIndent() const;
-    std::string Indented(const std::string& element) const;
+    static std::string Indented(const std::string& element, const std::string& indent);
     void AppendSlot(const Slot& slot, std::size_t position, std::string& out, bool& first) const;
 
     std::string_view m_text;

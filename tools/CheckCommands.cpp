@@ -24,6 +24,8 @@ int RunValidate(const std::string& filePath) {
     }
     for (const Conf::SkippedPreset& skipped : report.skipped)
         std::cout << path << ": " << SkippedText(skipped) << '\n';
+    for (const std::string& loss : file.AllLossTexts())
+        std::cout << path << ": warning: " << loss << '\n';
     std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
               << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size()))
               << " skipped\n";

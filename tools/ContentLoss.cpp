@@ -100,15 +100,15 @@ void LossFinder::CompareMember(const SourceMember& member, const std::string& na
                                const SourceValue* rendered, const std::string& path) {
     const Kind kind = member.value.kind;
     if (name != member.name)
-        Add(member, path, "would be kept under the name cut at its zero character");
+        Add(member, path, "a rewrite keeps it under its name cut at the zero character");
     if (kind == Kind::Array || kind == Kind::Null)
-        Add(member, path, "would be dropped (" + Shown(member.value) + ")");
+        Add(member, path, "a rewrite drops it (" + Shown(member.value) + ")");
     else if (replacedLater && kind != Kind::Object)
-        Add(member, path, "would be dropped (a later member of the same name replaces it)");
+        Add(member, path, "a rewrite drops it (a later member of the same name replaces it)");
     else if (kind == Kind::Number && IsAboveInt64(member.value.text))
-        Add(member, path, "would be dropped (" + member.value.text + " is above the 64-bit integer range)");
+        Add(member, path, "a rewrite drops it (" + member.value.text + " is above the 64-bit integer range)");
     else if (rendered == nullptr)
-        Add(member, path, "would be dropped");
+        Add(member, path, "a rewrite drops it");
     else if (kind == Kind::Object && rendered->kind == Kind::Object)
         CompareObjects(member.value, *rendered, path);
     else
@@ -121,7 +121,7 @@ void LossFinder::CompareScalars(const SourceMember& member, const SourceValue& r
                       (original.kind == Kind::Number ? SameNumber(original.text, rendered.text)
                                                      : original.text == rendered.text);
     if (!same)
-        Add(member, path, Shown(original) + " would become " + Shown(rendered));
+        Add(member, path, "a rewrite changes " + Shown(original) + " to " + Shown(rendered));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ std::vector<ContentLoss> ContentLosses(std::string_view element, std::string_vie
     SourceValue original;
     SourceValue written;
     if (!ReadSourceValue(element, original) || !ReadSourceValue(rendered, written))
-        return {{0, "", "nested too deeply to compare with what a rewrite would keep"}};
+        return {{0, "", "nested too deeply to compare with what a rewrite keeps"}};
     LossFinder finder;
     if (original.kind == Kind::Object && written.kind == Kind::Object)
         finder.CompareObjects(original, written, "");

@@ -15,7 +15,7 @@ namespace Tool {
 struct ContentLoss {
     std::size_t offset = 0; ///< of the member name, from the start of the element's text
     std::string path;       ///< the member's names from the element down, "container/streams/v/fps"
-    std::string what;       ///< "would be dropped (an array)", "29.97002997 would become 29.9700"
+    std::string what;       ///< "a rewrite drops it (an array)", "a rewrite changes 29.97002997 to 29.9700"
 };
 
 /// Compares an element as the file holds it with the library's text for the

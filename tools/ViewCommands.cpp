@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "Conf/Presets/PresetSerializerJson.h"
 #include "Conf/Presets/TagSelector.h"
-#include "host/DataOutputString.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/TerminalText.h"
@@ -144,30 +141,13 @@ int RunList(const ListOptions& options) {
     return 0;
 }
 
-// The library fixes the layout of a document; a document of one preset is
-// that preset's element, eight spaces in, inside a fixed frame.
-std::string StoredElement(const boost::intrusive_ptr<IPreset>& preset) {
-    static const std::string head = "{\n    \"schemaVersion\": 0,\n    \"presets\": [\n";
-    static const std::string tail = "\n    ]\n}";
-    auto output = Core::DataOutputString::Create();
-    Conf::PresetSerializerJson::Create()->Save(output, Presets{preset});
-    const std::string& text = output->GetText();
-    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
-        throw ToolError("the library wrote a document of an unknown layout");
-    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
-    std::string element;
-    for (std::string line; std::getline(lines, line);)
-        element += (element.empty() ? "" : "\n") + line.substr(std::min<std::size_t>(8, line.size()));
-    return element;
-}
-
 void PrintTags(const IPreset& preset) { std::cout << "tags: " << Escaped(Join(TagsOf(preset), ", ")) << '\n'; }
 
 int RunShow(const ShowOptions& options) {
     const PresetFile file = PresetFile::Load(options.file);
     const auto& preset = file.GetPresets()[file.Find(options.id)];
     if (options.json) {
-        std::cout << TerminalJson(StoredElement(preset)) << '\n';
+        std::cout << TerminalJson(PresetFile::ElementText(*preset)) << '\n';
         return 0;
     }
     PrintPresetTree(TreeWithoutTags(*preset), std::cout);
