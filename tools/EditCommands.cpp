@@ -159,11 +159,13 @@ ImportCount Merge(FileEdit& edit, const PresetFile& other, const ImportOptions& 
     return count;
 }
 
-void PrintLeftOut(const std::vector<std::string>& ids, const std::string& reason, const std::string& hint) {
+// `reason` follows "whose id" or "whose ids": the singular form, then the plural.
+void PrintLeftOut(const std::vector<std::string>& ids, const std::string& one, const std::string& many,
+                  const std::string& hint) {
     if (ids.empty())
         return;
-    std::cout << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " : " whose ids ")
-              << reason << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
+    std::cout << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
+              << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
 }
 
 int RunImport(const ImportOptions& options) {
@@ -176,8 +178,10 @@ int RunImport(const ImportOptions& options) {
     edit.Save();
     std::cout << Escaped(options.file) << ": imported " << count.taken << " of the " << other.GetPresets().size()
               << " presets of " << Escaped(options.other) << '\n';
-    PrintLeftOut(count.held, Escaped(options.file) + " already holds", " (--replace replaces them)");
-    PrintLeftOut(count.repeated, "stand earlier in " + Escaped(options.other), "");
+    const std::string fileName = Escaped(options.file);
+    const std::string otherName = Escaped(options.other);
+    PrintLeftOut(count.held, fileName + " already holds", fileName + " already holds", " (--replace replaces them)");
+    PrintLeftOut(count.repeated, "stands earlier in " + otherName, "stand earlier in " + otherName, "");
     return other.Report().skipped.empty() ? 0 : 1;
 }
 
