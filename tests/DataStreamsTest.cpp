@@ -1,17 +1,26 @@
 #include "host/FileDataOutput.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <optional>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SyncFailure.h"
+#include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
@@ -19,6 +28,7 @@
 
 namespace fs = std::filesystem;
 using Quorin::Core::DataStreamException;
+using Quorin::Core::DataStreamNotDurable;
 using Quorin::Core::FileDataInput;
 using Quorin::Core::FileDataOutput;
 
@@ -91,6 +101,49 @@ TEST_F(FileDataOutputTest, CommitReplacesTheTargetAndKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(FilesInDir(), 1u);
     EXPECT_THROW(output->Write("x", 1), DataStreamException);
+}
+
+TEST_F(FileDataOutputTest, ASyncFailureBeforeTheRenameKeepsTheTargetAndOneAfterItSaysSo) {
+    enum class Outcome { Unchanged, ReplacedNotDurable, Replaced };
+    struct Case {
+        const char* name;
+        mode_t kind;
+        int error;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the file's own sync", S_IFREG, EIO, Outcome::Unchanged},
+        {"the folder's sync", S_IFDIR, EIO, Outcome::ReplacedNotDurable},
+        {"a folder that has no sync", S_IFDIR, EINVAL, Outcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        const QuorinTest::SyncFailure failure(c.kind, c.error);
+        if (c.outcome == Outcome::Replaced)
+            EXPECT_NO_THROW(output->Commit()) << c.name;
+        else if (c.outcome == Outcome::ReplacedNotDurable)
+            EXPECT_THROW(output->Commit(), DataStreamNotDurable) << c.name;
+        else
+            EXPECT_RAISES_RECORD(output->Commit(), DataStreamException, Quorin::DescriptionInfo,
+                                 "Cannot sync " + m_target + ": Input/output error")
+                << c.name;
+        EXPECT_EQ(failure.Failed(), 1) << c.name << " was not synced exactly once";
+        EXPECT_TRUE(Read(m_target) == (c.outcome == Outcome::Unchanged ? m_old : m_new)) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name << ": no temporary file stays";
+        // Whether committed or failed, the output takes nothing more.
+        EXPECT_THROW(output->Commit(), DataStreamException) << c.name;
+    }
+}
+
+TEST_F(FileDataOutputTest, AFailedFolderSyncSaysTheFileIsReplacedButMayNotSurviveAPowerFailure) {
+    auto output = FileDataOutput::Create(m_target);
+    const QuorinTest::SyncFailure failure(S_IFDIR, EIO);
+    EXPECT_RAISES_RECORD(output->Commit(), DataStreamNotDurable, Quorin::DescriptionInfo,
+                         "Replaced " + m_target +
+                             ": but its folder cannot be synced (Input/output error): the new content may not "
+                             "survive a power failure");
 }
 
 TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
@@ -217,6 +270,60 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     EXPECT_THROW(input->GetSize(), DataStreamException);
     // Gives the input a descriptor to close again.
     EXPECT_EQ(::open("/dev/null", O_RDONLY), lowestFree);
+}
+
+namespace {
+
+// Pieces of a text of 300,000 bytes, cut so that writes land
+// just short of, on and across the file output's 64 KiB buffer and the
+// string output's growth.
+const std::vector<std::vector<std::size_t>> kWriteSizes = {
+    {1, 65535, 1, 1, 65536, 65537, 0, 3},
+    {65536, 65536, 131072},
+    {200000, 1, 99999},
+    {7, 7, 7, 70000, 7, 7, 7, 65536 * 2 + 1},
+};
+
+std::string CutText() {
+    std::string text(300000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+} // namespace
+
+TEST_F(FileDataOutputTest, WritesOfEverySizeArriveInOrder) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = FileDataOutput::Create(m_target);
+        std::size_t done = 0;
+        for (const std::size_t size : sizes) {
+            EXPECT_EQ(output->Write(text.data() + done, size), size);
+            done += size;
+        }
+        output->Commit();
+        EXPECT_TRUE(Read(m_target) == text.substr(0, done)) << "sizes starting " << sizes.front();
+    }
+}
+
+TEST(DataStreams, StringOutputKeepsEveryWriteAcrossGrowthAndGetText) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = Quorin::Core::DataOutputString::Create();
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(output->Write(text.data() + done, sizes[i]), sizes[i]);
+            done += sizes[i];
+            // Reading the text between writes must not lose what follows.
+            if (i % 2 == 1) {
+                EXPECT_EQ(output->GetText().size(), done);
+            }
+        }
+        for (const char c : std::string("tail"))
+            output->Write(&c, 1);
+        EXPECT_TRUE(output->GetText() == text.substr(0, done) + "tail") << "sizes starting " << sizes.front();
+    }
 }
 
 TEST(DataStreams, StringInputAndOutput) {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Conf/Presets/StreamLosslessExplanation.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 #include "tools/LosslessErrorText.h"
 #include "tools/LosslessSource.h"
 #include "tools/MediaLosslessList.h"

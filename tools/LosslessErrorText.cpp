@@ -5,7 +5,7 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include "tools/ErrorText.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 #include "tools/PropertyText.h"
 
 namespace Quorin {

@@ -10,7 +10,7 @@
 
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 #include "tools/FileBytes.h"
 #include "tools/ToolError.h"
 

@@ -2,7 +2,7 @@
 
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {

@@ -8,7 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/StreamLosslessExplanation.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 #include "tools/LosslessErrorText.h"
 #include "tools/PresetFacts.h"
 
@@ -142,7 +142,7 @@ void PrintTable(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - DisplayWidth(row[i]) + 2, ' ') : row[i];
+            line += i + 1 < row.size() ? PaddedTo(row[i], widths[i] + 2) : row[i];
         std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
     }
 }
@@ -213,7 +213,7 @@ void PrintJson(const std::vector<PresetVerdict>& verdicts) {
     for (const PresetVerdict& verdict : verdicts)
         WritePreset(writer, verdict);
     writer.EndArray();
-    std::cout << buffer.GetString() << '\n';
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
 }
 
 } // namespace

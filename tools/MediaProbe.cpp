@@ -23,7 +23,7 @@ extern "C" {
 }
 
 #include "Conf/Presets/IPreset.h"
-#include "tools/EscapedText.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
