@@ -143,6 +143,26 @@ TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder
     }
 }
 
+TEST_F(MediaLosslessTest, AFileNameIsAPathOnlyAndReachesTheTerminalEscaped) {
+    const std::string png = File(Media::PngImage, "frame.png");
+    // Opened by its name, FFmpeg would read "%03d" as a pattern of numbered images.
+    const std::string pattern = Path("frame%03d.png");
+    fs::copy_file(png, pattern);
+    const ToolResult read = Run({"lossless", kSample, "frames_png", "0", "--media", pattern});
+    EXPECT_EQ(read.status, 1) << read.err;
+    EXPECT_EQ(Lines(read.out).back(), "stream 0 of " + pattern + ": png 320x240");
+
+    const std::string control = Path("frame\x1b[2J\n.png");
+    fs::copy_file(png, control);
+    const ToolResult escaped = Run({"lossless", kSample, "frames_png", "0", "--media", control});
+    ASSERT_EQ(Lines(escaped.out).size(), 2u) << escaped.out;
+    EXPECT_EQ(Lines(escaped.out)[1], "stream 0 of " + Path("frame\\x1b[2J\\n.png") + ": png 320x240");
+    fs::remove(control);
+    const ToolResult missing = Run({"lossless", kSample, "--media", control});
+    EXPECT_EQ(missing.err, "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") +
+                               ": No such file or directory\n");
+}
+
 TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const ToolResult table = Run({"lossless", kSample, "--media", mkv});
