@@ -5,7 +5,6 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include "tools/ErrorText.h"
-#include "tools/TerminalText.h"
 #include "tools/PropertyText.h"
 
 namespace Quorin {
@@ -65,7 +64,7 @@ std::string FoundValue(const Core::Property& stream, const std::string& name, Pr
     Collect(stream, name, type, found);
     if (found.size() != 1 || type == PROPERTY_TYPE_NODE)
         return "";
-    const std::string text = Escaped(ValueText(*found.front()));
+    const std::string text = ValueText(*found.front());
     return type == PROPERTY_TYPE_STRING ? " \"" + text + "\"" : " " + text;
 }
 
@@ -78,7 +77,7 @@ std::string PropertyText(const Core::PropertyException& error, const Core::Prope
     if (name == nullptr || name->empty())
         return "a setting that the lossless check reads is missing (it must hold " + wanted + ")";
     const PropertyTypes kind = type ? *type : PROPERTY_TYPE_EMPTY;
-    return "\"" + Escaped(*name) + "\" must be " + wanted + ", found " + Kind(kind) + FoundValue(stream, *name, kind);
+    return "\"" + *name + "\" must be " + wanted + ", found " + Kind(kind) + FoundValue(stream, *name, kind);
 }
 
 } // namespace
@@ -86,7 +85,7 @@ std::string PropertyText(const Core::PropertyException& error, const Core::Prope
 std::string CheckErrorText(const Quorin::Exception& error, const Core::Property& stream) {
     if (const auto* property = dynamic_cast<const Core::PropertyException*>(&error))
         return PropertyText(*property, stream);
-    return Escaped(ErrorText(error));
+    return ErrorText(error);
 }
 
 } // namespace Tool
