@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libssl-dev nlohmann-json3-dev libjansson-dev
   libclang-rt-14-dev locales pkgconf python3
+  libavformat-dev libavcodec-dev libavutil-dev ffmpeg
 )
 
 missing=()

@@ -174,7 +174,7 @@ const Case kCases[] = {
     {"frame rate kept", kVideo, [](Property& st, Property&) { SetFrameRate(st, Ratio(0, 1)); },
      Outcome::Lossless, LosslessTest::None, ""},
     {"frame rate changed", kVideo, [](Property& st, Property&) { SetFrameRate(st, Ratio(30000, 1001)); },
-     Outcome::Lossy, LosslessTest::FrameRate, "frame rate 30000/1001 is not the original rate 0/1"},
+     Outcome::Lossy, LosslessTest::FrameRate, "frame rate 30000/1001 is not \"keep the source's rate\" (0/1)"},
     {"failed frame rate stops before the resize filter", kVideo,
      [](Property& st, Property&) {
          SetFrameRate(st, Ratio(25, 1));

@@ -6,14 +6,16 @@
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
 
 namespace {
 
-int RunValidate(const std::string& path) {
-    const PresetFile file = PresetFile::Read(path);
+int RunValidate(const std::string& filePath) {
+    const PresetFile file = PresetFile::Read(filePath);
+    const std::string path = Escaped(filePath);
     const Conf::PresetLoadReport& report = file.Report();
     if (report.refused) {
         std::cout << path << ": " << FrameErrorText(report) << '\n'
@@ -22,6 +24,8 @@ int RunValidate(const std::string& path) {
     }
     for (const Conf::SkippedPreset& skipped : report.skipped)
         std::cout << path << ": " << SkippedText(skipped) << '\n';
+    for (const std::string& loss : file.AllLossTexts())
+        std::cout << path << ": warning: " << loss << '\n';
     std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
               << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size()))
               << " skipped\n";

@@ -6,6 +6,7 @@
 
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 #include "tools/TreeDiff.h"
 
 namespace Quorin {
@@ -17,7 +18,8 @@ using Conf::IPreset;
 
 void PrintDifferences(const std::vector<Difference>& differences, const std::string& indent) {
     for (const Difference& difference : differences)
-        std::cout << indent << difference.path << ": " << difference.before << " -> " << difference.after << '\n';
+        std::cout << indent << Escaped(difference.path) << ": " << Escaped(difference.before) << " -> "
+                  << Escaped(difference.after) << '\n';
 }
 
 // The settings that differ, then the tag lists when they differ.
@@ -31,7 +33,7 @@ std::vector<Difference> PresetDifferences(const IPreset& a, const IPreset& b) {
     return differences;
 }
 
-std::string Label(const IPreset& preset) { return IdOf(preset) + " (\"" + NameOf(preset) + "\")"; }
+std::string Label(const IPreset& preset) { return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")"; }
 
 // A file with the position of the first preset of each of its ids; of
 // several presets with one id, the first stands for them.

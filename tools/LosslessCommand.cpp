@@ -3,13 +3,12 @@
 #include <iostream>
 #include <memory>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
-#include "Conf/Presets/PresetSerializerJson.h"
 #include "Conf/Presets/StreamLosslessExplanation.h"
-#include "tools/ErrorText.h"
-#include "tools/FileBytes.h"
+#include "tools/TerminalText.h"
+#include "tools/LosslessErrorText.h"
+#include "tools/LosslessSource.h"
+#include "tools/MediaLosslessList.h"
+#include "tools/MediaProbe.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/ToolError.h"
@@ -24,49 +23,53 @@ struct LosslessOptions {
     std::string id;
     Conf::Index stream = 0;
     std::string source;
+    std::string media;
+    unsigned int mediaStream = 0;
+    bool json = false;
+    CLI::Option* streamOption = nullptr;
+    CLI::Option* mediaStreamOption = nullptr;
 };
 
-// "line 3, column 7" of a byte offset into `text`, both counted from 1.
-std::string Place(const std::string& text, std::size_t offset) {
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+const char* const kFooter =
+    "SOURCE is a JSON object: \"codecId\", \"codecIds\" (an object whose values are\n"
+    "further codec ids), \"width\", \"height\". With --media the source is the stream\n"
+    "of MOVIE of the same type and order as the preset's stream (its 2nd audio\n"
+    "stream for the preset's 2nd audio stream), or stream K with --media-stream.\n"
+    "Prints \"lossless\" (exit status 0) or \"not lossless: \" and the reason (exit\n"
+    "status 1), then with --media the stream of MOVIE that was compared.\n"
+    "Without ID: a row for every preset of FILE, the presets that keep every\n"
+    "stream of MOVIE first; exit status 0 when one at least does, 1 when none does.\n"
+    "A MOVIE that is no media file FFmpeg's libraries read, or has no stream of\n"
+    "the type to compare, is an error (exit status 1, one line on stderr).\n"
+    "Examples:\n"
+    "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
+    "  quorin-presets lossless examples/presets.json archive_ffv1_flac 1 --media movie.mkv\n"
+    "  quorin-presets lossless examples/presets.json --media movie.mkv\n"
+    "  quorin-presets lossless examples/presets.json --media movie.mkv --json";
+
+ToolError Usage(const std::string& message) { return ToolError("lossless: " + message, ToolError::USAGE); }
+
+// The arguments name one of three forms: ID STREAM SOURCE, ID STREAM --media, --media alone.
+void RequireOneForm(const LosslessOptions& options) {
+    const bool hasId = !options.id.empty();
+    const bool hasStream = options.streamOption->count() > 0;
+    const bool hasMedia = !options.media.empty();
+    if (hasId && !hasStream)
+        throw Usage("give the STREAM of preset " + Escaped(options.id));
+    if (!options.source.empty() && hasMedia)
+        throw Usage("give SOURCE or --media MOVIE, not both");
+    if (!hasId && !hasMedia)
+        throw Usage("give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset");
+    if (hasId && options.source.empty() && !hasMedia)
+        throw Usage("give SOURCE or --media MOVIE to compare stream " + std::to_string(options.stream) + " with");
+    if (options.mediaStreamOption->count() > 0 && (!hasId || !hasMedia))
+        throw Usage("--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE");
+    if (options.json && hasId)
+        throw Usage("--json prints the rows of every preset: give FILE --media MOVIE without ID");
 }
 
-// Converting a value recurses once a level; the loader's depth limit keeps
-// a hostile description from exhausting the stack.
-bool NestedDeeperThan(const rapidjson::Value& value, int depth) {
-    if (!value.IsObject())
-        return false;
-    if (depth == 0)
-        return true;
-    for (const auto& member : value.GetObject())
-        if (NestedDeeperThan(member.value, depth - 1))
-            return true;
-    return false;
-}
-
-// The source description as a property tree, read as preset elements are.
-Core::Property ReadSource(const std::string& path) {
-    const std::string text = ReadFileBytes(path);
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
-    if (document.HasParseError())
-        throw ToolError(path + ": " + Place(text, document.GetErrorOffset()) + ": " +
-                        rapidjson::GetParseError_En(document.GetParseError()));
-    if (!document.IsObject())
-        throw ToolError(path + ": a source description is a JSON object (\"codecId\", \"width\", ...)");
-    if (NestedDeeperThan(document, Conf::PresetSerializerJson::MAX_PRESET_DEPTH))
-        throw ToolError(path + ": the source description is nested too deeply");
-    Core::Property source("root");
-    auto serializer = boost::dynamic_pointer_cast<Conf::PresetSerializerJson>(Conf::PresetSerializerJson::Create());
-    serializer->CreateProperty(document, "root", source);
-    return source;
+std::string PresetStreamText(const LosslessOptions& options) {
+    return "stream " + std::to_string(options.stream) + " of preset " + Escaped(options.id);
 }
 
 void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) {
@@ -76,24 +79,72 @@ void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) 
     const std::string streams = count == 0   ? std::string("no streams")
                                 : count == 1 ? std::string("1 stream (0)")
                                              : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
-    throw ToolError(options.file + ": preset " + options.id + " has " + streams + "; there is no stream " +
-                    std::to_string(options.stream));
+    throw ToolError(Escaped(options.file) + ": preset " + Escaped(options.id) + " has " + streams +
+                    "; there is no stream " + std::to_string(options.stream));
+}
+
+// The place of stream `index` among the preset's streams of its type, from 0.
+unsigned int OrderOfType(const Conf::IPreset& preset, Conf::Index index, const std::string& type) {
+    unsigned int order = 0;
+    for (Conf::Index i = 0; i < index; ++i)
+        order += StreamTypeOf(preset.GetStream(i)) == type ? 1 : 0;
+    return order;
+}
+
+const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile& media, const std::string& type) {
+    const std::size_t count = media.streams.size();
+    if (options.mediaStream >= count)
+        throw ToolError(Escaped(media.path) + " has " + Counted(count, "stream") + " (0 to " +
+                        std::to_string(count - 1) + "); there is no stream " + std::to_string(options.mediaStream));
+    const MediaStream& stream = media.streams[options.mediaStream];
+    if (stream.type != type)
+        throw ToolError("stream " + std::to_string(stream.index) + " of " + Escaped(media.path) + " is " +
+                        (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
+                        PresetStreamText(options) + " is " + Escaped(type));
+    return stream;
+}
+
+const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFile& media, const Conf::IPreset& preset) {
+    const std::string type = StreamTypeOf(preset.GetStream(options.stream));
+    if (options.mediaStreamOption->count() > 0)
+        return PickedStream(options, media, type);
+    const unsigned int order = OrderOfType(preset, options.stream, type);
+    const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
+    if (stream == nullptr)
+        throw ToolError(Escaped(media.path) + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
+                        ", none to compare with " + PresetStreamText(options) + " (--media-stream picks one by index)");
+    return *stream;
+}
+
+Conf::LosslessExplanation Explain(const LosslessOptions& options, const Conf::IPreset& preset,
+                                  const Core::Property& source) {
+    try {
+        return Conf::ExplainStreamLossless(preset, options.stream, source);
+    } catch (const Quorin::Exception& e) {
+        throw ToolError(Escaped(options.file) + ": preset " + Escaped(options.id) + ", stream " +
+                        std::to_string(options.stream) + ": " + CheckErrorText(e, preset.GetStream(options.stream)));
+    }
+}
+
+int PrintVerdict(const Conf::LosslessExplanation& verdict) {
+    std::cout << (verdict.lossless ? "lossless" : "not lossless: " + Escaped(verdict.reason)) << '\n';
+    return verdict.lossless ? 0 : 1;
 }
 
 int RunLossless(const LosslessOptions& options) {
+    RequireOneForm(options);
     const PresetFile file = PresetFile::Load(options.file);
+    if (options.id.empty())
+        return PrintLosslessList(file, ProbeMediaFile(options.media), options.json);
     const Conf::IPreset& preset = *file.GetPresets()[file.Find(options.id)];
     RequireStream(options, preset);
-    const Core::Property source = ReadSource(options.source);
-    Conf::LosslessExplanation verdict;
-    try {
-        verdict = Conf::ExplainStreamLossless(preset, options.stream, source);
-    } catch (const Quorin::Exception& e) {
-        throw ToolError(options.file + ": preset " + options.id + ", stream " + std::to_string(options.stream) +
-                        ": " + ErrorText(e));
-    }
-    std::cout << (verdict.lossless ? "lossless" : "not lossless: " + verdict.reason) << '\n';
-    return verdict.lossless ? 0 : 1;
+    if (options.media.empty())
+        return PrintVerdict(Explain(options, preset, ReadSourceDescription(options.source)));
+    const MediaFile media = ProbeMediaFile(options.media);
+    const MediaStream& stream = MatchingStream(options, media, preset);
+    const int status = PrintVerdict(Explain(options, preset, SourceOf(stream)));
+    std::cout << StreamLine(media, stream) << '\n';
+    return status;
 }
 
 } // namespace
@@ -101,16 +152,18 @@ int RunLossless(const LosslessOptions& options) {
 void AddLosslessCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<LosslessOptions>();
     CLI::App* lossless =
-        app.add_subcommand("lossless", "Would a preset's stream leave a source stream unchanged?");
+        app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
     lossless->add_option("FILE", options->file, "Preset list file")->required();
-    lossless->add_option("ID", options->id, "Id of the preset")->required();
-    lossless->add_option("STREAM", options->stream, "Index of the stream, from 0 (see 'show')")->required();
-    lossless->add_option("SOURCE", options->source, "JSON file describing the source stream")->required();
-    lossless->footer("SOURCE is a JSON object: \"codecId\", \"codecIds\" (an object whose values are\n"
-                     "further codec ids), \"width\", \"height\". Prints \"lossless\" (exit status 0) or\n"
-                     "\"not lossless: \" and the reason (exit status 1).\n"
-                     "Example:\n  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 "
-                     "examples/sources/ffv1_1080p.json");
+    lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
+    options->streamOption =
+        lossless->add_option("STREAM", options->stream, "Index of the preset's stream, from 0 (see 'show')");
+    lossless->add_option("SOURCE", options->source, "JSON file describing the source stream");
+    lossless->add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE");
+    options->mediaStreamOption =
+        lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
+            ->type_name("K");
+    lossless->add_flag("--json", options->json, "Without ID: print a JSON array, one object per preset");
+    lossless->footer(kFooter);
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
 }
 

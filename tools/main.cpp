@@ -9,6 +9,8 @@
 #include "tools/EditCommands.h"
 #include "tools/LosslessCommand.h"
 #include "tools/ErrorText.h"
+#include "tools/StandardOutput.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ViewCommands.h"
 
@@ -35,7 +37,7 @@ void SetUpLogging(const char* program, bool verbose) {
 }
 
 int Fail(const std::string& message, int status) {
-    std::cerr << "quorin-presets: " << message << '\n';
+    std::cerr << "quorin-presets: " << Quorin::Tool::Escaped(message) << '\n';
     return status;
 }
 
@@ -62,7 +64,10 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
 
 int Run(const Quorin::Tool::Action& action) {
     try {
-        return action();
+        Quorin::Tool::StandardOutput output;
+        const int status = action();
+        output.Finish();
+        return status;
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
     } catch (const Quorin::Exception& error) {

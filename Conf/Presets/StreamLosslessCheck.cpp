@@ -90,8 +90,8 @@ LosslessTest FrameRateTest(const Property& stream, std::string* reason) {
     if (rate.numerator() == original.numerator() && rate.denominator() == original.denominator())
         return kPassed;
     return Fail(LosslessTest::FrameRate, reason, [&] {
-        return "frame rate " + Core::RatioToString(rate) + " is not the original rate " +
-               Core::RatioToString(original);
+        return "frame rate " + Core::RatioToString(rate) + " is not \"keep the source's rate\" (" +
+               Core::RatioToString(original) + ")";
     });
 }
 

@@ -209,9 +209,11 @@ TEST_F(ToolTest, ValidateNamesEachSkippedElementByPositionAndReason) {
     const std::string file = Copy(kData + "/two_bad_elements.json");
     const ToolResult result = Run({"validate", file});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, file + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
-                              file + ": presets[3]: Not all required nodes are found in current preset\n" + file +
-                              ": 2 presets loaded, 2 skipped\n");
+    EXPECT_EQ(result.out, file + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
+                                 "in current preset\n" +
+                              file + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
+                                     "preset\n" +
+                              file + ": 2 presets loaded, 2 skipped\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -409,9 +411,11 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, other + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
-                              other + ": presets[3]: Not all required nodes are found in current preset\n" + file +
-                              ": imported 2 of the 2 presets of " + other + "\n");
+    EXPECT_EQ(result.out, other + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
+                                  "in current preset\n" +
+                              other + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
+                                      "preset\n" +
+                              file + ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
 }
 

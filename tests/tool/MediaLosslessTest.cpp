@@ -1,0 +1,308 @@
+// lossless --media: presets compared with the streams of real media files,
+// one stream or the whole list, and the one line for a file that is no media.
+#include "ToolRunner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "MediaMaker.h"
+
+namespace fs = std::filesystem;
+using QuorinTest::Media;
+using QuorinTest::RunTool;
+using QuorinTest::ToolResult;
+using QuorinTest::WriteFile;
+
+namespace {
+
+const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
+
+// A preset that keeps h264 and aac streams up to 640x360 and resizes larger ones.
+const char* const kUpTo360p = R"({"schemaVersion": 0, "presets": [{"id": "h264_upto_360p", "name": "Up to 360p",
+    "container": {"container": "mp4", "streams": {
+        "video": {"type": "video", "videoCodec": {"codecId": "h264", "bitrateMode": "auto"},
+            "filterResize": {"resize": {"mode": "upTo", "frameSizeMode": "custom", "width": 640, "height": 360}}},
+        "audio": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}}]})";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A run whose output is caught in a folder of its own, removed after.
+ToolResult RunInFolder(const std::vector<std::string>& arguments) {
+    char pattern[] = "/tmp/quorin-media-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return {};
+    const ToolResult result = RunTool(pattern, arguments);
+    fs::remove_all(pattern);
+    return result;
+}
+
+class MediaLosslessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QUORIN_HAS_MEDIA_PROBE)
+            GTEST_SKIP() << "this build of quorin-presets has no media probe";
+        if (!QuorinTest::CanMakeMedia())
+            GTEST_SKIP() << "no ffmpeg command to make media files (scripts/setup.sh installs it)";
+        char pattern[] = "/tmp/quorin-media-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // The file of `kind`, made on first use.
+    std::string File(Media kind, const std::string& name) {
+        const std::string path = Path(name);
+        if (!fs::exists(path)) {
+            EXPECT_TRUE(QuorinTest::MakeMedia(kind, path)) << name;
+        }
+        return path;
+    }
+    std::string Presets(const char* text) const {
+        WriteFile(Path("presets.json"), text);
+        return Path("presets.json");
+    }
+
+    ToolResult Run(const std::vector<std::string>& arguments) const {
+        // A probe that waited on a fifo would stop the test run: timeout ends it.
+        return RunTool(m_dir, arguments, {"/usr/bin/timeout", "60"});
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    const std::string large = File(Media::LargeH264Mp4, "large.mp4");
+    const std::string png = File(Media::PngImage, "frame.png");
+    const std::string wav = File(Media::PcmWav, "tone.wav");
+    const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const std::string subtitled = File(Media::SubtitledMkv, "subtitled.mkv");
+    const std::string upTo = Presets(kUpTo360p);
+    struct Case {
+        std::string presets, id, stream, media;
+        std::vector<std::string> more;
+        int status;
+        std::string verdict; // the first line, or its start when it ends in ": "
+        std::string compared;
+    };
+    const Case cases[] = {
+        {kSample, "archive_ffv1_flac", "0", mkv, {}, 0, "lossless", "stream 0 of " + mkv + ": ffv1 320x240"},
+        {kSample, "archive_ffv1_flac", "1", mkv, {}, 0, "lossless", "stream 1 of " + mkv + ": flac"},
+        {kSample, "archive_prores_pcm", "1", wav, {}, 0, "lossless", "stream 0 of " + wav + ": pcm_s16le"},
+        {upTo, "h264_upto_360p", "0", mp4, {}, 0, "lossless", "stream 0 of " + mp4 + ": h264 640x360"},
+        {upTo, "h264_upto_360p", "1", mp4, {}, 0, "lossless", "stream 1 of " + mp4 + ": aac"},
+        {upTo, "h264_upto_360p", "0", large, {}, 1,
+         "not lossless: resize: target 640x360 is smaller than the source 1280x720 in \"upTo\" mode",
+         "stream 0 of " + large + ": h264 1280x720"},
+        {kSample, "master_hevc_2160p", "0", mkv, {}, 1, "not lossless: codec hevc is not among the accepted ids ",
+         "stream 0 of " + mkv + ": ffv1 320x240"},
+        {kSample, "web_h264_720p", "1", mp4, {}, 1, "not lossless: audio bitrate mode is \"cbr\", not \"auto\"",
+         "stream 1 of " + mp4 + ": aac"},
+        {kSample, "frames_png", "0", png, {}, 1, "not lossless: container \"png\" is an image container",
+         "stream 0 of " + png + ": png 320x240"},
+        // Text subtitles meet the preset's text subtitle stream, which names no codec.
+        {kSample, "subtitled_mkv_h264", "2", subtitled, {}, 1,
+         "not lossless: codec \"\" is not among the accepted ids subrip", "stream 2 of " + subtitled + ": subrip"},
+        // The preset's first audio stream takes the file's first; --media-stream picks another.
+        {kSample, "audio_flac", "0", twoAudio, {}, 0, "lossless", "stream 1 of " + twoAudio + ": flac"},
+        {kSample, "archive_ffv1_flac", "1", twoAudio, {"--media-stream", "2"}, 0, "lossless",
+         "stream 2 of " + twoAudio + ": flac"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"lossless", c.presets, c.id, c.stream, "--media", c.media};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const ToolResult result = Run(arguments);
+        const std::string row = c.id + " " + c.stream + " " + c.media;
+        EXPECT_EQ(result.status, c.status) << row << ": " << result.err;
+        EXPECT_EQ(result.err, "") << row;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 2u) << row << ": " << result.out;
+        if (c.verdict.back() == ' ')
+            EXPECT_EQ(lines[0].rfind(c.verdict, 0), 0u) << row << ": " << lines[0];
+        else
+            EXPECT_EQ(lines[0], c.verdict) << row;
+        EXPECT_EQ(lines[1], c.compared) << row;
+    }
+}
+
+TEST_F(MediaLosslessTest, AFileNameIsAPathOnlyAndReachesTheTerminalEscaped) {
+    const std::string png = File(Media::PngImage, "frame.png");
+    // Opened by its name, FFmpeg would read "%03d" as a pattern of numbered images.
+    const std::string pattern = Path("frame%03d.png");
+    fs::copy_file(png, pattern);
+    const ToolResult read = Run({"lossless", kSample, "frames_png", "0", "--media", pattern});
+    EXPECT_EQ(read.status, 1) << read.err;
+    EXPECT_EQ(Lines(read.out).back(), "stream 0 of " + pattern + ": png 320x240");
+
+    const std::string control = Path("frame\x1b[2J\n.png");
+    fs::copy_file(png, control);
+    const ToolResult escaped = Run({"lossless", kSample, "frames_png", "0", "--media", control});
+    ASSERT_EQ(Lines(escaped.out).size(), 2u) << escaped.out;
+    EXPECT_EQ(Lines(escaped.out)[1], "stream 0 of " + Path("frame\\x1b[2J\\n.png") + ": png 320x240");
+    fs::remove(control);
+    const ToolResult missing = Run({"lossless", kSample, "--media", control});
+    EXPECT_EQ(missing.err, "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") +
+                               ": No such file or directory\n");
+}
+
+TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const ToolResult table = Run({"lossless", kSample, "--media", mkv});
+    EXPECT_EQ(table.status, 0) << table.err;
+    const std::vector<std::string> lines = Lines(table.out);
+    ASSERT_EQ(lines.size(), 17u) << table.out; // the file's streams, the heading, 14 rows, the count
+    EXPECT_EQ(lines[0], "streams of " + mkv + ": 0 video ffv1 320x240, 1 audio flac");
+    EXPECT_EQ(lines[1].rfind("ID ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("archive_ffv1_flac ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find(" 0 lossless, 1 lossless"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[16], "1 of 14 presets keeps every stream of " + mkv);
+
+    const ToolResult json = Run({"lossless", kSample, "--media", mkv, "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    rapidjson::Document rows;
+    rows.Parse(json.out.c_str());
+    ASSERT_TRUE(rows.IsArray() && rows.Size() == 14u) << json.out;
+    std::map<std::string, const rapidjson::Value*> byId;
+    for (const auto& row : rows.GetArray())
+        byId[row["id"].GetString()] = &row;
+    const rapidjson::Value& archive = rows[0];
+    EXPECT_STREQ(archive["id"].GetString(), "archive_ffv1_flac");
+    EXPECT_TRUE(archive["keepsEveryStream"].GetBool());
+    EXPECT_TRUE(archive["firstReason"].IsNull());
+    EXPECT_EQ(archive["streams"][1]["mediaStream"].GetInt(), 1);
+    EXPECT_STREQ(archive["streams"][1]["verdict"].GetString(), "lossless");
+    // An audio preset takes the audio stream and leaves the video stream out.
+    const rapidjson::Value& audio = *byId.at("audio_flac");
+    EXPECT_FALSE(audio["keepsEveryStream"].GetBool());
+    EXPECT_STREQ(audio["streams"][0]["verdict"].GetString(), "lossless");
+    ASSERT_EQ(audio["leftOut"].Size(), 1u);
+    EXPECT_EQ(audio["leftOut"][0].GetInt(), 0);
+    const rapidjson::Value& hevc = *byId.at("master_hevc_2160p");
+    EXPECT_STREQ(hevc["streams"][0]["verdict"].GetString(), "not lossless");
+    EXPECT_EQ(std::string(hevc["firstReason"].GetString()).rfind("stream 0: codec hevc is not among", 0), 0u);
+}
+
+TEST_F(MediaLosslessTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
+    const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const ToolResult table = Run({"lossless", kSample, "--media", twoAudio});
+    EXPECT_EQ(table.status, 1) << table.err;
+    const std::vector<std::string> lines = Lines(table.out);
+    ASSERT_GE(lines.size(), 3u) << table.out;
+    EXPECT_EQ(lines.back(), "0 of 14 presets keep every stream of " + twoAudio);
+    // No preset keeps the file: the rows keep the list's order.
+    EXPECT_EQ(lines[2].rfind("web_h264_720p ", 0), 0u) << lines[2];
+    const auto archive = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.rfind("archive_ffv1_flac ", 0) == 0; });
+    ASSERT_NE(archive, lines.end()) << table.out;
+    EXPECT_NE(archive->find(" 0 lossless, 1 lossless "), std::string::npos) << *archive;
+    EXPECT_NE(archive->find(" leaves out stream 2 of " + twoAudio + " (audio flac)"), std::string::npos) << *archive;
+
+    const ToolResult kept = Run({"lossless", Presets(kUpTo360p), "--media", File(Media::H264AacMp4, "web.mp4")});
+    EXPECT_EQ(kept.status, 0) << kept.out;
+    const ToolResult resized = Run({"lossless", Presets(kUpTo360p), "--media", File(Media::LargeH264Mp4, "large.mp4")});
+    EXPECT_EQ(resized.status, 1) << resized.out;
+}
+
+TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    WriteFile(Path("notes.mkv"), "not a movie\n");
+    WriteFile(Path("empty.mp4"), "");
+    const std::string bytes = QuorinTest::ReadFile(mp4);
+    WriteFile(Path("truncated.mp4"), bytes.substr(0, bytes.size() / 2)); // its index is at the end
+    std::string corrupt = QuorinTest::ReadFile(mkv);
+    corrupt.replace(0, 16, std::string(16, '\xff'));
+    WriteFile(Path("corrupt.mkv"), corrupt);
+    ASSERT_EQ(mkfifo(Path("fifo.mkv").c_str(), 0600), 0);
+    fs::create_directory(Path("folder.mkv"));
+    const std::string wav = File(Media::PcmWav, "tone.wav");
+    struct Case {
+        std::string media;
+        std::vector<std::string> form; // the arguments after FILE
+        std::string message;           // part of the one line
+    };
+    const std::vector<std::string> one{"archive_ffv1_flac", "0"};
+    const Case cases[] = {
+        {Path("notes.mkv"), one, "notes.mkv: not a media file that FFmpeg's libraries can read: "},
+        {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
+        {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
+        {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
+        {Path("fifo.mkv"), one, "fifo.mkv: a fifo, not a media file"},
+        {Path("fifo.mkv"), {}, "fifo.mkv: a fifo, not a media file"},
+        {Path("folder.mkv"), {}, "folder.mkv: a folder, not a media file"},
+        {Path("missing.mkv"), {}, "cannot open " + Path("missing.mkv") + ": No such file or directory"},
+        {"/dev/zero", one, "/dev/zero: a device, not a media file"},
+        {wav, one, "tone.wav has 0 video streams, none to compare with stream 0 of preset archive_ffv1_flac"},
+        {mkv, {"archive_ffv1_flac", "1", "--media-stream", "0"},
+         "stream 0 of " + mkv + " is video, stream 1 of preset archive_ffv1_flac is audio"},
+        {mkv, {"archive_ffv1_flac", "1", "--media-stream", "9"}, "has 2 streams (0 to 1); there is no stream 9"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"lossless", kSample};
+        arguments.insert(arguments.end(), c.form.begin(), c.form.end());
+        arguments.insert(arguments.end(), {"--media", c.media});
+        const ToolResult result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << c.message << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.message;
+        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("quorin-presets: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// The arguments are refused before any file is read, with or without the probe.
+TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
+    const std::string mkv = "movie.mkv";
+    const std::string source = QUORIN_EXAMPLES_DIR "/sources/ffv1_1080p.json";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"lossless", kSample}, "give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset"},
+        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv}, "give the STREAM of preset archive_ffv1_flac"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0"}, "give SOURCE or --media MOVIE to compare stream 0 with"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv},
+         "give SOURCE or --media MOVIE, not both"},
+        {{"lossless", kSample, "--media", mkv, "--media-stream", "1"},
+         "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"},
+         "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunInFolder(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.message << ": " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quorin-presets: lossless: " + c.message + "\n");
+    }
+}
+
+TEST(MediaLosslessWithoutProbe, MediaIsRefusedInOneLine) {
+    if (QUORIN_HAS_MEDIA_PROBE)
+        GTEST_SKIP() << "this build of quorin-presets has the media probe";
+    const ToolResult result = RunInFolder({"lossless", kSample, "--media", kSample});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorin-presets: this build of quorin-presets cannot read media files (it was built "
+                          "without FFmpeg's libraries)\n");
+}
+
+} // namespace
