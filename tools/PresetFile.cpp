@@ -39,9 +39,10 @@ std::string PlaceText(std::string_view text, const Conf::ElementPlace& from, std
 
 const Conf::ElementPlace kTextStart{0, 0, 1, 1};
 
-void PrintLosses(const std::string& path, const std::vector<std::string>& losses) {
+// Lines of a refusal, or notes of what a forced rewrite loses.
+void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
     for (const std::string& loss : losses)
-        std::cerr << "quorin-presets: " << Escaped(path) << ": " << loss << '\n';
+        std::cerr << "quorin-presets: " << (force ? "note: " : "") << Escaped(path) << ": " << loss << '\n';
 }
 
 } // namespace
@@ -157,7 +158,7 @@ void PresetFile::RequireKept(std::size_t index, bool force) const {
     const std::vector<std::string> losses = LossTexts(index);
     if (losses.empty())
         return;
-    PrintLosses(m_path, losses);
+    PrintLosses(m_path, losses, force);
     if (force)
         return;
     throw ToolError(m_path + ": preset \"" + IdOf(*m_presets[index]) +
@@ -169,7 +170,7 @@ void PresetFile::RequireAllKept(bool force) const {
     const std::vector<std::string> losses = AllLossTexts();
     if (losses.empty())
         return;
-    PrintLosses(m_path, losses);
+    PrintLosses(m_path, losses, force);
     if (!force)
         throw ToolError(m_path + ": holds content that the library does not keep (above); nothing was changed "
                                  "(--force rewrites it all the same, without that content)");

@@ -196,7 +196,10 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
 
         const ToolResult forced = Run({"tag", m_file, "a", "--add", "y", "--force"});
         EXPECT_EQ(forced.status, 0) << forced.err;
-        EXPECT_NE(forced.err.find(c.said), std::string::npos) << forced.err;
+        EXPECT_NE(forced.err.find("quorin-presets: note: " + m_file + ": presets[0] (id \"a\"), line 3, column "),
+                  std::string::npos)
+            << forced.err;
+        EXPECT_NE(forced.err.find(c.said + "\n"), std::string::npos) << forced.err;
         EXPECT_NE(ReadFile(m_file), text);
     }
 }
