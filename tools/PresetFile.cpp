@@ -126,8 +126,15 @@ std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
     const std::string label = "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" +
                               Escaped(IdOf(*m_presets[index])) + "\"), ";
+    std::string rendered;
+    try {
+        rendered = ElementText(*m_presets[index]);
+    } catch (const ToolError& error) {
+        // Nothing of it would survive a rewrite.
+        return {label + PlaceText(m_bytes, place, place.offset) + ": " + Escaped(error.what())};
+    }
     std::vector<std::string> texts;
-    for (const ContentLoss& loss : ContentLosses(element, ElementText(*m_presets[index])))
+    for (const ContentLoss& loss : ContentLosses(element, rendered))
         texts.push_back(label + PlaceText(m_bytes, place, place.offset + loss.offset) + ": " + Escaped(loss.path) +
                         (loss.path.empty() ? "" : ": ") + Escaped(loss.what));
     return texts;
