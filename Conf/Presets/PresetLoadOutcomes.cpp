@@ -1,5 +1,6 @@
 #include "Conf/Presets/PresetLoadOutcomes.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -110,8 +111,19 @@ void PresetLoadOutcomes::Failed(std::exception_ptr failure, const Facts& facts) 
         Report(ReasonOf(failure), facts);
     if (m_logged) {
         m_skips.push_back(Refusal::Failed);
-        m_failures.push_back(std::move(failure));
+        m_failures.push_back(Keep(DiagnosticOf(failure)));
     }
+}
+
+PresetLoadOutcomes::Diagnostic PresetLoadOutcomes::Keep(const std::string& text) {
+    static const std::string tag = "[Quorin::TagCallStack*] = ";
+    const std::size_t at = text.find(tag);
+    if (at == std::string::npos)
+        return {text, 0, nullptr};
+    const std::size_t from = at + tag.size();
+    const std::size_t to = std::min(text.find("\n[", from), text.size());
+    const std::string& stack = *m_stacks.insert(text.substr(from, to - from)).first;
+    return {text.substr(0, from) + text.substr(to), from, &stack};
 }
 
 void PresetLoadOutcomes::Report(SharedText reason, const Facts& facts) {
@@ -124,10 +136,20 @@ void PresetLoadOutcomes::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& res
     result.insert(result.end(), std::make_move_iterator(m_presets.begin()), std::make_move_iterator(m_presets.end()));
     m_presets.clear();
     auto failure = m_failures.begin();
-    for (const Refusal skip : m_skips)
-        LOG(ERROR) << (skip == Refusal::Failed ? DiagnosticOf(*failure++) : DiagnosticOf(skip));
+    for (const Refusal skip : m_skips) {
+        if (skip != Refusal::Failed) {
+            LOG(ERROR) << DiagnosticOf(skip);
+            continue;
+        }
+        const Diagnostic& kept = *failure++;
+        if (kept.stack == nullptr)
+            LOG(ERROR) << kept.text;
+        else
+            LOG(ERROR) << kept.text.substr(0, kept.stackAt) << *kept.stack << kept.text.substr(kept.stackAt);
+    }
     m_skips.clear();
     m_failures.clear();
+    m_stacks.clear();
 }
 
 } // namespace Conf

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -51,14 +53,26 @@ public:
     void Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result);
 
 private:
+    // The diagnostic text of a caught failure, made at once: the exception
+    // itself, with its call stack, costs a few kilobytes until delivery. The
+    // call stack, the same for every element that fails in the same way, is
+    // kept once for all of them.
+    struct Diagnostic {
+        std::string text;              // without the call stack
+        std::size_t stackAt = 0;       // where it goes in the text
+        const std::string* stack = nullptr;
+    };
+
     void Report(SharedText reason, const Facts& facts);
+    Diagnostic Keep(const std::string& text);
 
     PresetLoadReport* const m_report;
     const bool m_placed;
     const bool m_logged; // ERROR messages are written
     std::vector<boost::intrusive_ptr<IPreset>> m_presets;
     std::vector<Refusal> m_skips;               // in order, only when logged
-    std::vector<std::exception_ptr> m_failures; // of the Failed skips, only when logged
+    std::vector<Diagnostic> m_failures;         // of the Failed skips, only when logged
+    std::unordered_set<std::string> m_stacks;
 };
 
 } // namespace Conf
