@@ -256,3 +256,25 @@ TEST(PresetLoadReport, ARefusedDocumentHasNoPlaces) {
     EXPECT_TRUE(report.skipped.empty());
     EXPECT_EQ(report.presetsArray.end, 0u);
 }
+
+TEST(PresetLoadReport, OfTwoIdMembersTheFirstNamesTheSkippedElement) {
+    const struct {
+        const char* element;
+        bool hasId;
+        const char* id;
+    } cases[] = {
+        {R"({"id": "first", "id": "second", "name": "n"})", true, "first"},
+        {R"({"id": "first", "name": "n", "id": {}})", true, "first"},
+        {R"({"id": 5, "id": "second", "name": "n"})", false, ""},
+        {R"({"id": {"id": "inner"}, "id": "second"})", false, ""},
+        {R"({"name": "n", "ID": "x", "id": "late", "id": "later"})", true, "late"},
+    };
+    for (const auto& c : cases) {
+        Presets presets;
+        PresetLoadReport report;
+        LoadReporting(Document(c.element), presets, report);
+        ASSERT_EQ(report.skipped.size(), 1u) << c.element;
+        EXPECT_EQ(report.skipped[0].hasId, c.hasId) << c.element;
+        EXPECT_EQ(report.skipped[0].id, c.id) << c.element;
+    }
+}
