@@ -6,6 +6,8 @@ namespace Quorin {
 namespace Conf {
 
 void LineCounter::MoveTo(std::size_t offset) {
+    if (offset <= m_counted)
+        return;
     const char* const end = m_text + offset;
     for (const char* at = m_text + m_counted; at < end; ++at) {
         at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));

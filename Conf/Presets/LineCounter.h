@@ -14,8 +14,8 @@ class QUORIN_PRESETS_EXPORT LineCounter {
 public:
     explicit LineCounter(const char* text) : m_text(text) {}
 
-    /// Moves to `offset`, at or after the last offset moved to, counting
-    /// the line feeds on the way.
+    /// Moves to `offset`, counting the line feeds on the way; an offset
+    /// before the last one moved to, on the same line, changes nothing.
     void MoveTo(std::size_t offset);
     /// Moves to `offset` without counting: what lies before it (a string that
     /// a parser rewrote in place) holds no line feed of the original text.

@@ -60,17 +60,22 @@ namespace {
 const char* const kPresetsKey = "presets";
 
 // A number that became an infinity stops the parser; to a reader that
-// number is too big, as the parser says of the larger ones.
-const char* ParserMessage(rapidjson::ParseErrorCode code) {
-    return rapidjson::GetParseError_En(code == rapidjson::kParseErrorTermination ? rapidjson::kParseErrorNumberTooBig
-                                                                                 : code);
+// number is too big, as the parser says of the larger ones. The iterative
+// parser calls any text that cannot begin a value empty.
+const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed) {
+    rapidjson::ParseErrorCode code = parsed.Code();
+    if (code == rapidjson::kParseErrorTermination)
+        code = rapidjson::kParseErrorNumberTooBig;
+    else if (code == rapidjson::kParseErrorDocumentEmpty && text[parsed.Offset()] != '\0')
+        code = rapidjson::kParseErrorValueInvalid;
+    return rapidjson::GetParseError_En(code);
 }
 
 // Tells `report` what the parser said and where it stopped, and raises.
 [[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetListReader& reader,
                              PresetLoadReport* report) {
     if (report != nullptr && parsed.IsError()) {
-        report->parserMessage = ParserMessage(parsed.Code());
+        report->parserMessage = ParserMessage(text, parsed);
         reader.LineAndColumn(parsed.Offset(), report->line, report->column);
     } else if (report != nullptr) {
         report->parserMessage = "The document root is not an object or an array.";
