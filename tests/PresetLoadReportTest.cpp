@@ -235,7 +235,7 @@ TEST(PresetLoadReport, EachElementComesWithItsPlaceInTheText) {
     ExpectPlaces(text, report);
 }
 
-TEST(PresetLoadReport, PlacesAreTheSameInADocumentTooDeepForTheRecursiveParser) {
+TEST(PresetLoadReport, PlacesHoldInADocumentNestedThousandsDeep) {
     const std::string deep = std::string(2000, '[') + std::string(2000, ']');
     const std::string text = PlacedDocument(",\n" + deep);
     Presets presets;

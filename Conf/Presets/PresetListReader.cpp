@@ -319,13 +319,17 @@ void PresetListReader::FinishElement(std::size_t end) {
     else if (!HasReadableIdentity(element.tree))
         Skip(Refusal::MissingMembers);
     else
-        try {
-            m_outcomes->Loaded(Preset::Create(std::move(element.tree)), element.place);
-        } catch (const Quorin::Exception&) {
-            m_outcomes->Failed(std::current_exception(), FactsOf(element));
-        }
+        CreatePreset(element);
     m_element.reset();
     ++m_position;
+}
+
+void PresetListReader::CreatePreset(Element& element) {
+    try {
+        m_outcomes->Loaded(Preset::Create(std::move(element.tree)), element.place);
+    } catch (const Quorin::Exception&) {
+        m_outcomes->Failed(std::current_exception(), FactsOf(element));
+    }
 }
 
 void PresetListReader::Skip(PresetLoadOutcomes::Refusal refusal) { m_outcomes->Refused(refusal, FactsOf(*m_element)); }
@@ -344,40 +348,43 @@ void PresetListReader::Walk(const rapidjson::Value& value) {
     std::vector<Container> open;
     const rapidjson::Value* current = &value;
     for (;;) {
-        if (current != nullptr) {
-            if (current->IsObject() || current->IsArray()) {
-                Open(current->IsArray());
-                open.push_back({current, 0});
-            } else if (current->IsString()) {
-                Text(current->GetString(), current->GetStringLength());
-            } else {
-                current->IsBool()     ? Bool(current->GetBool())
-                : current->IsDouble() ? Double(current->GetDouble())
-                : current->IsInt64()  ? Int64(current->GetInt64())
-                : current->IsUint64() ? Uint64(current->GetUint64())
-                                      : Null();
-            }
-            current = nullptr;
+        if (current != nullptr && (current->IsObject() || current->IsArray())) {
+            Open(current->IsArray());
+            open.push_back({current, 0});
+        } else if (current != nullptr) {
+            WalkScalar(*current);
         }
+        current = nullptr;
         if (open.empty())
             return;
         Container& top = open.back();
         const bool isObject = top.value->IsObject();
-        const rapidjson::SizeType count = isObject ? top.value->MemberCount() : top.value->Size();
-        if (top.next == count) {
+        if (top.next == (isObject ? top.value->MemberCount() : top.value->Size())) {
             open.pop_back();
             Close();
-            continue;
-        }
-        if (isObject) {
-            const auto& member = top.value->MemberBegin()[top.next];
+        } else if (isObject) {
+            const auto& member = top.value->MemberBegin()[top.next++];
             Key(member.name.GetString(), member.name.GetStringLength(), false);
             current = &member.value;
         } else {
-            current = &(*top.value)[top.next];
+            current = &(*top.value)[top.next++];
         }
-        ++top.next;
     }
+}
+
+void PresetListReader::WalkScalar(const rapidjson::Value& value) {
+    if (value.IsString())
+        Text(value.GetString(), value.GetStringLength());
+    else if (value.IsBool())
+        Bool(value.GetBool());
+    else if (value.IsDouble())
+        Double(value.GetDouble());
+    else if (value.IsInt64())
+        Int64(value.GetInt64());
+    else if (value.IsUint64())
+        Uint64(value.GetUint64());
+    else
+        Null();
 }
 
 } // namespace Conf

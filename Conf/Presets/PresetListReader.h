@@ -118,6 +118,8 @@ private:
     void ReadElementMember(std::string_view name);
     void StartElement(bool isObject, std::size_t offset);
     void FinishElement(std::size_t end);
+    void CreatePreset(Element& element);
+    void WalkScalar(const rapidjson::Value& value);
     void Skip(PresetLoadOutcomes::Refusal refusal);
     PresetLoadOutcomes::Facts FactsOf(const Element& element) const;
     std::size_t Tell() const { return m_stream != nullptr ? m_stream->Tell() : 0; }
