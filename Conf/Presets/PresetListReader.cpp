@@ -40,6 +40,9 @@ void SetText(Core::Property& node, const std::string& key, const char* text, std
 
 } // namespace
 
+// Out of line: the nested class is complete only here.
+PresetListReader::Element::Element() = default;
+
 PresetListReader::PresetListReader(PresetLoadOutcomes& outcomes, bool presetsOnly)
     : m_outcomes(&outcomes), m_target(nullptr), m_presetsOnly(presetsOnly) {}
 

@@ -94,7 +94,7 @@ private:
     enum class Member : unsigned char { Other, Version, Presets };
     // What is known of the element being read.
     struct Element {
-        Element() = default;
+        Element();
         bool isObject = false;
         bool hasId = false, hasName = false, hasContainer = false;
         bool idIsNext = false; // the next value is that of the first "id" member
