@@ -54,8 +54,10 @@ def skipped_element_rows(path, ms):
         value = b["growth_per_input_byte"]
         if kind not in worst or value > worst[kind][0]:
             worst[kind] = (value, case[len(kind) + 1:], b["peak_growth_bytes"], b["input_bytes"])
+    elements = {"empty_objects": "300,000", "zeros": "300,000", "no_container": "50,000", "bad_structure": "20,000",
+                "loaded": "50,000"}
     for kind, (value, mode, growth, size) in worst.items():
-        rows.append((f"peak memory growth / input, {kind} ({mode})", "", f"{value:.1f}", "≤ 50",
+        rows.append((f"peak memory growth / input, {kind} ({mode})", elements.get(kind, ""), f"{value:.1f}", "≤ 50",
                      "yes" if value <= 50 else "NO", f"{growth / 1e6:.1f} MB / {size / 1e6:.2f} MB"))
     return rows
 
