@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -17,12 +16,14 @@ namespace Core {
 class QUORIN_HOST_EXPORT DataOutputString final : public RefCounted<IDataOutput> {
 public:
     static boost::intrusive_ptr<DataOutputString> Create();
+    ~DataOutputString() override;
 
     std::uint64_t Write(const void* data, std::uint64_t size) override {
-        if (size <= m_text.size() - m_length) {
-            std::memcpy(&m_text[m_length], data, size);
-            m_length += size;
-            return size;
+        // One byte is the JSON writer's every call; a copy of any length
+        // would be a call of memcpy where this body is not inlined.
+        if (size == 1 && m_length < m_text.size()) {
+            m_text[m_length++] = *static_cast<const char*>(data);
+            return 1;
         }
         return Append(static_cast<const char*>(data), size);
     }

@@ -131,17 +131,15 @@ std::optional<std::string> KeepOwner(int descriptor, const struct stat& target) 
     const int error = errno;
     (void)::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid);
     struct stat now {};
-    if (::fstat(descriptor, &now) != 0)
-        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
-    const bool owner = now.st_uid != target.st_uid;
-    const bool group = now.st_gid != target.st_gid;
+    const bool known = ::fstat(descriptor, &now) == 0;
+    const bool owner = !known || now.st_uid != target.st_uid;
+    const bool group = !known || now.st_gid != target.st_gid;
+    if (!owner && !group)
+        return std::nullopt;
+    std::string what = owner ? "owner " + UserName(target.st_uid) : "group " + GroupName(target.st_gid);
     if (owner && group)
-        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
-    if (owner)
-        return NotKept("owner " + UserName(target.st_uid), error);
-    if (group)
-        return NotKept("group " + GroupName(target.st_gid), error);
-    return std::nullopt;
+        what += ":" + GroupName(target.st_gid);
+    return NotKept(what, error);
 }
 
 // Fills `bytes` by `read` (a call of the flistxattr or fgetxattr form that
@@ -190,12 +188,29 @@ bool CopyAttribute(int from, int to, const std::string& name) {
     return ReadGrowing(value, read) && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
 }
 
-// Copies every extended attribute of the file `target` (ACLs and security
-// labels among them) to `descriptor`. Returns what could not be kept.
+// Removes from `descriptor` the extended attributes not named in `kept`:
+// those that a new file takes from its folder, such as the access ACL that
+// a default ACL gives it.
+void DropOthers(int descriptor, const std::vector<std::string>& kept, std::vector<std::string>& notes) {
+    const auto own = AttributeNames(descriptor);
+    for (const std::string& name : own.value_or(std::vector<std::string>())) {
+        if (std::find(kept.begin(), kept.end(), name) == kept.end() && ::fremovexattr(descriptor, name.c_str()) != 0)
+            notes.push_back("the extended attribute " + name + " that the file did not have could not be removed (" +
+                            std::strerror(errno) + ")");
+    }
+}
+
+// Gives `descriptor` the extended attributes of the file `target` (ACLs and
+// security labels among them), and no others. Returns what could not be kept.
 std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::string& target) {
     const int from = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (from < 0)
-        return {NotKept("extended attributes", errno)};
+    if (from < 0) {
+        const int error = errno;
+        // Listing needs no right to read the file: a file with none loses none.
+        if (::listxattr(target.c_str(), nullptr, 0) == 0 || errno == ENOTSUP)
+            return {};
+        return {NotKept("extended attributes", error)};
+    }
     std::vector<std::string> notes;
     const auto names = AttributeNames(from);
     if (!names)
@@ -204,6 +219,8 @@ std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::strin
         if (!CopyAttribute(from, descriptor, name))
             notes.push_back(NotKept("extended attribute " + name, errno));
     }
+    if (names)
+        DropOthers(descriptor, *names, notes);
     ::close(from);
     return notes;
 }
@@ -232,11 +249,15 @@ FileDataOutput::~FileDataOutput() {
     Discard();
 }
 
-// Reached when the bytes do not fit the buffer's room, or once the output
-// is failed or committed.
+// Writes of more than one byte, and any write once the buffer is full or
+// the output failed or committed.
 std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     CheckOpen("Write");
     const char* bytes = static_cast<const char*>(data);
+    if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+        m_cursor = std::copy(bytes, bytes + size, m_cursor);
+        return size;
+    }
     Flush();
     if (size >= kBufferSize)
         WriteAll(bytes, size);

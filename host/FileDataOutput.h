@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +31,11 @@ public:
 
     /// @throw DataStreamException on a write error, after a failed write or after Commit.
     std::uint64_t Write(const void* data, std::uint64_t size) override {
-        if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
-            std::memcpy(m_cursor, data, size);
-            m_cursor += size;
-            return size;
+        // One byte is the JSON writer's every call; a copy of any length
+        // would be a call of memcpy where this body is not inlined.
+        if (size == 1 && m_cursor < m_limit) {
+            *m_cursor++ = *static_cast<const char*>(data);
+            return 1;
         }
         return Append(data, size);
     }
