@@ -77,7 +77,7 @@ std::string_view ArraySplice::SeparatorBefore(std::size_t position) const {
 std::string ArraySplice::Separator() const {
     if (m_slots.size() >= 2)
         return std::string(SeparatorBefore(1));
-    if (SeparatorBefore(0).find('\n') == std::string_view::npos && !m_slots.empty())
+    if (!m_slots.empty() && SeparatorBefore(0).find('\n') == std::string_view::npos)
         return ", ";
     return ",\n" + ElementIndent();
 }

@@ -8,8 +8,8 @@ namespace Tool {
 std::string SkippedText(const Conf::SkippedPreset& skipped) {
     const std::string place =
         "line " + std::to_string(skipped.place.line) + ", column " + std::to_string(skipped.place.column);
-    const std::string id = skipped.hasId ? "id \"" + Escaped(skipped.id) + "\", " : "";
-    return "presets[" + std::to_string(skipped.position) + "] (" + id + place + "): " + Escaped(skipped.reason);
+    const std::string id = skipped.hasId ? "id \"" + Escaped(skipped.id.str()) + "\", " : "";
+    return "presets[" + std::to_string(skipped.position) + "] (" + id + place + "): " + Escaped(skipped.reason.str());
 }
 
 std::string FrameErrorText(const Conf::PresetLoadReport& report) {

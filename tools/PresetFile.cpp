@@ -39,9 +39,10 @@ std::string PlaceText(std::string_view text, const Conf::ElementPlace& from, std
 
 const Conf::ElementPlace kTextStart{0, 0, 1, 1};
 
-void PrintLosses(const std::string& path, const std::vector<std::string>& losses) {
+// Lines of a refusal, or notes of what a forced rewrite loses.
+void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
     for (const std::string& loss : losses)
-        std::cerr << "quorin-presets: " << Escaped(path) << ": " << loss << '\n';
+        std::cerr << "quorin-presets: " << (force ? "note: " : "") << Escaped(path) << ": " << loss << '\n';
 }
 
 } // namespace
@@ -125,8 +126,15 @@ std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
     const std::string label = "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" +
                               Escaped(IdOf(*m_presets[index])) + "\"), ";
+    std::string rendered;
+    try {
+        rendered = ElementText(*m_presets[index]);
+    } catch (const ToolError& error) {
+        // Nothing of it would survive a rewrite.
+        return {label + PlaceText(m_bytes, place, place.offset) + ": " + Escaped(error.what())};
+    }
     std::vector<std::string> texts;
-    for (const ContentLoss& loss : ContentLosses(element, ElementText(*m_presets[index])))
+    for (const ContentLoss& loss : ContentLosses(element, rendered))
         texts.push_back(label + PlaceText(m_bytes, place, place.offset + loss.offset) + ": " + Escaped(loss.path) +
                         (loss.path.empty() ? "" : ": ") + Escaped(loss.what));
     return texts;
@@ -157,7 +165,7 @@ void PresetFile::RequireKept(std::size_t index, bool force) const {
     const std::vector<std::string> losses = LossTexts(index);
     if (losses.empty())
         return;
-    PrintLosses(m_path, losses);
+    PrintLosses(m_path, losses, force);
     if (force)
         return;
     throw ToolError(m_path + ": preset \"" + IdOf(*m_presets[index]) +
@@ -169,7 +177,7 @@ void PresetFile::RequireAllKept(bool force) const {
     const std::vector<std::string> losses = AllLossTexts();
     if (losses.empty())
         return;
-    PrintLosses(m_path, losses);
+    PrintLosses(m_path, losses, force);
     if (!force)
         throw ToolError(m_path + ": holds content that the library does not keep (above); nothing was changed "
                                  "(--force rewrites it all the same, without that content)");

@@ -81,8 +81,6 @@ public:
     /// not touched when it already holds these bytes. Returns whether it wrote.
     /// @throw ToolError when the save fails; the old file is then unchanged.
     bool Save(const std::string& path) const;
-    /// Save to the file it was read from.
-    bool Save() const { return Save(m_path); }
 
 private:
     PresetFile() = default;

@@ -22,6 +22,7 @@ StandardOutput::StandardOutput() : m_buffer(64 * 1024), m_previous(std::cout.rdb
 
 StandardOutput::~StandardOutput() {
     WriteOut();
+    std::cout.unsetf(std::ios::unitbuf);
     std::cout.rdbuf(m_previous);
 }
 

@@ -151,6 +151,15 @@ TEST_F(EditSafetyTest, ImportAppendsAndReplacesOnlyThePresetsItTakes) {
     const std::string text = ReadFile(m_file);
     EXPECT_NE(text.find(",\n        " + kElementC + ",\n    {\n"), std::string::npos) << text;
     EXPECT_STREQ(ListJson(m_file)[1]["name"].GetString(), "B two");
+
+    // Into an empty list, one step inside the array's line.
+    WriteFile(m_file, "{\"schemaVersion\": 0,\n  \"presets\": []}");
+    ASSERT_EQ(Run({"import", m_file, other}).status, 0);
+    const std::string added = ReadFile(m_file);
+    ExpectAround(added, "{\"schemaVersion\": 0,\n  \"presets\": [\n      {\n          \"id\": \"b\",\n", "\n      }\n  ]}",
+                 "import into an empty list");
+    EXPECT_NE(added.find("\n      },\n      {\n          \"id\": \"d\",\n"), std::string::npos) << added;
+    EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"b", "d"}));
 }
 
 // Each member holds what the library's tree does not keep; the preset is
@@ -187,7 +196,10 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
 
         const ToolResult forced = Run({"tag", m_file, "a", "--add", "y", "--force"});
         EXPECT_EQ(forced.status, 0) << forced.err;
-        EXPECT_NE(forced.err.find(c.said), std::string::npos) << forced.err;
+        EXPECT_NE(forced.err.find("quorin-presets: note: " + m_file + ": presets[0] (id \"a\"), line 3, column "),
+                  std::string::npos)
+            << forced.err;
+        EXPECT_NE(forced.err.find(c.said + "\n"), std::string::npos) << forced.err;
         EXPECT_NE(ReadFile(m_file), text);
     }
 }
