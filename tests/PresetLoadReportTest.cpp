@@ -135,6 +135,9 @@ TEST(PresetLoadReport, ARefusedDocumentIsReportedAndStillRaises) {
          19},
         {"   ", "Parse error", "The document is empty.", 1, 4},
         {"\n :{}", "Parse error", "Invalid value.", 2, 2},
+        // An escaped line feed is no line of the text, before the fault or in the string it is in.
+        {"{\"a\": \"x\\ny\",\n \"b\": 1.}", "Parse error", "Miss fraction part in number.", 2, 9},
+        {"{\"a\": \"x\\ny\\q\"}", "Parse error", "Invalid escape character in string.", 1, 12},
         {"{\"a\" 1}", "Parse error", "Missing a colon after a name of object member.", 1, 6},
         {"{}\r\n{}", "Parse error", "The document root must not be followed by other values.", 2, 1},
         {R"({"schemaVersion": 0, "presets": [1.00000e+310]})", "Parse error", "Number too big to be stored in double.",
