@@ -282,3 +282,22 @@ TEST(PresetLoadReport, OfTwoIdMembersTheFirstNamesTheSkippedElement) {
         EXPECT_EQ(report.skipped[0].id, c.id) << c.element;
     }
 }
+
+TEST(PresetLoadReport, AnEntryCopiedOutOfTheReportOutlivesIt) {
+    std::vector<SkippedPreset> kept;
+    {
+        Presets presets;
+        PresetLoadReport report;
+        LoadReporting(kMixed, presets, report);
+        kept.assign(report.skipped.begin(), report.skipped.end());
+        SkippedPreset assigned;
+        assigned = report.skipped[0];
+        kept.push_back(std::move(assigned));
+    }
+    ASSERT_EQ(kept.size(), 8u);
+    EXPECT_EQ("presets[" + std::to_string(kept[0].position) + "] (id \"" + kept[0].id + "\"): " + kept[0].reason,
+              "presets[1] (id \"noName\"): Not all required nodes are found in current preset");
+    EXPECT_EQ(kept[4].reason.str(), "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)");
+    EXPECT_EQ(kept[7].id, kept[0].id);
+    EXPECT_TRUE(kept[2].id.empty());
+}
