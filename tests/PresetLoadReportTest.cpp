@@ -135,6 +135,9 @@ TEST(PresetLoadReport, ARefusedDocumentIsReportedAndStillRaises) {
          19},
         {"   ", "Parse error", "The document is empty.", 1, 4},
         {"\n :{}", "Parse error", "Invalid value.", 2, 2},
+        // An escaped line feed is no line of the text, before the fault or in the string it is in.
+        {"{\"a\": \"x\\ny\",\n \"b\": 1.}", "Parse error", "Miss fraction part in number.", 2, 9},
+        {"{\"a\": \"x\\ny\\q\"}", "Parse error", "Invalid escape character in string.", 1, 12},
         {"{\"a\" 1}", "Parse error", "Missing a colon after a name of object member.", 1, 6},
         {"{}\r\n{}", "Parse error", "The document root must not be followed by other values.", 2, 1},
         {R"({"schemaVersion": 0, "presets": [1.00000e+310]})", "Parse error", "Number too big to be stored in double.",
@@ -278,4 +281,23 @@ TEST(PresetLoadReport, OfTwoIdMembersTheFirstNamesTheSkippedElement) {
         EXPECT_EQ(report.skipped[0].hasId, c.hasId) << c.element;
         EXPECT_EQ(report.skipped[0].id, c.id) << c.element;
     }
+}
+
+TEST(PresetLoadReport, AnEntryCopiedOutOfTheReportOutlivesIt) {
+    std::vector<SkippedPreset> kept;
+    {
+        Presets presets;
+        PresetLoadReport report;
+        LoadReporting(kMixed, presets, report);
+        kept.assign(report.skipped.begin(), report.skipped.end());
+        SkippedPreset assigned;
+        assigned = report.skipped[0];
+        kept.push_back(std::move(assigned));
+    }
+    ASSERT_EQ(kept.size(), 8u);
+    EXPECT_EQ("presets[" + std::to_string(kept[0].position) + "] (id \"" + kept[0].id + "\"): " + kept[0].reason,
+              "presets[1] (id \"noName\"): Not all required nodes are found in current preset");
+    EXPECT_EQ(kept[4].reason.str(), "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)");
+    EXPECT_EQ(kept[7].id, kept[0].id);
+    EXPECT_TRUE(kept[2].id.empty());
 }

@@ -414,6 +414,10 @@ TEST(PresetSerializerLoad, CreatePropertyRefusesAValueNestedTooDeeply) {
         EXPECT_RAISES_RECORD(serializer->CreateProperty(document, "root", node), JsonException,
                              JsonException::ParseErrorInfo, "Preset is nested too deeply");
     }
+    rapidjson::Value infinite(std::numeric_limits<double>::infinity());
+    Property scalars("root");
+    serializer->CreateProperty(infinite, "inf", scalars);
+    EXPECT_EQ(scalars["inf"].GetDouble(), std::numeric_limits<double>::infinity()) << "a host's value is set as it is";
     rapidjson::Document atLimit = HostParsed(Nested(R"({"a":)", "}", limit - 1, "1"));
     Property node("root");
     serializer->CreateProperty(atLimit, "root", node);

@@ -156,6 +156,10 @@ bool PresetListReader::Uint64(std::uint64_t value) {
 bool PresetListReader::Double(double value) {
     if (!std::isfinite(value))
         return false;
+    return SetDouble(value);
+}
+
+bool PresetListReader::SetDouble(double value) {
     return Scalar(false, [&](Core::Property& node) { node.SetChildT<double>(m_key, value); });
 }
 
@@ -381,7 +385,7 @@ void PresetListReader::WalkScalar(const rapidjson::Value& value) {
     else if (value.IsBool())
         Bool(value.GetBool());
     else if (value.IsDouble())
-        Double(value.GetDouble());
+        SetDouble(value.GetDouble()); // a document built by the host may hold an infinity: it is set as it is
     else if (value.IsInt64())
         Int64(value.GetInt64());
     else if (value.IsUint64())

@@ -126,6 +126,7 @@ private:
     ElementPlace PlaceAt(std::size_t offset);
     void PassString(const char* text);
     bool Text(const char* text, std::size_t length);
+    bool SetDouble(double value);
 
     PresetLoadOutcomes* const m_outcomes; // null when reading one value
     Core::Property* const m_target;       // the node of the one value read

@@ -86,7 +86,8 @@ std::string DiagnosticOf(const std::exception_ptr& failure) {
 } // namespace
 
 PresetLoadOutcomes::PresetLoadOutcomes(PresetLoadReport* report, bool placed)
-    : m_report(report), m_placed(placed && report != nullptr), m_logged(google::GLOG_ERROR >= FLAGS_minloglevel) {}
+    : m_report(report), m_placed(placed && report != nullptr), m_missingMembers(kMissingMembers),
+      m_tooDeep(kTooDeep), m_logged(google::GLOG_ERROR >= FLAGS_minloglevel) {}
 
 void PresetLoadOutcomes::PresetsArray(const ElementPlace& place) {
     if (m_placed)
@@ -103,7 +104,7 @@ void PresetLoadOutcomes::Refused(Refusal refusal, const Facts& facts) {
     if (m_logged)
         m_skips.push_back(refusal);
     if (m_report != nullptr)
-        Report(SharedText::Static(TextOf(refusal)), facts);
+        Report(refusal == Refusal::TooDeep ? m_tooDeep : m_missingMembers, facts);
 }
 
 void PresetLoadOutcomes::Failed(std::exception_ptr failure, const Facts& facts) {

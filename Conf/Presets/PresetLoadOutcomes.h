@@ -68,6 +68,7 @@ private:
 
     PresetLoadReport* const m_report;
     const bool m_placed;
+    const SharedText m_missingMembers, m_tooDeep; // shared by every entry of their reason
     const bool m_logged; // ERROR messages are written
     std::vector<boost::intrusive_ptr<IPreset>> m_presets;
     std::vector<Refusal> m_skips;               // in order, only when logged

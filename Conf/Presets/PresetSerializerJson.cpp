@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -15,8 +14,8 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
-#include "Conf/Presets/Preset.h"
 #include "Conf/Presets/LineCounter.h"
+#include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonErrors.h"
 #include "Conf/Presets/PresetJsonWriter.h"
 #include "Conf/Presets/PresetListReader.h"

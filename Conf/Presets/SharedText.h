@@ -1,39 +1,52 @@
 #pragma once
 
-#include <memory>
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace Quorin {
 namespace Conf {
 
-/// An immutable text that copies share, two pointers wide, so that a report
+/// An immutable text that copies share, one pointer wide, so that a report
 /// of many skipped elements stays small. Reads as a const std::string.
 class SharedText {
 public:
     SharedText() = default;
-    SharedText(std::string text) : m_text(std::make_shared<const std::string>(std::move(text))) {}
+    SharedText(std::string text) : m_block(new Block{{1}, std::move(text)}) {}
     SharedText(const char* text) : SharedText(std::string(text)) {}
-    /// Refers to `text`, which outlives every copy (a text of the program's own).
-    static SharedText Static(const std::string& text) {
-        SharedText shared;
-        shared.m_text = std::shared_ptr<const std::string>(std::shared_ptr<const std::string>(), &text);
-        return shared;
+    SharedText(const SharedText& other) noexcept : m_block(other.m_block) {
+        if (m_block != nullptr)
+            m_block->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedText(SharedText&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    SharedText& operator=(SharedText other) noexcept {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~SharedText() {
+        if (m_block != nullptr && m_block->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_block;
     }
 
-    const std::string& str() const { return m_text ? *m_text : Empty(); }
+    const std::string& str() const { return m_block != nullptr ? m_block->text : Empty(); }
     operator const std::string&() const { return str(); }
     const char* c_str() const { return str().c_str(); }
     std::size_t size() const { return str().size(); }
     bool empty() const { return str().empty(); }
 
 private:
+    struct Block {
+        std::atomic<long> count;
+        const std::string text;
+    };
+
     static const std::string& Empty() {
         static const std::string empty;
         return empty;
     }
 
-    std::shared_ptr<const std::string> m_text;
+    Block* m_block = nullptr;
 };
 
 inline bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
