@@ -4,12 +4,11 @@
 #include <string>
 #include <utility>
 
-#include <boost/core/demangle.hpp>
 #include <boost/exception/diagnostic_information.hpp>
-#include <boost/exception/get_error_info.hpp>
 #include <boost/throw_exception.hpp>
 #include <glog/logging.h>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/PresetJsonErrors.h"
 
 namespace Quorin {
@@ -24,47 +23,11 @@ const std::string& TextOf(PresetLoadOutcomes::Refusal refusal) {
     return refusal == PresetLoadOutcomes::Refusal::TooDeep ? kTooDeep : kMissingMembers;
 }
 
-// The raised type: BOOST_THROW_EXCEPTION throws it inside boost::wrapexcept<>.
-std::string TypeName(const Quorin::Exception& error) {
-    std::string name = boost::core::demangle(typeid(error).name());
-    const std::string wrapper = "boost::wrapexcept<";
-    if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>')
-        name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
-    return name;
-}
-
-// The record that says what failed, without the call stack.
-std::string DescriptionOf(const Quorin::Exception& error) {
-    using Core::PropertyException;
-    if (const auto* keys = boost::get_error_info<PresetBadStructure::KeysNotFoundInfo>(error))
-        return *keys;
-    if (const auto* description = boost::get_error_info<DescriptionInfo>(error))
-        return *description;
-    const auto* method = boost::get_error_info<PropertyException::MethodNameInfo>(error);
-    if (method == nullptr)
-        return std::string();
-    std::string text = *method;
-    if (const auto* name = boost::get_error_info<PropertyException::PropertyNameInfo>(error))
-        text += " on node \"" + *name + "\"";
-    if (const auto* type = boost::get_error_info<PropertyException::PropertyTypeInfo>(error))
-        text += " (type " + std::to_string(static_cast<int>(*type)) + ")";
-    return text;
-}
-
-std::string ReasonOf(const Quorin::Exception& error) {
-    if (dynamic_cast<const Core::JsonException*>(&error) != nullptr) {
-        const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(error);
-        return text != nullptr ? *text : std::string();
-    }
-    const std::string description = DescriptionOf(error);
-    return description.empty() ? TypeName(error) : TypeName(error) + ": " + description;
-}
-
 std::string ReasonOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Quorin::Exception& e) {
-        return ReasonOf(e);
+        return Describe(e);
     }
 }
 
