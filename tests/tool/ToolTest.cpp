@@ -552,5 +552,5 @@ TEST_F(ToolTest, HelpShowsEverySubcommandAndVersionTheProjectVersion) {
     }
     const ToolResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, QUORIN_VERSION "\n");
+    EXPECT_EQ(version.out, "quorin-presets " QUORIN_VERSION "\n");
 }

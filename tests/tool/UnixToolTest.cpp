@@ -1,0 +1,191 @@
+// quorin-presets as a packaged command: its version, help and suggestions,
+// the completion it answers for the shell, and the manual page made from its
+// help.
+#include "ToolRunner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using QuorinTest::RunTool;
+using QuorinTest::ToolResult;
+
+namespace {
+
+const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
+const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
+                                            "remove", "clone", "import",   "diff",   "lossless", "help"};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class UnixToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorin-unix-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
+    // A bash script, run with the tool's path as $1.
+    ToolResult Bash(const std::string& script) const { return RunTool(m_dir, {}, {"/bin/bash", "-c", script, "bash"}); }
+    // What the tool answers the completion for `words`.
+    std::vector<std::string> Completions(const std::vector<std::string>& words) const {
+        std::vector<std::string> arguments{"__complete"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        const ToolResult result = Run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return Lines(result.out);
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(UnixToolTest, VersionNamesTheToolAndItsVersion) {
+    const ToolResult version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorin-presets " QUORIN_VERSION "\n");
+}
+
+TEST_F(UnixToolTest, HelpOfACommandIsItsOwnHelpAndHelpAloneIsTheTools) {
+    for (const std::string& command : kCommands) {
+        const ToolResult help = Run({"help", command});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out, Run({command, "--help"}).out) << command;
+        EXPECT_NE(help.out.find("Usage: quorin-presets " + command), std::string::npos) << help.out;
+    }
+    const ToolResult tool = Run({"help"});
+    EXPECT_EQ(tool.status, 0);
+    EXPECT_EQ(tool.out, Run({"--help"}).out);
+    EXPECT_NE(tool.out.find("Usage: quorin-presets [OPTIONS] SUBCOMMAND"), std::string::npos) << tool.out;
+}
+
+TEST_F(UnixToolTest, HelpAllFollowsTheToolsHelpWithEveryCommands) {
+    const ToolResult all = Run({"help", "--all"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out.rfind("Lists, checks and edits preset list files.\nUsage: quorin-presets [OPTIONS] SUBCOMMAND", 0),
+              0u)
+        << all.out;
+    for (const std::string& command : kCommands) {
+        EXPECT_NE(all.out.find("\nCommand " + command + ":\n  "), std::string::npos) << command;
+        for (const std::string& line : Lines(Run({command, "--help"}).out)) {
+            if (line.find("--") != std::string::npos && line.find("quorin-presets") == std::string::npos) {
+                EXPECT_NE(all.out.find("  " + line), std::string::npos) << command << ": " << line;
+            }
+        }
+    }
+}
+
+TEST_F(UnixToolTest, AMistypedCommandIsRefusedWithTheNearestOne) {
+    struct Case {
+        std::string typed;
+        std::string suggestion; // "" when nothing is near enough
+    };
+    const Case cases[] = {
+        {"lsit", "list"},     {"valdiate", "validate"}, {"shwo", "show"}, {"dif", "diff"},
+        {"improt", "import"}, {"losless", "lossless"},  {"frobnicate", ""}, {"x", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = "unknown subcommand \"" + c.typed + "\"" +
+                                     (c.suggestion.empty() ? "" : "; did you mean '" + c.suggestion + "'?");
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{c.typed, kSample}, std::vector<std::string>{"help", c.typed}}) {
+            const ToolResult result = Run(arguments);
+            EXPECT_EQ(result.status, 2) << c.typed;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+            EXPECT_NE(result.err.find(expected + " (see 'quorin-presets --help')"), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFile) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> answer;
+    };
+    const std::vector<std::string> webIds = {"web_av1_2160p", "web_h264_1080p", "web_h264_720p", "web_vp9_1080p"};
+    auto words = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {{""}, words({"words"}, kCommands)},
+        {{"li"}, {"words", "list"}},
+        {{"--verbose", "l"}, {"words", "list", "lossless"}},
+        {{"--ver"}, {"words", "--version", "--verbose"}},
+        {{"list", ""}, {"files"}},
+        {{"list", kSample, "--w"}, {"words", "--without-tag"}},
+        {{"list", kSample, "--tag", "a"}, {"words", "archive", "audio"}},
+        {{"show", kSample, "web"}, words({"words"}, webIds)},
+        {{"show", kSample, "--json", "audio_f"}, {"words", "audio_flac"}},
+        {{"tag", kSample, "audio_flac", "--add", "w"}, {"words", "web"}},
+        {{"format", kSample, "-o", ""}, {"files"}},
+        {{"diff", kSample, "web_h264_7"}, {"files", "web_h264_720p"}},
+        {{"diff", kSample, "audio_flac", "audio_m"}, {"words", "audio_mp3_320"}},
+        {{"rename", kSample, "audio_flac", ""}, {"words"}},
+        {{"help", "va"}, {"words", "validate"}},
+        {{"show", m_dir + "/missing.json", ""}, {"words"}},
+        {{"nosuch", ""}, {"words"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Completions(c.words), c.answer) << c.words.front() << " ... '" << c.words.back() << "'";
+    EXPECT_EQ(Run({"--help"}).out.find("__complete"), std::string::npos) << "hidden from --help";
+}
+
+// The script as bash-completion loads it: it registers itself and fills
+// COMPREPLY from the tool's answer, file names included where a file goes.
+TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
+    const std::string script = "PATH=\"$(dirname \"$1\"):$PATH\"; cd '" + m_dir + "'; : > mine.json; source '" +
+                               std::string(QUORIN_COMPLETION_SCRIPT) +
+                               "' || exit 3; complete -p quorin-presets || exit 4\n"
+                               "reply() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _quorin_presets;"
+                               " echo \"${COMPREPLY[*]}\"; }\n"
+                               "reply quorin-presets va\n"
+                               "reply quorin-presets show '" + kSample + "' audio_\n"
+                               "reply quorin-presets validate mi\n";
+    const ToolResult result = Bash(script);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "complete -F _quorin_presets quorin-presets\n"
+                          "validate\n"
+                          "audio_flac audio_mp3_320 audio_opus_voice\n"
+                          "mine.json\n")
+        << result.err;
+}
+
+TEST_F(UnixToolTest, TheManualPageIsMadeFromTheHelpAndReadsWithMan) {
+    if (std::string(QUORIN_MAN_PAGE).empty())
+        GTEST_SKIP() << "help2man was not found when the build was set up: no manual page";
+    if (access("/usr/bin/man", X_OK) != 0)
+        GTEST_SKIP() << "man is not installed";
+    const ToolResult man = Bash("MANWIDTH=250 MANPAGER=cat man -l '" + std::string(QUORIN_MAN_PAGE) + "'");
+    ASSERT_EQ(man.status, 0) << man.err;
+    EXPECT_EQ(man.out.find("QUORIN-PRESETS(1)"), 0u) << man.out;
+    EXPECT_NE(man.out.find("quorin-presets - lists, checks and edits preset list files"), std::string::npos);
+    EXPECT_NE(man.out.find("quorin-presets " QUORIN_VERSION), std::string::npos);
+    EXPECT_NE(man.out.find("Exit status:"), std::string::npos);
+    for (const std::string& command : kCommands) {
+        EXPECT_NE(man.out.find("Command " + command + ":"), std::string::npos) << command;
+        // Every option that --help describes, with its words.
+        for (const std::string& line : Lines(Run({command, "--help"}).out)) {
+            const std::size_t dash = line.find("  --");
+            if (dash == std::string::npos || line.find("quorin-presets") != std::string::npos)
+                continue;
+            const std::string option = line.substr(dash + 2, line.find(' ', dash + 2) - dash - 2);
+            EXPECT_NE(man.out.find(option), std::string::npos) << command << ": " << option;
+        }
+    }
+}
