@@ -35,8 +35,9 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     CLI::App* validate = app.add_subcommand("validate", "Check that every preset of a file loads");
     validate->add_option("FILE", *path, "Preset list file")->required();
     validate->footer("Prints one line per element that the load skips (its index in \"presets\", its id,\n"
-                     "why), or why the whole document is refused, then a summary. Exit status 0 only\n"
-                     "when every element loads.\n"
+                     "why), or why the whole document is refused, then a summary. Exit status 0 when\n"
+                     "every element loads, 1 when one does not or the document is refused, 2 when the\n"
+                     "file cannot be read.\n"
                      "Example:\n  quorin-presets validate examples/presets.json");
     validate->callback([path, &action] { action = [path] { return RunValidate(*path); }; });
 }

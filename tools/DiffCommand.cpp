@@ -131,8 +131,8 @@ void AddDiffCommand(CLI::App& app, Action& action) {
     auto arguments = std::make_shared<std::vector<std::string>>();
     CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
     diff->add_option("ARGUMENTS", *arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
-    diff->footer("Prints one line per setting that differs, with both values; exit status 0 when there\n"
-                 "is no difference, 1 when there is one (or on an error).\n"
+    diff->footer("Prints one line per setting that differs, with both values. Exit status 0 when there\n"
+                 "is no difference, 1 when there is one, 2 when a file cannot be read or is refused.\n"
                  "Examples:\n  quorin-presets diff old.json new.json\n"
                  "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p");
     diff->callback([arguments, &action] { action = [arguments] { return RunDiff(*arguments); }; });

@@ -127,7 +127,7 @@ std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool r
 void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
     if (leftOut.empty())
         return;
-    std::cout << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
+    std::cerr << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
               << options.file << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ")
               << " (--replace replaces them)\n";
 }
@@ -138,14 +138,14 @@ int RunImport(const ImportOptions& options) {
     const PresetFile other = PresetFile::Read(options.other);
     other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
-        std::cout << options.other << ": " << SkippedText(skipped) << '\n';
+        std::cerr << options.other << ": " << SkippedText(skipped) << '\n';
     const std::vector<std::string> leftOut = Merge(file, other, options.replace);
     const std::size_t taken = other.GetPresets().size() - leftOut.size();
     file.Save();
     std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size()
               << " presets of " << options.other << '\n';
     PrintLeftOut(options, leftOut);
-    return other.Report().skipped.empty() ? 0 : 1;
+    return 0;
 }
 
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
@@ -219,7 +219,8 @@ void AddImport(CLI::App& app, Action& action) {
     import->add_option("OTHER", options->other, "File whose presets are added")->required();
     import->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
     import->add_flag("--force", options->force, kForceHelp);
-    import->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
+    import->footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
+                   "named on stderr; the exit status is 0 once FILE is written.\n"
                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
     import->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }

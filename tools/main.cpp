@@ -75,9 +75,9 @@ int Run(const Quorin::Tool::Action& action) {
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::ErrorText(error), 1);
+        return Fail(Quorin::Tool::ErrorText(error), ToolError::TROUBLE);
     } catch (const std::exception& error) {
-        return Fail(error.what(), 1);
+        return Fail(error.what(), ToolError::TROUBLE);
     }
 }
 

@@ -246,7 +246,7 @@ TEST_F(ToolTest, EditsOfAFileWithSkippedElementsAreRefusedAndLeaveItByteIdentica
     };
     for (const auto& edit : edits) {
         const ToolResult result = Run(edit);
-        EXPECT_EQ(result.status, 1) << edit[0];
+        EXPECT_EQ(result.status, 2) << edit[0];
         EXPECT_EQ(result.err, "quorin-presets: " + file +
                                   ": 2 of its presets could not be loaded (see 'quorin-presets validate " + file +
                                   "'); not rewriting it, which would drop them (--force rewrites it without them)\n")
@@ -264,7 +264,7 @@ TEST_F(ToolTest, EditsOfARefusedDocumentAreRefused) {
     for (bool force : {false, true}) {
         const ToolResult result = Run(force ? std::vector<std::string>{"format", file, "--force"}
                                             : std::vector<std::string>{"format", file});
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err.rfind("quorin-presets: " + file + ": Parse error at line 1, column ", 0), 0u)
             << result.err;
         EXPECT_EQ(ReadFile(file), "{\"schemaVersion\": 0, \"presets\": [");
@@ -288,7 +288,7 @@ TEST_F(ToolTest, ASaveIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
     ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
 
     const ToolResult result = RunTool(m_dir, {"rename", file, "audio_flac", "Audio FLAC (best)"}, asOtherUser);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "quorin-presets: Cannot create a temporary file for " + file +
                               ": Permission denied (the file is left as it was)\n");
     EXPECT_EQ(result.out, "");
@@ -352,7 +352,7 @@ TEST_F(ToolTest, RenameOrCloneToAnIdTheFileHoldsIsRefused) {
     const std::string before = ReadFile(file);
     for (const char* command : {"rename", "clone"}) {
         const ToolResult result = Run({command, file, "audio_flac", "my WEB 720p (smaller)"});
-        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.status, 2) << command;
         EXPECT_EQ(result.err, "quorin-presets: " + file +
                                   ": the name \"my WEB 720p (smaller)\" gives the id "
                                   "user_A5C114B99E63A17169681A39729C79B9, which another preset of the file has; "
@@ -388,9 +388,8 @@ TEST_F(ToolTest, ImportAddsTheNewIdsAndNamesThoseLeftOut) {
                     "\"container\": {\"container\": \"flac\", \"streams\": {}}}]}");
     const ToolResult result = Run({"import", file, kSample});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample +
-                              "\nleft out 1 preset whose id " + file +
-                              " already holds: audio_flac (--replace replaces them)\n");
+    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample + "\n");
+    EXPECT_EQ(result.err, "left out 1 preset whose id " + file + " already holds: audio_flac (--replace replaces them)\n");
     rapidjson::Document presets = ListJson(file);
     ASSERT_EQ(presets.Size(), 14u);
     EXPECT_STREQ(presets[0]["name"].GetString(), "My FLAC");
@@ -408,10 +407,10 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string file = Copy(kSample);
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, other + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
-                              other + ": presets[3]: Not all required nodes are found in current preset\n" + file +
-                              ": imported 2 of the 2 presets of " + other + "\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, other + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
+                              other + ": presets[3]: Not all required nodes are found in current preset\n");
+    EXPECT_EQ(result.out, file + ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
 }
 
@@ -505,13 +504,13 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         std::string message; // part of the one line
     };
     const Case cases[] = {
-        {{"list", Path("missing.json")}, 1, "Cannot open " + Path("missing.json") + ": No such file or directory"},
-        {{"show", kSample, "no_such_id"}, 1, "no preset has the id \"no_such_id\""},
+        {{"list", Path("missing.json")}, 2, "Cannot open " + Path("missing.json") + ": No such file or directory"},
+        {{"show", kSample, "no_such_id"}, 2, "no preset has the id \"no_such_id\""},
         {{"lossless", kSample, "audio_flac", "3", kSources + "/flac_stereo.json"},
-         1,
+         2,
          "preset audio_flac has 1 stream (0); there is no stream 3"},
         {{"lossless", kSample, "audio_flac", "0", Path("malformed_source.json")},
-         1,
+         2,
          Path("malformed_source.json") + ": line 2, column 1: "},
         {{"lossless", kSample, "audio_flac", "first", kSources + "/flac_stereo.json"}, 2, "STREAM"},
         {{"frobnicate", kSample}, 2, "unknown subcommand \"frobnicate\""},

@@ -189,3 +189,52 @@ TEST_F(UnixToolTest, TheManualPageIsMadeFromTheHelpAndReadsWithMan) {
         }
     }
 }
+
+// As diff, cmp and grep: 0 nothing found, 1 a difference or a failed check,
+// 2 trouble, so that "differ" and "could not compare" never look alike.
+TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
+    const std::string missing = m_dir + "/missing.json";
+    const std::string bad = QUORIN_TOOL_DATA_DIR "/two_bad_elements.json";
+    const std::string refused = m_dir + "/refused.json";
+    QuorinTest::WriteFile(refused, "{\"schemaVersion\": 1, \"presets\": []}");
+    const std::string sources = QUORIN_EXAMPLES_DIR "/sources";
+    const std::string mine = m_dir + "/mine.json";
+    fs::copy_file(kSample, mine);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"diff", kSample, kSample}, 0},
+        {{"diff", kSample, "web_h264_720p", "web_h264_1080p"}, 1},
+        {{"diff", kSample, missing}, 2},
+        {{"diff", missing, kSample}, 2},
+        {{"diff", kSample, refused}, 2},
+        {{"diff", kSample, "web_h264_720p", "no_such_id"}, 2},
+        {{"validate", kSample}, 0},
+        {{"validate", bad}, 1},
+        {{"validate", refused}, 1},
+        {{"validate", missing}, 2},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", sources + "/ffv1_1080p.json"}, 0},
+        {{"lossless", kSample, "web_h264_720p", "0", sources + "/h264_1080p.json"}, 1},
+        {{"lossless", kSample, "web_h264_720p", "0", missing}, 2},
+        {{"list", missing}, 2},
+        {{"list", refused}, 2},
+        {{"show", kSample, "no_such_id"}, 2},
+        {{"list"}, 2},
+        {{"rename", refused, "a", "B"}, 2},
+        {{"remove", bad, "good_mp4"}, 2},
+        {{"import", mine, bad}, 0},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run(c.arguments);
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += " " + argument;
+        EXPECT_EQ(result.status, c.status) << line << "\n" << result.err;
+    }
+    const std::string help = Run({"--help"}).out;
+    EXPECT_NE(help.find("Exit status:\n  0  success"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  1  a difference"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  2  trouble"), std::string::npos) << help;
+}
