@@ -82,15 +82,16 @@ TEST(PresetLoadReport, TheSerializerIsReachedFromCreateByCast) {
 TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
     const std::string missing = "Not all required nodes are found in current preset";
     const SkippedPreset expected[] = {
-        {1, true, "noName", missing},
+        {1, true, "noName", missing, {}},
         {3, true, "nullContainer",
          "Quorin::Conf::PresetBadStructure: One or more required tags from (containernameid) not found in initial "
-         "Property"},
-        {4, false, "", missing},
-        {5, false, "", missing},
-        {6, true, "clash", "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)"},
-        {7, true, "deep", "Preset is nested too deeply"},
-        {8, true, std::string("a\0b", 3), missing},
+         "Property",
+         {}},
+        {4, false, "", missing, {}},
+        {5, false, "", missing, {}},
+        {6, true, "clash", "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)", {}},
+        {7, true, "deep", "Preset is nested too deeply", {}},
+        {8, true, std::string("a\0b", 3), missing, {}},
     };
     Presets presets;
     PresetLoadReport report;
@@ -170,4 +171,88 @@ TEST(PresetLoadReport, EachLoadStartsAFreshReport) {
     EXPECT_TRUE(report.skipped.empty());
     LoadReporting("", presets, report);
     EXPECT_FALSE(report.refused);
+}
+
+namespace {
+
+// Elements on several lines, with brackets and quotes inside strings and
+// nested arrays; loaded ones at 0 and 5.
+const std::string kPlacedElements[] = {
+    R"({"id": "a", "name": "[not]", "container": {"s": "}]\"{"}})",
+    "7",
+    R"("x]")",
+    R"({"id": "b", "container": {"l": [[1, [2]], "]"]}})",
+    R"([1, [2, "]"]])",
+    R"({"id": "c", "name": "n", "container": {}})",
+};
+
+std::string PlacedDocument(const std::string& more = "") {
+    const auto& e = kPlacedElements;
+    return "{\"schemaVersion\": 0,\n \"presets\": [\n  " + e[0] + ",\n  " + e[1] + ",  " + e[2] + ",\n    " + e[3] +
+           ",\n  " + e[4] + ", " + e[5] + more + "\n ]\n}";
+}
+
+struct ExpectedPlace {
+    std::size_t element, line, column;
+};
+const ExpectedPlace kLoadedPlaces[] = {{0, 3, 3}, {5, 6, 18}};
+const ExpectedPlace kSkippedPlaces[] = {{1, 4, 3}, {2, 4, 7}, {3, 5, 5}, {4, 6, 3}};
+
+void ExpectPlace(const std::string& text, const Conf::ElementPlace& place, const ExpectedPlace& expected) {
+    const std::string& element = kPlacedElements[expected.element];
+    ASSERT_LE(place.offset, place.end) << expected.element;
+    EXPECT_EQ(text.substr(place.offset, place.end - place.offset), element) << expected.element;
+    EXPECT_EQ(place.line, expected.line) << expected.element;
+    EXPECT_EQ(place.column, expected.column) << expected.element;
+}
+
+void ExpectPlaces(const std::string& text, const PresetLoadReport& report) {
+    ASSERT_EQ(report.loaded.size(), std::size(kLoadedPlaces));
+    for (std::size_t i = 0; i < std::size(kLoadedPlaces); ++i)
+        ExpectPlace(text, report.loaded[i], kLoadedPlaces[i]);
+    ASSERT_GE(report.skipped.size(), std::size(kSkippedPlaces));
+    for (std::size_t i = 0; i < std::size(kSkippedPlaces); ++i) {
+        EXPECT_EQ(report.skipped[i].position, kSkippedPlaces[i].element);
+        ExpectPlace(text, report.skipped[i].place, kSkippedPlaces[i]);
+    }
+    const Conf::ElementPlace& array = report.presetsArray;
+    EXPECT_EQ(text[array.offset], '[');
+    EXPECT_EQ(array.end, text.rfind(']') + 1);
+    EXPECT_EQ(array.line, 2u);
+    EXPECT_EQ(array.column, 13u);
+}
+
+} // namespace
+
+TEST(PresetLoadReport, EachElementComesWithItsPlaceInTheText) {
+    const std::string text = PlacedDocument();
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(text, presets, report);
+    EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(report.skipped.size(), std::size(kSkippedPlaces));
+    ExpectPlaces(text, report);
+}
+
+TEST(PresetLoadReport, PlacesAreTheSameInADocumentTooDeepForTheRecursiveParser) {
+    const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+    const std::string text = PlacedDocument(",\n" + deep);
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(text, presets, report);
+    ExpectPlaces(text, report);
+    ASSERT_EQ(report.skipped.size(), std::size(kSkippedPlaces) + 1);
+    const Conf::ElementPlace& last = report.skipped.back().place;
+    EXPECT_EQ(text.substr(last.offset, last.end - last.offset), deep);
+    EXPECT_EQ(last.line, 7u);
+    EXPECT_EQ(last.column, 1u);
+}
+
+TEST(PresetLoadReport, ARefusedDocumentHasNoPlaces) {
+    Presets presets;
+    PresetLoadReport report;
+    EXPECT_THROW(LoadReporting(PlacedDocument() + "x", presets, report), JsonException);
+    EXPECT_TRUE(report.loaded.empty());
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(report.presetsArray.end, 0u);
 }

@@ -1,10 +1,14 @@
 #include "Conf/Presets/PresetElementsReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <boost/core/demangle.hpp>
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>
 #include <boost/throw_exception.hpp>
 #include <glog/logging.h>
+#include <rapidjson/stream.h>
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonErrors.h"
@@ -71,6 +75,53 @@ PresetElementsReader::PresetElementsReader(int maxDepth, bool explain) : m_maxDe
 
 PresetElementsReader::Element::Element() = default;
 
+void PresetElementsReader::TrackPlaces(const char* text, const rapidjson::StringStream& stream,
+                                       bool takesBracketsLate) {
+    m_text = text;
+    m_stream = &stream;
+    m_takesBracketsLate = takesBracketsLate;
+}
+
+std::size_t PresetElementsReader::Tell() const { return m_stream != nullptr ? m_stream->Tell() : 0; }
+
+// The offset of the bracket whose event is being handled.
+std::size_t PresetElementsReader::BracketOffset() const {
+    return m_takesBracketsLate ? Tell() : Tell() - 1;
+}
+
+// Just past the scalar at `begin`, which the parser has taken. The parser
+// moves its own copy of the stream over a scalar, so the stream cannot tell.
+std::size_t PresetElementsReader::ScalarEnd(std::size_t begin) const {
+    if (m_text == nullptr)
+        return 0;
+    const char* at = m_text + begin;
+    if (*at != '"')
+        return begin + std::strcspn(at, " \t\n\r,]");
+    for (++at; *at != '"'; ++at)
+        at += *at == '\\' ? 1 : 0;
+    return static_cast<std::size_t>(at - m_text) + 1;
+}
+
+// Lines are counted from the last place taken: places come in text order,
+// so the whole text is scanned once at most.
+ElementPlace PresetElementsReader::PlaceAt(std::size_t offset) {
+    ElementPlace place;
+    if (m_text == nullptr)
+        return place;
+    for (const char* at = m_text + m_counted; at < m_text + offset; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(m_text + offset - at)));
+        if (at == nullptr)
+            break;
+        ++m_line;
+        m_lineStart = static_cast<std::size_t>(at - m_text) + 1;
+    }
+    m_counted = offset;
+    place.offset = offset;
+    place.line = m_line;
+    place.column = offset - m_lineStart + 1;
+    return place;
+}
+
 template <class Event>
 void PresetElementsReader::Build(Event event) {
     Element& element = *m_element;
@@ -88,7 +139,10 @@ template <class Event>
 bool PresetElementsReader::Scalar(Event event) {
     if (m_depth == 1) {
         m_element.emplace();
-        Finish();
+        const std::size_t begin =
+            m_text != nullptr ? m_previousEnd + std::strspn(m_text + m_previousEnd, " \t\n\r,") : 0;
+        Begin(begin);
+        Finish(ScalarEnd(begin));
         return true;
     }
     TakeId(nullptr, 0);
@@ -132,6 +186,7 @@ bool PresetElementsReader::StartObject() {
     }
     m_depth = 2;
     Element& element = m_element.emplace();
+    Begin(BracketOffset());
     element.isObject = true;
     element.builder.emplace(element.tree.emplace("root"), "root");
     Build([](PresetTreeBuilder& b) { return b.StartObject(); });
@@ -155,16 +210,19 @@ bool PresetElementsReader::EndObject(rapidjson::SizeType count) {
     --m_depth;
     Build([&](PresetTreeBuilder& b) { return b.EndObject(count); });
     if (m_depth == 1)
-        Finish();
+        Finish(BracketOffset() + 1);
     return true;
 }
 
 bool PresetElementsReader::StartArray() {
     if (m_depth == 0) {
         m_depth = 1; // the "presets" array itself
+        m_presetsArray = PlaceAt(BracketOffset());
+        m_previousEnd = m_presetsArray.offset + 1;
     } else if (m_depth == 1) {
         m_depth = 2;
         m_element.emplace();
+        Begin(BracketOffset());
     } else {
         Descend();
         Build([](PresetTreeBuilder& b) { return b.StartArray(); });
@@ -177,7 +235,9 @@ bool PresetElementsReader::EndArray(rapidjson::SizeType count) {
     if (m_depth >= 2)
         Build([&](PresetTreeBuilder& b) { return b.EndArray(count); });
     else if (m_depth == 1)
-        Finish();
+        Finish(BracketOffset() + 1);
+    else if (m_text != nullptr)
+        m_presetsArray.end = BracketOffset() + 1;
     return true;
 }
 
@@ -201,8 +261,17 @@ void PresetElementsReader::Descend() {
         m_element->tooDeep = true;
 }
 
-void PresetElementsReader::Finish() {
+void PresetElementsReader::Begin(std::size_t offset) {
+    if (m_text != nullptr)
+        m_element->outcome.place = PlaceAt(offset);
+}
+
+void PresetElementsReader::Finish(std::size_t end) {
     Element& element = *m_element;
+    if (m_text != nullptr) {
+        element.outcome.place.end = end;
+        m_previousEnd = end;
+    }
     element.outcome.failure = Refusal(element);
     if (!element.outcome.failure) {
         try {
@@ -236,11 +305,16 @@ std::exception_ptr PresetElementsReader::Refusal(const Element& element) {
 void PresetElementsReader::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
     // A skip that is neither logged nor reported needs no diagnostic text.
     const bool logged = google::GLOG_ERROR >= FLAGS_minloglevel;
+    const bool placed = m_explain && m_text != nullptr;
+    if (placed)
+        report.presetsArray = m_presetsArray;
     result.reserve(result.size() + m_outcomes.size());
     for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
         Outcome& outcome = m_outcomes[i];
         if (outcome.preset) {
             result.push_back(std::move(outcome.preset));
+            if (placed)
+                report.loaded.push_back(outcome.place);
             continue;
         }
         if (!logged && !m_explain)
@@ -250,7 +324,7 @@ void PresetElementsReader::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& r
         } catch (const Quorin::Exception& e) {
             LOG(ERROR) << boost::diagnostic_information(e);
             if (m_explain)
-                report.skipped.push_back({i, outcome.hasId, outcome.id, ReasonOf(e)});
+                report.skipped.push_back({i, outcome.hasId, outcome.id, ReasonOf(e), outcome.place});
         }
     }
     m_outcomes.clear();

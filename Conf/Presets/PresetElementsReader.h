@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
+#include <rapidjson/fwd.h>
 #include <rapidjson/rapidjson.h>
 
 #include "Conf/Presets/IPreset.h"
@@ -44,6 +45,12 @@ public:
     bool StartArray();
     bool EndArray(rapidjson::SizeType count);
 
+    /// Takes the place of each element in `text` from the parser's `stream`
+    /// over it; `takesBracketsLate`: the parser moves past a bracket only
+    /// after its event (as the iterative parser does). Deliver then gives
+    /// the places to the report.
+    void TrackPlaces(const char* text, const rapidjson::StringStream& stream, bool takesBracketsLate);
+
     /// True before the array and after it.
     bool IsOutside() const { return m_depth == 0; }
 
@@ -57,6 +64,7 @@ private:
         std::exception_ptr failure;
         bool hasId = false; // the first "id" member is a string
         std::string id;
+        ElementPlace place;
     };
     // What is known of the element being read; built in place, since the
     // builder refers to the tree beside it.
@@ -78,7 +86,12 @@ private:
     void Build(Event event);
     void TakeId(const char* text, rapidjson::SizeType length);
     void Descend();
-    void Finish();
+    void Begin(std::size_t offset);
+    void Finish(std::size_t end);
+    std::size_t Tell() const;
+    std::size_t BracketOffset() const;
+    std::size_t ScalarEnd(std::size_t begin) const;
+    ElementPlace PlaceAt(std::size_t offset);
     static std::exception_ptr Refusal(const Element& element);
 
     const int m_maxDepth;
@@ -86,6 +99,14 @@ private:
     int m_depth = 0; // 1 inside the array, 2 inside an element, and so on
     std::optional<Element> m_element;
     std::vector<Outcome> m_outcomes;
+
+    // Places, when tracked. Lines are counted once, up to the last place taken.
+    const char* m_text = nullptr;
+    const rapidjson::StringStream* m_stream = nullptr;
+    bool m_takesBracketsLate = false;
+    std::size_t m_previousEnd = 0; // just past the array's '[' or the last element
+    std::size_t m_counted = 0, m_line = 1, m_lineStart = 0;
+    ElementPlace m_presetsArray;
 };
 
 } // namespace Conf

@@ -7,6 +7,14 @@
 namespace Quorin {
 namespace Conf {
 
+/// Where one element (or the "presets" array) stands in the loaded text.
+struct ElementPlace {
+    std::size_t offset = 0; ///< byte offset of its first byte
+    std::size_t end = 0;    ///< byte offset just past its last byte
+    std::size_t line = 0;   ///< 1-based line of its first byte
+    std::size_t column = 0; ///< 1-based column of its first byte, counted in bytes
+};
+
 /// One element of "presets" that a load skipped.
 struct SkippedPreset {
     std::size_t position = 0; ///< index in the "presets" array, from 0
@@ -17,12 +25,15 @@ struct SkippedPreset {
     /// TagKeysNotFound or TagDescription text, or for MethodIsNotApplicable
     /// "<method> on node \"<name>\" (type <n>)". Never the diagnostic dump.
     std::string reason;
+    ElementPlace place; ///< where the element stands in the text
 };
 
 /// What a load skipped and, when the document was refused, why.
 /// PresetSerializerJson::Load with a report fills it; see there.
 struct PresetLoadReport {
     std::vector<SkippedPreset> skipped; ///< in the order of the array
+    std::vector<ElementPlace> loaded;   ///< the place of each preset Load appended, in order
+    ElementPlace presetsArray;          ///< the "presets" array itself ('[' .. ']'), when the frame was read
     bool refused = false;               ///< the document as a whole was refused (Load raised JsonException)
     std::string frameError;             ///< the refusal's TagParseError text
     /// The parser's own message, for a text that does not parse; else empty.

@@ -92,10 +92,13 @@ constexpr int kRecursionLimit = 512;
 // Reads `text` into `elements` and checks the frame of the document,
 // raising as Load does; false when the parser had to stop at `nestingLimit`.
 template <unsigned ParseFlags>
-bool ReadDocument(const char* text, PresetElementsReader& elements, int nestingLimit, PresetLoadReport& report) {
+bool ReadDocument(const char* text, PresetElementsReader& elements, int nestingLimit, PresetLoadReport& report,
+                  bool placed) {
     PresetDocumentReader reader(PresetSerializerJson::SCHEMA_VERSION_KEY, kPresetsKey, elements, nestingLimit);
     rapidjson::Reader parser;
     rapidjson::StringStream stream(text);
+    if (placed)
+        elements.TrackPlaces(text, stream, (ParseFlags & rapidjson::kParseIterativeFlag) != 0);
     const rapidjson::ParseResult parsed = parser.Parse<ParseFlags>(stream, reader);
     if (reader.StoppedDeep())
         return false;
@@ -247,12 +250,12 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
 
     const char* text = reinterpret_cast<const char*>(buffer.get());
     PresetElementsReader elements(MAX_PRESET_DEPTH, explain);
-    if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report)) {
+    if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report, explain)) {
         elements.Deliver(result, report);
         return;
     }
     PresetElementsReader deepElements(MAX_PRESET_DEPTH, explain);
-    ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report);
+    ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report, explain);
     deepElements.Deliver(result, report);
 }
 
