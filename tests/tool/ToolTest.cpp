@@ -463,7 +463,7 @@ TEST_F(ToolTest, DiffMatchesStreamsByIndexAndNamesTheKindsOfValuesThatReadAlike)
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.out, "id: a -> b\n"
                           "container/streams/0 (name): main -> v\n"
-                          "container/streams/0/videoCodec/level: 1 (integer) -> 1 (string)\n"
+                          "container/streams/0/videoCodec/level: 1 (integer) -> 1 (string), only the kind changed\n"
                           "container/streams/1/type: (none) -> audio\n"
                           "container/streams/1/audioCodec/codecId: (none) -> aac\n");
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
 using QuorinTest::RunTool;
@@ -28,6 +29,26 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A preset list element: the three members a preset needs, then `rest`.
+std::string Element(const std::string& id, const std::string& rest = "") {
+    return "{\"id\": \"" + id + "\", \"name\": \"" + id + "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" +
+           (rest.empty() ? "" : ", " + rest) + "}";
+}
+
+std::string Document(const std::vector<std::string>& elements) {
+    std::string text = "{\"schemaVersion\": 0, \"presets\": [";
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        text += (i == 0 ? "\n    " : ",\n    ") + elements[i];
+    return text + "\n]}\n";
+}
+
+rapidjson::Document ParsedJson(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError()) << text;
+    return document;
+}
+
 class UnixToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +59,10 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        QuorinTest::WriteFile(m_dir + "/" + name, text);
+        return m_dir + "/" + name;
+    }
     // A bash script, run with the tool's path as $1.
     ToolResult Bash(const std::string& script) const { return RunTool(m_dir, {}, {"/bin/bash", "-c", script, "bash"}); }
     // What the tool answers the completion for `words`.
@@ -237,4 +262,112 @@ TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
     EXPECT_NE(help.find("Exit status:\n  0  success"), std::string::npos) << help;
     EXPECT_NE(help.find("\n  1  a difference"), std::string::npos) << help;
     EXPECT_NE(help.find("\n  2  trouble"), std::string::npos) << help;
+}
+
+// Six significant digits, as the file has them, hide a change in the
+// seventh; a double and an integer of one value differ only in kind.
+TEST_F(UnixToolTest, DiffShowsTheDigitsThatTellValuesApartAndWhenOnlyTheKindChanged) {
+    struct Case {
+        std::string before; // JSON of the member "v"
+        std::string after;
+        std::string line; // "" when there is no difference
+    };
+    const Case cases[] = {
+        {"1234567.0", "1234568.0", "v: 1234567.0 -> 1234568.0"},
+        {"29.97002997", "29.97", "v: 29.97002997 -> 29.9700"},
+        {"0.1", "0.10000000000000002", "v: 0.100000 -> 0.10000000000000002"},
+        {"2.0", "2", "v: 2.00000 (double) -> 2 (integer), only the kind changed"},
+        {"-0.5e1", "-5", "v: -5.00000 (double) -> -5 (integer), only the kind changed"},
+        {"2.5", "2", "v: 2.50000 -> 2"},
+        {"9007199254740993", "9007199254740992.0", "v: 9007199254740993 -> 9007199254740992.0"},
+        {"\"1\"", "1", "v: 1 (string) -> 1 (integer), only the kind changed"},
+        {"true", "\"true\"", "v: true (boolean) -> true (string), only the kind changed"},
+        {"1e300", "1.0e300", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("doubles.json", Document({Element("a", "\"v\": " + c.before),
+                                                                 Element("b", "\"v\": " + c.after)}));
+        const ToolResult result = Run({"diff", file, "a", "b"});
+        EXPECT_EQ(result.status, 1) << c.before;
+        const std::string expected = "id: a -> b\nname: a -> b\n" + (c.line.empty() ? "" : c.line + "\n");
+        EXPECT_EQ(result.out, expected) << c.before << " -> " << c.after;
+    }
+}
+
+// A new name gives a new id and keeps the old id as base id: one preset
+// renamed, not one removed and one added. A copy keeps its original beside
+// it, so it stays added.
+TEST_F(UnixToolTest, DiffReportsAPresetWhoseBaseIdIsAnIdItLostAsRenamed) {
+    const std::string before = Write("before.json", Document({Element("a", "\"crf\": 23"), Element("b"), Element("c")}));
+    const std::string after = Write("after.json", QuorinTest::ReadFile(before));
+    ASSERT_EQ(Run({"rename", after, "a", "Web small"}).status, 0);
+    ASSERT_EQ(Run({"clone", after, "b", "B copy"}).status, 0);
+    ASSERT_EQ(Run({"remove", after, "c"}).status, 0);
+    // "user_" and the MD5 of "web small", of "b copy".
+    const std::string renamed = "user_30B9C7B0FE7F3053F3062C60DA5553B7";
+    const std::string copy = "user_D1BCB277E21458BD0DCED4186A04A1BB";
+    std::string text = QuorinTest::ReadFile(after);
+    const std::string crf = "\"crf\": 23";
+    text.replace(text.find(crf), crf.size(), "\"crf\": 26");
+    QuorinTest::WriteFile(after, text);
+
+    const ToolResult result = Run({"diff", before, after});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "added: " + copy + " (\"B copy\")\n"
+                          "removed: c (\"c\")\n"
+                          "renamed: a (\"a\") -> " + renamed + " (\"Web small\")\n"
+                          "    crf: 23 -> 26\n");
+}
+
+TEST_F(UnixToolTest, DiffJsonGivesWhatTheTextSaysWithTypedValues) {
+    const std::string before =
+        Write("before.json", Document({Element("a", "\"v\": 2.0, \"tags\": {\"web\": {}}"), Element("gone"),
+                                       Element("old")}));
+    const std::string after = Write(
+        "after.json", Document({Element("a", "\"v\": 2, \"w\": \"x\""), Element("new"),
+                                "{\"id\": \"r\", \"name\": \"R\", \"baseId\": \"old\", "
+                                "\"container\": {\"container\": \"mp4\", \"streams\": {}}}"}));
+    const ToolResult result = Run({"diff", before, after, "--json"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const rapidjson::Document diff = ParsedJson(result.out);
+    ASSERT_TRUE(diff.IsObject()) << result.out;
+    EXPECT_FALSE(diff["same"].GetBool());
+    ASSERT_EQ(diff["added"].Size(), 1u);
+    EXPECT_STREQ(diff["added"][0]["id"].GetString(), "new");
+    ASSERT_EQ(diff["removed"].Size(), 1u);
+    EXPECT_STREQ(diff["removed"][0]["name"].GetString(), "gone");
+    ASSERT_EQ(diff["renamed"].Size(), 1u);
+    EXPECT_STREQ(diff["renamed"][0]["from"]["id"].GetString(), "old");
+    EXPECT_STREQ(diff["renamed"][0]["to"]["id"].GetString(), "r");
+    EXPECT_EQ(diff["renamed"][0]["changes"].Size(), 0u) << "id, base id and name are the rename itself";
+    EXPECT_FALSE(diff["reordered"].GetBool());
+    ASSERT_EQ(diff["changed"].Size(), 1u);
+    const auto& changes = diff["changed"][0]["changes"];
+    ASSERT_EQ(changes.Size(), 3u) << result.out;
+    EXPECT_STREQ(changes[0]["path"].GetString(), "v");
+    EXPECT_TRUE(changes[0]["before"].IsDouble());
+    EXPECT_TRUE(changes[0]["after"].IsInt());
+    EXPECT_STREQ(changes[0]["beforeKind"].GetString(), "double");
+    EXPECT_STREQ(changes[0]["afterKind"].GetString(), "integer");
+    EXPECT_TRUE(changes[0]["onlyKindChanged"].GetBool());
+    EXPECT_STREQ(changes[1]["path"].GetString(), "w");
+    EXPECT_TRUE(changes[1]["before"].IsNull());
+    EXPECT_TRUE(changes[1]["beforeKind"].IsNull());
+    EXPECT_STREQ(changes[1]["after"].GetString(), "x");
+    EXPECT_FALSE(changes[1]["onlyKindChanged"].GetBool());
+    EXPECT_STREQ(changes[2]["path"].GetString(), "tags");
+    ASSERT_EQ(changes[2]["before"].Size(), 1u);
+    EXPECT_STREQ(changes[2]["before"][0].GetString(), "web");
+    EXPECT_EQ(changes[2]["after"].Size(), 0u);
+
+    const ToolResult same = Run({"diff", before, before, "--json"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_TRUE(ParsedJson(same.out)["same"].GetBool()) << same.out;
+    const ToolResult presets = Run({"diff", before, "a", "gone", "--json"});
+    EXPECT_EQ(presets.status, 1);
+    const rapidjson::Document two = ParsedJson(presets.out);
+    ASSERT_TRUE(two.IsObject()) << presets.out;
+    EXPECT_FALSE(two["same"].GetBool());
+    EXPECT_STREQ(two["changes"][0]["path"].GetString(), "id");
+    EXPECT_STREQ(two["changes"][0]["after"].GetString(), "gone");
 }
