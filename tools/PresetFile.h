@@ -31,6 +31,8 @@ public:
 
     const std::string& Path() const { return m_path; }
     const Conf::PresetLoadReport& Report() const { return m_report; }
+    /// The file's bytes as they were read.
+    const std::string& Bytes() const { return m_bytes; }
     Presets& GetPresets() { return m_presets; }
     const Presets& GetPresets() const { return m_presets; }
 

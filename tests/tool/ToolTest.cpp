@@ -209,9 +209,10 @@ TEST_F(ToolTest, ValidateNamesEachSkippedElementByPositionAndReason) {
     const std::string file = Copy(kData + "/two_bad_elements.json");
     const ToolResult result = Run({"validate", file});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, file + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
-                              file + ": presets[3]: Not all required nodes are found in current preset\n" + file +
-                              ": 2 presets loaded, 2 skipped\n");
+    EXPECT_EQ(result.out, file + ": presets[1] (line 5, column 9): \"name\" is missing\n" + file +
+                              ": presets[3] (line 7, column 9): a preset must be an object, found text \"a string "
+                              "where a preset belongs\"\n" +
+                              file + ": 2 presets loaded, 2 skipped\n");
     EXPECT_EQ(result.err, "");
 }
 
