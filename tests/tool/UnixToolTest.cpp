@@ -371,3 +371,124 @@ TEST_F(UnixToolTest, DiffJsonGivesWhatTheTextSaysWithTypedValues) {
     EXPECT_STREQ(two["changes"][0]["path"].GetString(), "id");
     EXPECT_STREQ(two["changes"][0]["after"].GetString(), "gone");
 }
+
+TEST_F(UnixToolTest, ValidateSaysWhatIsWrongWithEachSkippedElementAtItsPlace) {
+    const std::string file = Write("skipped.json", "{\n"
+                                                   "    \"schemaVersion\": 0,\n"
+                                                   "    \"presets\": [\n"
+                                                   "        {\"id\": \"a\", \"name\": 5, \"container\": {}},\n"
+                                                   "        {\"name\": \"b\", \"container\": {}},\n"
+                                                   "        [\"not\", \"a\", \"preset\"],\n"
+                                                   "        {\"id\": \"d\", \"name\": null, \"container\": {}},\n"
+                                                   "      {\"id\": {\"x\": 1}, \"name\": \"e\", \"container\": {}},\n"
+                                                   "        {\"id\": \"f\", \"name\": \"f\"}\n"
+                                                   "    ]\n"
+                                                   "}\n");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, file + ": presets[0] (line 4, column 9): \"name\" must be text, found a number\n" + file +
+                              ": presets[1] (line 5, column 9): \"id\" is missing\n" + file +
+                              ": presets[2] (line 6, column 9): a preset must be an object, found an array\n" + file +
+                              ": presets[3] (line 7, column 9): \"name\" must be text, found null\n" + file +
+                              ": presets[4] (line 8, column 7): \"id\" must be text, found an object\n" + file +
+                              ": presets[5] (line 9, column 9): \"container\" is missing\n" + file +
+                              ": 0 presets loaded, 6 skipped\n");
+
+    const ToolResult verbose = Run({"validate", file, "--verbose"});
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_EQ(Lines(verbose.out).front(), file + ": presets[0] (line 4, column 9): \"name\" must be text, found a "
+                                                 "number (the library: Not all required nodes are found in current "
+                                                 "preset)");
+}
+
+TEST_F(UnixToolTest, ValidateWarnsOfWhatLoadsButIsAlmostAlwaysAMistake) {
+    const std::string file = QUORIN_TOOL_DATA_DIR "/lint_warnings.json";
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1) << "warnings count as findings";
+    const std::string warning = file + ": presets[";
+    EXPECT_EQ(result.out,
+              warning + "0] (line 11, column 33): warning: the stream \"video\" has the type \"Video\", which is none "
+                        "of \"video\", \"audio\", \"subtitlesVideo\", \"subtitlesText\"\n" +
+                  warning + "0] (line 12, column 25): warning: the key \"videocodec\" is not one the library reads; "
+                            "did you mean \"videoCodec\"?\n" +
+                  warning + "0] (line 16, column 21): warning: the stream \"audio\" has no \"type\"\n" + warning +
+                  "0] (line 18, column 29): warning: the key \"codecID\" is not one the library reads; did you mean "
+                  "\"codecId\"?\n" +
+                  warning + "1] (line 24, column 9): warning: the id \"web\" is also the id of presets[0] (line 4, "
+                            "column 9); edits and lookups take the first of them\n" +
+                  warning + "1] (line 28, column 30): warning: the container \"mp5\" is not one that the "
+                            "configuration library knows\n" +
+                  warning + "1] (line 31, column 13): warning: the key \"Tags\" is not one the library reads; did "
+                            "you mean \"tags\"?\n" +
+                  file + ": 2 presets loaded, none skipped, 7 warnings\n");
+}
+
+// What the library takes without a word, or refuses with words that do not
+// say why, as a file on disk.
+TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf8) {
+    const std::string valid = Document({Element("a")});
+    struct Case {
+        std::string text;
+        std::string lines; // after "<file>: " on each line
+    };
+    const Case cases[] = {
+        {"",
+         "warning: the file is empty: the library loads it as a list of no presets, but an empty file is nearly "
+         "always a truncated one\n|0 presets loaded, none skipped, 1 warning\n"},
+        {"\xEF\xBB\xBF" + valid,
+         "line 1, column 1: the file starts with a byte-order mark (EF BB BF), which the library does not read: save "
+         "it as UTF-8 without one\n|refused as a whole, no preset loaded\n"},
+        {Document({Element("a", "\"comment\": \"caf\xE9 \xFF\xFE\", \"note\": \"\xC3\xA9t\xC3\xA9\""), Element("b")}),
+         "line 2, column 95: warning: bytes that are not valid UTF-8, which the library keeps as they are\n"
+         "|2 presets loaded, none skipped, 1 warning\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("file.json", c.text);
+        const ToolResult result = Run({"validate", file});
+        EXPECT_EQ(result.status, 1) << c.lines;
+        std::string expected = file + ": " + c.lines;
+        expected.replace(expected.find('|'), 1, file + ": ");
+        EXPECT_EQ(result.out, expected);
+    }
+}
+
+TEST_F(UnixToolTest, ValidateJsonGivesEachFindingWithItsPlace) {
+    const ToolResult result = Run({"validate", QUORIN_TOOL_DATA_DIR "/two_bad_elements.json", "--json"});
+    EXPECT_EQ(result.status, 1);
+    const rapidjson::Document report = ParsedJson(result.out);
+    ASSERT_TRUE(report.IsObject()) << result.out;
+    EXPECT_FALSE(report["refused"].GetBool());
+    EXPECT_EQ(report["loaded"].GetUint(), 2u);
+    EXPECT_EQ(report["skipped"].GetUint(), 2u);
+    EXPECT_EQ(report["warnings"].GetUint(), 0u);
+    ASSERT_EQ(report["problems"].Size(), 2u);
+    const auto& first = report["problems"][0];
+    EXPECT_STREQ(first["severity"].GetString(), "error");
+    EXPECT_EQ(first["line"].GetUint(), 5u);
+    EXPECT_EQ(first["column"].GetUint(), 9u);
+    EXPECT_EQ(first["element"].GetUint(), 1u);
+    EXPECT_STREQ(first["message"].GetString(), "\"name\" is missing");
+    EXPECT_STREQ(first["libraryMessage"].GetString(), "Not all required nodes are found in current preset");
+
+    const ToolResult warnings = Run({"validate", QUORIN_TOOL_DATA_DIR "/lint_warnings.json", "--json"});
+    const rapidjson::Document linted = ParsedJson(warnings.out);
+    ASSERT_TRUE(linted.IsObject()) << warnings.out;
+    EXPECT_EQ(linted["warnings"].GetUint(), 7u);
+    EXPECT_STREQ(linted["problems"][4]["severity"].GetString(), "warning");
+    EXPECT_EQ(linted["problems"][4]["element"].GetUint(), 1u);
+    EXPECT_FALSE(linted["problems"][4].HasMember("libraryMessage"));
+
+    const std::string broken = Write("broken.json", "{\"schemaVersion\": 0,\n \"presets\": [}");
+    const ToolResult refused = Run({"validate", broken, "--json"});
+    EXPECT_EQ(refused.status, 1);
+    const rapidjson::Document whole = ParsedJson(refused.out);
+    ASSERT_TRUE(whole.IsObject()) << refused.out;
+    EXPECT_TRUE(whole["refused"].GetBool());
+    ASSERT_EQ(whole["problems"].Size(), 1u);
+    EXPECT_EQ(whole["problems"][0]["line"].GetUint(), 2u);
+    EXPECT_TRUE(whole["problems"][0]["element"].IsNull());
+    EXPECT_EQ(std::string(whole["problems"][0]["message"].GetString()).rfind("Parse error at line 2, column ", 0), 0u);
+
+    EXPECT_EQ(Run({"validate", kSample, "--json"}).status, 0);
+}
