@@ -31,6 +31,7 @@ struct FormatOptions {
     std::string file;
     std::string output;
     bool force = false;
+    bool check = false;
 };
 
 struct ImportOptions {
@@ -95,8 +96,20 @@ std::string Clone(const EditOptions& options, PresetFile& file, std::size_t inde
     return "cloned " + options.id + " as " + IdOf(*copy) + " (\"" + options.name + "\")";
 }
 
+// As gofmt -l: the name of a file that a format would change, and nothing
+// changed; a file whose load skipped elements is not in the layout either.
+int CheckFormat(const PresetFile& file) {
+    file.RequireLoaded();
+    const bool formatted = file.Report().skipped.empty() && file.Text() == file.Bytes();
+    if (!formatted)
+        std::cout << file.Path() << '\n';
+    return formatted ? 0 : 1;
+}
+
 int RunFormat(const FormatOptions& options) {
     const PresetFile file = PresetFile::Read(options.file);
+    if (options.check)
+        return CheckFormat(file);
     file.RequireComplete(options.force);
     const std::string& target = options.output.empty() ? options.file : options.output;
     if (file.Save(target))
@@ -205,9 +218,13 @@ void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
     format->add_option("FILE", options->file, "Preset list file")->required();
-    format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
+    CLI::Option* output = format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
+    format->add_flag("--check", options->check,
+                     "Change nothing; print FILE and exit 1 when it is not in the library's layout")
+        ->excludes(output);
     format->add_flag("--force", options->force, kForceHelp);
     format->footer("Examples:\n  quorin-presets format my-presets.json\n"
+                   "  quorin-presets format --check my-presets.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json");
     format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
 }

@@ -31,7 +31,8 @@ const char* const kFooter =
     "\n"
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
-    "  1  a difference (diff), a check that failed (validate found a problem, lossless said no)\n"
+    "  1  a difference (diff), a check that failed (validate found a problem, lossless said no,\n"
+    "     format --check would change the file)\n"
     "  2  trouble: a usage error, a file that cannot be read or written, a document refused as a whole";
 
 // The library logs its loads through glog; a person sees those lines only

@@ -492,3 +492,31 @@ TEST_F(UnixToolTest, ValidateJsonGivesEachFindingWithItsPlace) {
 
     EXPECT_EQ(Run({"validate", kSample, "--json"}).status, 0);
 }
+
+// As gofmt -l: the name of a file a format would change, and nothing changed.
+TEST_F(UnixToolTest, FormatCheckNamesAFileNotInTheLibrarysLayoutAndChangesNothing) {
+    struct Case {
+        std::string source;
+        int status;
+        bool named;
+    };
+    const Case cases[] = {
+        {kSample, 0, false},
+        {QUORIN_TOOL_DATA_DIR "/hand_edited.json", 1, true},
+        {QUORIN_TOOL_DATA_DIR "/two_bad_elements.json", 1, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = m_dir + "/check.json";
+        fs::copy_file(c.source, file, fs::copy_options::overwrite_existing);
+        const auto written = fs::last_write_time(file);
+        const ToolResult result = Run({"format", "--check", file});
+        EXPECT_EQ(result.status, c.status) << c.source << "\n" << result.err;
+        EXPECT_EQ(result.out, c.named ? file + "\n" : "") << c.source;
+        EXPECT_EQ(QuorinTest::ReadFile(file), QuorinTest::ReadFile(c.source)) << c.source;
+        EXPECT_EQ(fs::last_write_time(file), written) << c.source;
+    }
+    const std::string broken = Write("broken.json", "{\"schemaVersion\": 0, \"presets\": [");
+    EXPECT_EQ(Run({"format", "--check", broken}).status, 2);
+    EXPECT_EQ(Run({"format", "--check", kSample, "-o", m_dir + "/out.json"}).status, 2);
+    EXPECT_FALSE(fs::exists(m_dir + "/out.json"));
+}
