@@ -129,8 +129,8 @@ void PrintJson(const ValidateOptions& options, const PresetFile& file, const std
 
 int RunValidate(const ValidateOptions& options) {
     const PresetFile file = PresetFile::Read(options.file);
-    const std::vector<LintFinding> findings = file.Report().refused ? std::vector<LintFinding>{Refusal(file)}
-                                                                    : LintPresetList(file.Bytes(), file.Report());
+    const std::vector<LintFinding> findings =
+        file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file.Bytes(), file.Report());
     if (options.json)
         PrintJson(options, file, findings);
     else
@@ -142,7 +142,8 @@ int RunValidate(const ValidateOptions& options) {
 
 void AddValidateCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<ValidateOptions>();
-    CLI::App* validate = app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
+    CLI::App* validate =
+        app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
     validate->add_option("FILE", options->file, "Preset list file")->required();
     validate->add_flag("--json", options->json, "Print the findings as one JSON object");
     validate->footer(

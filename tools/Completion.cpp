@@ -14,11 +14,14 @@ namespace {
 
 bool IsOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
-bool StartsWith(const std::string& word, const std::string& prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& word, const std::string& prefix) {
+    return word.compare(0, prefix.size(), prefix) == 0;
+}
 
 // A word that a terminal or the completion's one-a-line answer would mangle.
 bool IsPrintable(const std::string& word) {
-    return std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::none_of(word.begin(), word.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 std::vector<std::string> OptionNames(const CLI::App& command) {
@@ -108,7 +111,8 @@ Completions CompleteCommand(const CLI::App& app, const CLI::App& command, const 
 }
 
 Completions Unfiltered(const CLI::App& app, const std::vector<std::string>& words) {
-    const auto command = std::find_if(words.begin(), words.end() - 1, [](const std::string& w) { return !IsOption(w); });
+    const auto command =
+        std::find_if(words.begin(), words.end() - 1, [](const std::string& w) { return !IsOption(w); });
     if (command == words.end() - 1)
         return {false, IsOption(words.back()) ? OptionNames(app) : CommandNames(app)};
     const std::vector<std::string> names = CommandNames(app);

@@ -10,8 +10,8 @@ namespace Tool {
 
 /// What may stand in the place being completed.
 struct Completions {
-    bool files = false;              ///< file names may stand there too
-    std::vector<std::string> words;  ///< subcommands, options, ids or tags
+    bool files = false;             ///< file names may stand there too
+    std::vector<std::string> words; ///< subcommands, options, ids or tags
 };
 
 /// The completions of the last of `words`, the words of a command line after

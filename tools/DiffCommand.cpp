@@ -170,7 +170,8 @@ void PrintChanges(const PresetChanges& changes, const std::string& indent) {
     for (const Difference& difference : changes.settings)
         std::cout << indent << DifferenceText(difference) << '\n';
     if (changes.tagsDiffer)
-        std::cout << indent << "tags: " << TagsText(changes.tagsBefore) << " -> " << TagsText(changes.tagsAfter) << '\n';
+        std::cout << indent << "tags: " << TagsText(changes.tagsBefore) << " -> " << TagsText(changes.tagsAfter)
+                  << '\n';
 }
 
 void PrintFileChanges(const FileChanges& changes) {

@@ -1,5 +1,6 @@
 #include "tools/HelpCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -46,7 +47,8 @@ std::string WithPrompts(const std::string& text) {
     for (std::size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
         const std::string line = text.substr(start, end - start + 1);
         const std::size_t indent = line.find_first_not_of(' ');
-        const bool example = indent != 0 && indent != std::string::npos && line.compare(indent, 15, "quorin-presets ") == 0;
+        const bool example =
+            indent != 0 && indent != std::string::npos && line.compare(indent, 15, "quorin-presets ") == 0;
         result += example ? line.substr(0, indent) + "$ " + line.substr(indent) : line;
     }
     return result + text.substr(start);
@@ -66,8 +68,7 @@ int RunHelp(const CLI::App& app, const HelpOptions& options) {
     }
     const std::vector<std::string> names = CommandNames(app);
     if (std::find(names.begin(), names.end(), options.command) == names.end())
-        throw ToolError(UnknownCommandText(app, options.command) + " (see 'quorin-presets --help')",
-                        ToolError::USAGE);
+        throw ToolError(UnknownCommandText(app, options.command) + " (see 'quorin-presets --help')", ToolError::USAGE);
     std::cout << CommandHelp(app, options.command);
     return 0;
 }
@@ -78,7 +79,8 @@ void AddHelpCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<HelpOptions>();
     CLI::App* help = app.add_subcommand("help", "Show the help of quorin-presets or of one subcommand");
     help->add_option("COMMAND", options->command, "The subcommand to explain");
-    help->add_flag("--all", options->all, "Follow the help of quorin-presets with that of every subcommand, as the manual page has it");
+    help->add_flag("--all", options->all,
+                   "Follow the help of quorin-presets with that of every subcommand, as the manual page has it");
     help->footer("Examples:\n  quorin-presets help diff\n  quorin-presets help --all");
     help->callback([options, &app, &action] { action = [options, &app] { return RunHelp(app, *options); }; });
 }

@@ -27,15 +27,31 @@ const char* const kTagsKey = "tags";
 
 // The member names that the library and the host's libraries read.
 const std::vector<std::string>& KnownKeys() {
-    static const std::vector<std::string> keys = {
-        IPreset::KEY_ID, IPreset::KEY_NAME, IPreset::KEY_BASE_ID, IPreset::KEY_STREAMS, IPreset::KEY_TYPE_ID,
-        IPreset::KEY_FILTER_AUDIO_CODEC, IPreset::KEY_FILTER_VIDEO_CODEC, IPreset::LOSSLESS_CHECK_CODEC_ID_LIST,
-        IFormatFile::TAG_CONTAINER, Conf::IFormatCodec::TAG_CODEC_ID, Conf::IFormatCodec::TAG_BITRATE_MODE,
-        Conf::IFormatCodec::TAG_MULTIPASS_ENCODING, Conf::IFormatCodecAudio::TAG_SAMPLE_RATE,
-        Conf::IFormatCodecAudio::TAG_LAYOUT, Conf::IFormatCodecVideo::TAG_WIDTH, Conf::IFormatCodecVideo::TAG_HEIGHT,
-        Conf::IFormatCodecVideo::TAG_FPS, Proc::IFilterResample::CLASS_ID, Proc::IResample::CLASS_ID,
-        Proc::IFilterResize::CLASS_ID, Proc::IResize::CLASS_ID, Proc::IResize::MODE, Proc::IResize::FRAME_SIZE_MODE,
-        Proc::SettingsFilterFrameRate::CLASS_ID, kTagsKey};
+    static const std::vector<std::string> keys = {IPreset::KEY_ID,
+                                                  IPreset::KEY_NAME,
+                                                  IPreset::KEY_BASE_ID,
+                                                  IPreset::KEY_STREAMS,
+                                                  IPreset::KEY_TYPE_ID,
+                                                  IPreset::KEY_FILTER_AUDIO_CODEC,
+                                                  IPreset::KEY_FILTER_VIDEO_CODEC,
+                                                  IPreset::LOSSLESS_CHECK_CODEC_ID_LIST,
+                                                  IFormatFile::TAG_CONTAINER,
+                                                  Conf::IFormatCodec::TAG_CODEC_ID,
+                                                  Conf::IFormatCodec::TAG_BITRATE_MODE,
+                                                  Conf::IFormatCodec::TAG_MULTIPASS_ENCODING,
+                                                  Conf::IFormatCodecAudio::TAG_SAMPLE_RATE,
+                                                  Conf::IFormatCodecAudio::TAG_LAYOUT,
+                                                  Conf::IFormatCodecVideo::TAG_WIDTH,
+                                                  Conf::IFormatCodecVideo::TAG_HEIGHT,
+                                                  Conf::IFormatCodecVideo::TAG_FPS,
+                                                  Proc::IFilterResample::CLASS_ID,
+                                                  Proc::IResample::CLASS_ID,
+                                                  Proc::IFilterResize::CLASS_ID,
+                                                  Proc::IResize::CLASS_ID,
+                                                  Proc::IResize::MODE,
+                                                  Proc::IResize::FRAME_SIZE_MODE,
+                                                  Proc::SettingsFilterFrameRate::CLASS_ID,
+                                                  kTagsKey};
     return keys;
 }
 
@@ -93,7 +109,9 @@ const PlacedMember* KeptMember(const PlacedValue& object, const std::string& nam
 
 // 0 when the bytes at `i` do not start a valid UTF-8 sequence, else its length.
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) -> unsigned { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U; };
+    const auto byte = [&](std::size_t k) -> unsigned {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U;
+    };
     const auto next = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
         return byte(k) >= low && byte(k) <= high;
     };
@@ -238,9 +256,9 @@ void PresetLint::CheckId(const PlacedValue& element) {
     if (added)
         return;
     const LintFinding place = At(first->second.second);
-    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of presets[" +
-                     std::to_string(first->second.first) + "] (line " + std::to_string(place.line) + ", column " +
-                     std::to_string(place.column) + "); edits and lookups take the first of them");
+    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of presets[" + std::to_string(first->second.first) +
+                "] (line " + std::to_string(place.line) + ", column " + std::to_string(place.column) +
+                "); edits and lookups take the first of them");
 }
 
 void PresetLint::CheckContainer(const PlacedValue& element) {
@@ -248,19 +266,19 @@ void PresetLint::CheckContainer(const PlacedValue& element) {
     if (container == nullptr)
         return;
     if (container->value.kind != Kind::Object) {
-        Warn(container->value.offset, Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " +
-                                          Found(&container->value));
+        Warn(container->value.offset,
+             Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
         return;
     }
     const PlacedMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
     if (name == nullptr)
         Warn(container->value.offset, "the container names no format: it has no " + Quoted(IFormatFile::TAG_CONTAINER));
     else if (name->value.kind != Kind::String)
-        Warn(name->value.offset, "the container's " + Quoted(IFormatFile::TAG_CONTAINER) + " must be text, found " +
-                                     Found(&name->value));
+        Warn(name->value.offset,
+             "the container's " + Quoted(IFormatFile::TAG_CONTAINER) + " must be text, found " + Found(&name->value));
     else if (Conf::GetDefaultFileExtensionForContainer(name->value.text).empty())
-        Warn(name->value.offset, "the container " + Quoted(name->value.text) +
-                                     " is not one that the configuration library knows");
+        Warn(name->value.offset,
+             "the container " + Quoted(name->value.text) + " is not one that the configuration library knows");
     if (const PlacedMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
         CheckStreams(streams->value);
 }
@@ -285,10 +303,11 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
     if (type == nullptr)
         Warn(stream.offset, name + " has no " + Quoted(IPreset::KEY_TYPE_ID));
     else if (type->value.kind != Kind::String || std::find(types.begin(), types.end(), type->value.text) == types.end())
-        Warn(type->value.offset, name + " has the type " +
-                                     (type->value.kind == Kind::String ? Quoted(type->value.text) : Found(&type->value)) +
-                                     ", which is none of \"" +
-                                     types[0] + "\", \"" + types[1] + "\", \"" + types[2] + "\", \"" + types[3] + "\"");
+        Warn(type->value.offset,
+             name + " has the type " +
+                 (type->value.kind == Kind::String ? Quoted(type->value.text) : Found(&type->value)) +
+                 ", which is none of \"" + types[0] + "\", \"" + types[1] + "\", \"" + types[2] + "\", \"" + types[3] +
+                 "\"");
 }
 
 // Names that the library would read but for their case. Tag names and

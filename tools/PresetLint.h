@@ -12,10 +12,10 @@ namespace Tool {
 
 /// One thing that validate reports.
 struct LintFinding {
-    std::size_t offset = 0; ///< where it stands in the file; findings are given in this order
-    std::size_t line = 0;   ///< 1-based; 0 for the file as a whole
-    std::size_t column = 0; ///< 1-based, counted in bytes
-    bool warning = false;   ///< loads, but is almost always a mistake; else an element the load skipped
+    std::size_t offset = 0;             ///< where it stands in the file; findings are given in this order
+    std::size_t line = 0;               ///< 1-based; 0 for the file as a whole
+    std::size_t column = 0;             ///< 1-based, counted in bytes
+    bool warning = false;               ///< loads, but is almost always a mistake; else an element the load skipped
     std::optional<std::size_t> element; ///< its index in "presets"
     std::string message;                ///< in people's words: "\"name\" must be text, found a number"
     std::string libraryMessage;         ///< for a skipped element, the load's own reason

@@ -92,8 +92,8 @@ void TreeDiff::CompareByIndex(const Core::Property* a, const Core::Property* b, 
 // Streams matched by index may carry different names in the two trees.
 void TreeDiff::CompareNames(const Core::Property* a, const Core::Property* b, const std::string& path) {
     if (a != nullptr && b != nullptr && a->GetName() != b->GetName())
-        m_differences.push_back({path + " (name)", Core::Property("name", a->GetName()),
-                                 Core::Property("name", b->GetName())});
+        m_differences.push_back(
+            {path + " (name)", Core::Property("name", a->GetName()), Core::Property("name", b->GetName())});
 }
 
 std::optional<Core::Property> Copy(const Core::Property* node) {

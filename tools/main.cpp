@@ -8,9 +8,9 @@
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/ErrorText.h"
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
-#include "tools/ErrorText.h"
 #include "tools/ToolError.h"
 #include "tools/ViewCommands.h"
 

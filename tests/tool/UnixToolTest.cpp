@@ -31,8 +31,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // A preset list element: the three members a preset needs, then `rest`.
 std::string Element(const std::string& id, const std::string& rest = "") {
-    return "{\"id\": \"" + id + "\", \"name\": \"" + id + "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" +
-           (rest.empty() ? "" : ", " + rest) + "}";
+    return "{\"id\": \"" + id + "\", \"name\": \"" + id +
+           "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" + (rest.empty() ? "" : ", " + rest) + "}";
 }
 
 std::string Document(const std::vector<std::string>& elements) {
@@ -101,8 +101,8 @@ TEST_F(UnixToolTest, HelpOfACommandIsItsOwnHelpAndHelpAloneIsTheTools) {
 TEST_F(UnixToolTest, HelpAllFollowsTheToolsHelpWithEveryCommands) {
     const ToolResult all = Run({"help", "--all"});
     EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(all.out.rfind("Lists, checks and edits preset list files.\nUsage: quorin-presets [OPTIONS] SUBCOMMAND", 0),
-              0u)
+    EXPECT_EQ(
+        all.out.rfind("Lists, checks and edits preset list files.\nUsage: quorin-presets [OPTIONS] SUBCOMMAND", 0), 0u)
         << all.out;
     for (const std::string& command : kCommands) {
         EXPECT_NE(all.out.find("\nCommand " + command + ":\n  "), std::string::npos) << command;
@@ -120,7 +120,7 @@ TEST_F(UnixToolTest, AMistypedCommandIsRefusedWithTheNearestOne) {
         std::string suggestion; // "" when nothing is near enough
     };
     const Case cases[] = {
-        {"lsit", "list"},     {"valdiate", "validate"}, {"shwo", "show"}, {"dif", "diff"},
+        {"lsit", "list"},     {"valdiate", "validate"}, {"shwo", "show"},   {"dif", "diff"},
         {"improt", "import"}, {"losless", "lossless"},  {"frobnicate", ""}, {"x", ""},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,9 @@ TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
                                "reply() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _quorin_presets;"
                                " echo \"${COMPREPLY[*]}\"; }\n"
                                "reply quorin-presets va\n"
-                               "reply quorin-presets show '" + kSample + "' audio_\n"
+                               "reply quorin-presets show '" +
+                               kSample +
+                               "' audio_\n"
                                "reply quorin-presets validate mi\n";
     const ToolResult result = Bash(script);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -285,8 +287,8 @@ TEST_F(UnixToolTest, DiffShowsTheDigitsThatTellValuesApartAndWhenOnlyTheKindChan
         {"1e300", "1.0e300", ""},
     };
     for (const Case& c : cases) {
-        const std::string file = Write("doubles.json", Document({Element("a", "\"v\": " + c.before),
-                                                                 Element("b", "\"v\": " + c.after)}));
+        const std::string file =
+            Write("doubles.json", Document({Element("a", "\"v\": " + c.before), Element("b", "\"v\": " + c.after)}));
         const ToolResult result = Run({"diff", file, "a", "b"});
         EXPECT_EQ(result.status, 1) << c.before;
         const std::string expected = "id: a -> b\nname: a -> b\n" + (c.line.empty() ? "" : c.line + "\n");
@@ -298,7 +300,8 @@ TEST_F(UnixToolTest, DiffShowsTheDigitsThatTellValuesApartAndWhenOnlyTheKindChan
 // renamed, not one removed and one added. A copy keeps its original beside
 // it, so it stays added.
 TEST_F(UnixToolTest, DiffReportsAPresetWhoseBaseIdIsAnIdItLostAsRenamed) {
-    const std::string before = Write("before.json", Document({Element("a", "\"crf\": 23"), Element("b"), Element("c")}));
+    const std::string before =
+        Write("before.json", Document({Element("a", "\"crf\": 23"), Element("b"), Element("c")}));
     const std::string after = Write("after.json", QuorinTest::ReadFile(before));
     ASSERT_EQ(Run({"rename", after, "a", "Web small"}).status, 0);
     ASSERT_EQ(Run({"clone", after, "b", "B copy"}).status, 0);
@@ -313,20 +316,23 @@ TEST_F(UnixToolTest, DiffReportsAPresetWhoseBaseIdIsAnIdItLostAsRenamed) {
 
     const ToolResult result = Run({"diff", before, after});
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.out, "added: " + copy + " (\"B copy\")\n"
-                          "removed: c (\"c\")\n"
-                          "renamed: a (\"a\") -> " + renamed + " (\"Web small\")\n"
-                          "    crf: 23 -> 26\n");
+    EXPECT_EQ(result.out, "added: " + copy +
+                              " (\"B copy\")\n"
+                              "removed: c (\"c\")\n"
+                              "renamed: a (\"a\") -> " +
+                              renamed +
+                              " (\"Web small\")\n"
+                              "    crf: 23 -> 26\n");
 }
 
 TEST_F(UnixToolTest, DiffJsonGivesWhatTheTextSaysWithTypedValues) {
     const std::string before =
-        Write("before.json", Document({Element("a", "\"v\": 2.0, \"tags\": {\"web\": {}}"), Element("gone"),
-                                       Element("old")}));
-    const std::string after = Write(
-        "after.json", Document({Element("a", "\"v\": 2, \"w\": \"x\""), Element("new"),
-                                "{\"id\": \"r\", \"name\": \"R\", \"baseId\": \"old\", "
-                                "\"container\": {\"container\": \"mp4\", \"streams\": {}}}"}));
+        Write("before.json",
+              Document({Element("a", "\"v\": 2.0, \"tags\": {\"web\": {}}"), Element("gone"), Element("old")}));
+    const std::string after =
+        Write("after.json", Document({Element("a", "\"v\": 2, \"w\": \"x\""), Element("new"),
+                                      "{\"id\": \"r\", \"name\": \"R\", \"baseId\": \"old\", "
+                                      "\"container\": {\"container\": \"mp4\", \"streams\": {}}}"}));
     const ToolResult result = Run({"diff", before, after, "--json"});
     EXPECT_EQ(result.status, 1) << result.err;
     const rapidjson::Document diff = ParsedJson(result.out);
@@ -408,19 +414,24 @@ TEST_F(UnixToolTest, ValidateWarnsOfWhatLoadsButIsAlmostAlwaysAMistake) {
     EXPECT_EQ(result.status, 1) << "warnings count as findings";
     const std::string warning = file + ": presets[";
     EXPECT_EQ(result.out,
-              warning + "0] (line 11, column 33): warning: the stream \"video\" has the type \"Video\", which is none "
-                        "of \"video\", \"audio\", \"subtitlesVideo\", \"subtitlesText\"\n" +
-                  warning + "0] (line 12, column 25): warning: the key \"videocodec\" is not one the library reads; "
-                            "did you mean \"videoCodec\"?\n" +
+              warning +
+                  "0] (line 11, column 33): warning: the stream \"video\" has the type \"Video\", which is none "
+                  "of \"video\", \"audio\", \"subtitlesVideo\", \"subtitlesText\"\n" +
+                  warning +
+                  "0] (line 12, column 25): warning: the key \"videocodec\" is not one the library reads; "
+                  "did you mean \"videoCodec\"?\n" +
                   warning + "0] (line 16, column 21): warning: the stream \"audio\" has no \"type\"\n" + warning +
                   "0] (line 18, column 29): warning: the key \"codecID\" is not one the library reads; did you mean "
                   "\"codecId\"?\n" +
-                  warning + "1] (line 24, column 9): warning: the id \"web\" is also the id of presets[0] (line 4, "
-                            "column 9); edits and lookups take the first of them\n" +
-                  warning + "1] (line 28, column 30): warning: the container \"mp5\" is not one that the "
-                            "configuration library knows\n" +
-                  warning + "1] (line 31, column 13): warning: the key \"Tags\" is not one the library reads; did "
-                            "you mean \"tags\"?\n" +
+                  warning +
+                  "1] (line 24, column 9): warning: the id \"web\" is also the id of presets[0] (line 4, "
+                  "column 9); edits and lookups take the first of them\n" +
+                  warning +
+                  "1] (line 28, column 30): warning: the container \"mp5\" is not one that the "
+                  "configuration library knows\n" +
+                  warning +
+                  "1] (line 31, column 13): warning: the key \"Tags\" is not one the library reads; did "
+                  "you mean \"tags\"?\n" +
                   file + ": 2 presets loaded, none skipped, 7 warnings\n");
 }
 
@@ -433,9 +444,8 @@ TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf
         std::string lines; // after "<file>: " on each line
     };
     const Case cases[] = {
-        {"",
-         "warning: the file is empty: the library loads it as a list of no presets, but an empty file is nearly "
-         "always a truncated one\n|0 presets loaded, none skipped, 1 warning\n"},
+        {"", "warning: the file is empty: the library loads it as a list of no presets, but an empty file is nearly "
+             "always a truncated one\n|0 presets loaded, none skipped, 1 warning\n"},
         {"\xEF\xBB\xBF" + valid,
          "line 1, column 1: the file starts with a byte-order mark (EF BB BF), which the library does not read: save "
          "it as UTF-8 without one\n|refused as a whole, no preset loaded\n"},
