@@ -183,13 +183,18 @@ TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
                                "reply quorin-presets show '" +
                                kSample +
                                "' audio_\n"
-                               "reply quorin-presets validate mi\n";
+                               "reply quorin-presets validate mi\n"
+                               "cp '" + kSample + "' 'my presets.json'\n"
+                               "reply quorin-presets show \\''my presets.json'\\' audio_m\n"
+                               "reply quorin-presets show 'my\\ presets.json' audio_o\n";
     const ToolResult result = Bash(script);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "complete -F _quorin_presets quorin-presets\n"
                           "validate\n"
                           "audio_flac audio_mp3_320 audio_opus_voice\n"
-                          "mine.json\n")
+                          "mine.json\n"
+                          "audio_mp3_320\n"
+                          "audio_opus_voice\n")
         << result.err;
 }
 
