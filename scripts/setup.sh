@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libssl-dev nlohmann-json3-dev libjansson-dev
   libclang-rt-14-dev locales pkgconf python3
-  help2man man-db bash-completion
+  help2man man-db
 )
 
 missing=()
