@@ -220,8 +220,8 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
         ReadPlacedJson(std::string_view(m_text).substr(element.place.offset, length), kDepthRead);
     if (element.skipped != nullptr) {
         LintFinding finding = At(element.place.offset);
-        finding.message = value ? SkipReason(*value, *element.skipped) : element.skipped->reason;
-        finding.libraryMessage = element.skipped->reason;
+        finding.message = value ? SkipReason(*value, *element.skipped) : std::string(element.skipped->reason);
+        finding.libraryMessage = std::string(element.skipped->reason);
         m_findings.push_back(finding);
         return;
     }
@@ -245,7 +245,7 @@ std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::Skipp
         if (member->value.kind != Kind::String)
             return Quoted(key) + " must be text, found " + Found(&member->value);
     }
-    return skipped.reason;
+    return std::string(skipped.reason);
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
