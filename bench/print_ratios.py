@@ -29,6 +29,39 @@ def memory(path):
         return dict(line.split() for line in report if line.strip())
 
 
+# The cost of skipped elements (bench/SkippedElementBenchmarks.cpp): a skipped
+# element against a loaded one with a report and the log quiet, and the
+# growth of peak memory of one load against its input, the worst of a plain,
+# a reported and a logged load of each kind of list.
+def skipped_element_rows(path, ms):
+    rows = []
+    loaded, skipped = ms.get("BM_ReportedLoadLoaded"), ms.get("BM_ReportedLoadSkipped")
+    if loaded and skipped:
+        value = skipped / loaded
+        rows.append(("skipped / loaded element, reported load", "50,000", f"{value:.2f}", "≤ 3",
+                     "yes" if value <= 3 else "NO", f"{skipped:.1f} / {loaded:.1f}"))
+    with open(path) as results:
+        benchmarks = json.load(results)["benchmarks"]
+    worst = {}
+    for b in benchmarks:
+        name = b.get("run_name", b["name"])
+        if not name.startswith("BM_LoadPeakMemory/") or "growth_per_input_byte" not in b:
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        case = re.sub(r"/iterations:[0-9]+", "", name[len("BM_LoadPeakMemory/"):])
+        kind = re.sub(r"_(plain|reported_logged|reported|logged)$", "", case)
+        value = b["growth_per_input_byte"]
+        if kind not in worst or value > worst[kind][0]:
+            worst[kind] = (value, case[len(kind) + 1:], b["peak_growth_bytes"], b["input_bytes"])
+    elements = {"empty_objects": "300,000", "zeros": "300,000", "no_container": "50,000", "bad_structure": "20,000",
+                "loaded": "50,000"}
+    for kind, (value, mode, growth, size) in worst.items():
+        rows.append((f"peak memory growth / input, {kind} ({mode})", elements.get(kind, ""), f"{value:.1f}", "≤ 50",
+                     "yes" if value <= 50 else "NO", f"{growth / 1e6:.1f} MB / {size / 1e6:.2f} MB"))
+    return rows
+
+
 def main():
     ms = times(sys.argv[1])
     peak = memory(sys.argv[2])
@@ -71,6 +104,8 @@ def main():
         # Half the elements refused: refused cost / good cost = 2 T(half) / T(good) - 1.
         rows.append(("refused element / good element, load", "100,000", f"{2 * refused / good - 1:.2f}", "",
                      "", f"{refused:.1f} / {good:.1f}"))
+
+    rows += skipped_element_rows(sys.argv[1], ms)
 
     header = ("measure", "presets", "ratio", "target", "met", "ms / ms")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/DataStreamException.h"
 
@@ -20,15 +22,19 @@ DataStreamException InputError(const std::string& what, const std::string& path,
 } // namespace
 
 boost::intrusive_ptr<IDataInput> FileDataInput::Create(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the
+    // check below could refuse it; a regular file reads the same either way.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         BOOST_THROW_EXCEPTION(InputError("Cannot open", path, errno));
     // GetSize is the file's size, which only a regular file has.
     struct stat info {};
-    const int error = fstat(fileno(file), &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    if (error != 0) {
-        std::fclose(file);
-        BOOST_THROW_EXCEPTION(InputError("Cannot read", path, error));
+    const int error = fstat(descriptor, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    std::FILE* file = error == 0 ? ::fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        const int reason = error != 0 ? error : errno;
+        ::close(descriptor);
+        BOOST_THROW_EXCEPTION(InputError("Cannot read", path, reason));
     }
     return boost::intrusive_ptr<IDataInput>(new FileDataInput(file, path));
 }

@@ -1,17 +1,28 @@
 #include "host/FileDataOutput.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <iterator>
+#include <optional>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SyncFailure.h"
+#include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
@@ -19,6 +30,7 @@
 
 namespace fs = std::filesystem;
 using Quorin::Core::DataStreamException;
+using Quorin::Core::DataStreamNotDurable;
 using Quorin::Core::FileDataInput;
 using Quorin::Core::FileDataOutput;
 
@@ -47,6 +59,56 @@ private:
     bool m_active = false;
 };
 
+// The value of the extended attribute `name` of `path`, or none.
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(size));
+}
+
+// Runs `job` in a child process that is `user` and `group` alone; gives what
+// the job returned, or none when it raised or the child could not switch.
+std::optional<std::string> RunAs(uid_t user, gid_t group, const std::function<std::string()>& job) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+            _exit(2);
+        try {
+            const std::string text = job();
+            _exit(write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
+
+// Saves `text` to `path` and gives the commit's notes, a line each.
+std::string SaveListingNotes(const std::string& path, const std::string& text) {
+    auto output = FileDataOutput::Create(path);
+    output->Write(text.data(), text.size());
+    output->Commit();
+    std::string notes;
+    for (const std::string& note : output->CommitNotes())
+        notes += note + "\n";
+    return notes;
+}
+
 class FileDataOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,12 +131,27 @@ protected:
         for (char c : text)
             output.Write(&c, 1);
     }
+    // Why this test cannot act as root towards the user nobody and the group
+    // nogroup, or null when it can; sets m_nobody and m_nogroup.
+    const char* WithoutNobody() {
+        const passwd* nobody = getpwnam("nobody");
+        const group* nogroup = getgrnam("nogroup");
+        if (geteuid() != 0)
+            return "only root can give a file to nobody or act as nobody";
+        if (nobody == nullptr || nogroup == nullptr)
+            return "no user nobody or no group nogroup";
+        m_nobody = nobody->pw_uid;
+        m_nogroup = nogroup->gr_gid;
+        return nullptr;
+    }
     size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
 
     fs::path m_dir;
     std::string m_target;
     const std::string m_old = "old content\n";
     const std::string m_new = std::string(200000, 'n');
+    uid_t m_nobody = 0;
+    gid_t m_nogroup = 0;
 };
 
 } // namespace
@@ -93,6 +170,49 @@ TEST_F(FileDataOutputTest, CommitReplacesTheTargetAndKeepsItsMode) {
     EXPECT_THROW(output->Write("x", 1), DataStreamException);
 }
 
+TEST_F(FileDataOutputTest, ASyncFailureBeforeTheRenameKeepsTheTargetAndOneAfterItSaysSo) {
+    enum class Outcome { Unchanged, ReplacedNotDurable, Replaced };
+    struct Case {
+        const char* name;
+        mode_t kind;
+        int error;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the file's own sync", S_IFREG, EIO, Outcome::Unchanged},
+        {"the folder's sync", S_IFDIR, EIO, Outcome::ReplacedNotDurable},
+        {"a folder that has no sync", S_IFDIR, EINVAL, Outcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        const QuorinTest::SyncFailure failure(c.kind, c.error);
+        if (c.outcome == Outcome::Replaced)
+            EXPECT_NO_THROW(output->Commit()) << c.name;
+        else if (c.outcome == Outcome::ReplacedNotDurable)
+            EXPECT_THROW(output->Commit(), DataStreamNotDurable) << c.name;
+        else
+            EXPECT_RAISES_RECORD(output->Commit(), DataStreamException, Quorin::DescriptionInfo,
+                                 "Cannot sync " + m_target + ": Input/output error")
+                << c.name;
+        EXPECT_EQ(failure.Failed(), 1) << c.name << " was not synced exactly once";
+        EXPECT_TRUE(Read(m_target) == (c.outcome == Outcome::Unchanged ? m_old : m_new)) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name << ": no temporary file stays";
+        // Whether committed or failed, the output takes nothing more.
+        EXPECT_THROW(output->Commit(), DataStreamException) << c.name;
+    }
+}
+
+TEST_F(FileDataOutputTest, AFailedFolderSyncSaysTheFileIsReplacedButMayNotSurviveAPowerFailure) {
+    auto output = FileDataOutput::Create(m_target);
+    const QuorinTest::SyncFailure failure(S_IFDIR, EIO);
+    EXPECT_RAISES_RECORD(output->Commit(), DataStreamNotDurable, Quorin::DescriptionInfo,
+                         "Replaced " + m_target +
+                             ": but its folder cannot be synced (Input/output error): the new content may not "
+                             "survive a power failure");
+}
+
 TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     {
         auto output = FileDataOutput::Create(m_target);
@@ -100,6 +220,50 @@ TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     }
     EXPECT_EQ(Read(m_target), m_old);
     EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
+}
+
+TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        enum { Dropped, Committed, Failed } end;
+        bool warns;
+    };
+    // A failed output has raised to its caller already: no warning for it.
+    const Case cases[] = {
+        {"bytes in the buffer only", 12, Case::Dropped, true},
+        {"bytes flushed and buffered", 200000, Case::Dropped, true},
+        {"nothing written", 0, Case::Dropped, false},
+        {"committed", 12, Case::Committed, false},
+        {"a failed write", 200000, Case::Failed, false},
+    };
+    for (const Case& c : cases) {
+        const QuorinTest::LogCapture log;
+        {
+            auto output = FileDataOutput::Create(m_target);
+            std::optional<FileSizeLimit> limit;
+            if (c.end == Case::Failed) {
+                limit.emplace(1000);
+                ASSERT_TRUE(limit->Active());
+                EXPECT_THROW(output->Write(m_new.data(), c.bytes), DataStreamException);
+            } else {
+                output->Write(m_new.data(), c.bytes);
+            }
+            if (c.end == Case::Committed)
+                output->Commit();
+        }
+        const std::string expected =
+            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) +
+            " bytes discarded, nothing saved";
+        std::vector<std::string> warnings;
+        for (const auto& entry : log.entries) {
+            if (entry.severity == google::GLOG_WARNING)
+                warnings.push_back(entry.text);
+        }
+        EXPECT_EQ(warnings, c.warns ? std::vector<std::string> {expected} : std::vector<std::string> {}) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name;
+        Write(m_target, m_old);
+    }
 }
 
 TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {
@@ -161,6 +325,153 @@ TEST_F(FileDataOutputTest, WhatIsNotARegularFileIsNotReplaced) {
     EXPECT_EQ(FilesInDir(), 4u);
 }
 
+TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    ASSERT_EQ(setxattr(m_target.c_str(), "trusted.quorin.label", "kept", 4, 0), 0);
+    ASSERT_EQ(chown(m_target.c_str(), m_nobody, m_nogroup), 0);
+    // A change of owner clears set-id bits: they come back only when the mode is given last.
+    for (const mode_t mode : {mode_t(0640), mode_t(06750)}) {
+        ASSERT_EQ(chmod(m_target.c_str(), mode), 0);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        output->Commit();
+        struct stat info {};
+        ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, m_nobody);
+        EXPECT_EQ(info.st_gid, m_nogroup);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+        EXPECT_EQ(Attribute(m_target, "trusted.quorin.label"), "kept");
+        EXPECT_TRUE(output->CommitNotes().empty()) << output->CommitNotes().front();
+        EXPECT_TRUE(Read(m_target) == m_new);
+    }
+}
+
+TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTheSame) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    // Files of others in a folder where nobody may replace them.
+    ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
+    struct Case {
+        uid_t owner;
+        gid_t group;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {0, 0, "the owner root:root could not be kept (Operation not permitted)\n"},
+        {0, m_nogroup, "the owner root could not be kept (Operation not permitted)\n"},
+        {m_nobody, 0, "the group root could not be kept (Operation not permitted)\n"},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        ASSERT_EQ(chown(m_target.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
+        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
+            return SaveListingNotes(m_target, m_new);
+        });
+        ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+        EXPECT_EQ(*notes, c.notes);
+        struct stat info {};
+        ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, m_nobody);
+        EXPECT_EQ(info.st_gid, m_nogroup);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+        EXPECT_TRUE(Read(m_target) == m_new);
+        EXPECT_EQ(FilesInDir(), 1u);
+    }
+}
+
+TEST_F(FileDataOutputTest, AFileThatCannotBeReadIsReplacedAndOnlyAttributesItHadAreNoted) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
+    struct Case {
+        const char* attribute;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"user.quorin.origin", "the extended attributes could not be kept (Permission denied)\n"},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        ASSERT_EQ(chown(m_target.c_str(), m_nobody, m_nogroup), 0);
+        ASSERT_EQ(chmod(m_target.c_str(), 0200), 0) << "nobody may write the file, not read it";
+        if (c.attribute != nullptr && setxattr(m_target.c_str(), c.attribute, "x", 1, 0) != 0)
+            GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
+            return SaveListingNotes(m_target, m_new);
+        });
+        ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+        EXPECT_EQ(*notes, c.notes);
+        EXPECT_TRUE(Read(m_target) == m_new);
+    }
+}
+
+TEST_F(FileDataOutputTest, AFolderThatCannotBeSyncedFailsTheCommitBeforeTheRename) {
+    if (const char* why = WithoutNobody())
+        GTEST_SKIP() << why;
+    // nobody may make and rename files in the folder, but not open it to sync it.
+    ASSERT_EQ(chmod(m_dir.c_str(), 0711), 0);
+    const fs::path folder = m_dir / "write-only";
+    fs::create_directory(folder);
+    const std::string target = (folder / "presets.json").string();
+    Write(target, m_old);
+    ASSERT_EQ(chown(target.c_str(), m_nobody, m_nogroup), 0);
+    ASSERT_EQ(chown(folder.c_str(), m_nobody, m_nogroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+    const std::optional<std::string> raised = RunAs(m_nobody, m_nogroup, [&] {
+        try {
+            SaveListingNotes(target, m_new);
+        } catch (const DataStreamException& e) {
+            return *boost::get_error_info<Quorin::DescriptionInfo>(e);
+        }
+        return std::string("committed");
+    });
+    ASSERT_TRUE(raised.has_value()) << "the save as nobody failed otherwise";
+    EXPECT_EQ(*raised, "Cannot open the folder of " + target + ": Permission denied");
+    EXPECT_EQ(Read(target), m_old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "the temporary file stays";
+}
+
+TEST_F(FileDataOutputTest, AReplacedFileTakesNoAccessListFromItsFolder) {
+    // A default ACL of the folder in the kernel's form: a version, then
+    // entries of tag, permissions and id, little-endian, sorted by tag.
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    const std::uint32_t noId = 0xffffffff;
+    // Owner rwx, user 65534 r, owning group r-x, mask r-x, others none.
+    const std::uint32_t entries[][3] = {
+        {0x01, 7, noId}, {0x02, 4, 65534}, {0x04, 5, noId}, {0x10, 5, noId}, {0x20, 0, noId},
+    };
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    if (setxattr(m_dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no ACLs in " << m_dir << ": " << std::strerror(errno);
+    const std::string fresh = (m_dir / "fresh.json").string();
+    FileDataOutput::Create(fresh)->Commit();
+    ASSERT_TRUE(Attribute(fresh, "system.posix_acl_access").has_value()) << "the folder's ACL is not inherited";
+    ASSERT_FALSE(Attribute(m_target, "system.posix_acl_access").has_value());
+    auto output = FileDataOutput::Create(m_target);
+    output->Write(m_new.data(), m_new.size());
+    output->Commit();
+    EXPECT_FALSE(Attribute(m_target, "system.posix_acl_access").has_value());
+    EXPECT_TRUE(output->CommitNotes().empty()) << output->CommitNotes().front();
+}
+
 TEST_F(FileDataOutputTest, ANewFileTakesItsModeFromTheUmask) {
     const mode_t previous = umask(0);
     for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(027), mode_t(077)}) {
@@ -200,6 +511,12 @@ TEST_F(FileDataOutputTest, FileInputReadsWhatIsThereAndRefusesWhatIsNot) {
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
     EXPECT_THROW(FileDataInput::Create((m_dir / "missing").string()), DataStreamException);
     EXPECT_THROW(FileDataInput::Create(m_dir.string()), DataStreamException);
+    // A FIFO without a writer is refused at once; a wait for one ends the test.
+    const fs::path fifo = m_dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(10);
+    EXPECT_THROW(FileDataInput::Create(fifo.string()), DataStreamException);
+    alarm(0);
 }
 
 TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
@@ -217,6 +534,60 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     EXPECT_THROW(input->GetSize(), DataStreamException);
     // Gives the input a descriptor to close again.
     EXPECT_EQ(::open("/dev/null", O_RDONLY), lowestFree);
+}
+
+namespace {
+
+// Pieces of a text of 300,000 bytes, cut so that writes land
+// just short of, on and across the file output's 64 KiB buffer and the
+// string output's growth.
+const std::vector<std::vector<std::size_t>> kWriteSizes = {
+    {1, 65535, 1, 1, 65536, 65537, 0, 3},
+    {65536, 65536, 131072},
+    {200000, 1, 99999},
+    {7, 7, 7, 70000, 7, 7, 7, 65536 * 2 + 1},
+};
+
+std::string CutText() {
+    std::string text(300000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+} // namespace
+
+TEST_F(FileDataOutputTest, WritesOfEverySizeArriveInOrder) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = FileDataOutput::Create(m_target);
+        std::size_t done = 0;
+        for (const std::size_t size : sizes) {
+            EXPECT_EQ(output->Write(text.data() + done, size), size);
+            done += size;
+        }
+        output->Commit();
+        EXPECT_TRUE(Read(m_target) == text.substr(0, done)) << "sizes starting " << sizes.front();
+    }
+}
+
+TEST(DataStreams, StringOutputKeepsEveryWriteAcrossGrowthAndGetText) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = Quorin::Core::DataOutputString::Create();
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(output->Write(text.data() + done, sizes[i]), sizes[i]);
+            done += sizes[i];
+            // Reading the text between writes must not lose what follows.
+            if (i % 2 == 1) {
+                EXPECT_EQ(output->GetText().size(), done);
+            }
+        }
+        for (const char c : std::string("tail"))
+            output->Write(&c, 1);
+        EXPECT_TRUE(output->GetText() == text.substr(0, done) + "tail") << "sizes starting " << sizes.front();
+    }
 }
 
 TEST(DataStreams, StringInputAndOutput) {

@@ -134,6 +134,7 @@ TEST(PresetLoadReport, ARefusedDocumentIsReportedAndStillRaises) {
         {"{\n    \"schemaVersion\": 0,\n    \"presets\": [1.]\n}", "Parse error", "Miss fraction part in number.", 3,
          19},
         {"   ", "Parse error", "The document is empty.", 1, 4},
+        {"\n :{}", "Parse error", "Invalid value.", 2, 2},
         {"{\"a\" 1}", "Parse error", "Missing a colon after a name of object member.", 1, 6},
         {"{}\r\n{}", "Parse error", "The document root must not be followed by other values.", 2, 1},
         {R"({"schemaVersion": 0, "presets": [1.00000e+310]})", "Parse error", "Number too big to be stored in double.",
@@ -175,12 +176,12 @@ TEST(PresetLoadReport, EachLoadStartsAFreshReport) {
 
 namespace {
 
-// Elements on several lines, with brackets and quotes inside strings and
-// nested arrays; loaded ones at 0 and 5.
+// Elements on several lines, with brackets, quotes and escaped line feeds
+// inside strings and nested arrays; loaded ones at 0 and 5.
 const std::string kPlacedElements[] = {
-    R"({"id": "a", "name": "[not]", "container": {"s": "}]\"{"}})",
+    R"({"id": "a", "name": "[not\n]", "container": {"s": "}]\"{"}})",
     "7",
-    R"("x]")",
+    R"("x]\n")",
     R"({"id": "b", "container": {"l": [[1, [2]], "]"]}})",
     R"([1, [2, "]"]])",
     R"({"id": "c", "name": "n", "container": {}})",
@@ -234,7 +235,7 @@ TEST(PresetLoadReport, EachElementComesWithItsPlaceInTheText) {
     ExpectPlaces(text, report);
 }
 
-TEST(PresetLoadReport, PlacesAreTheSameInADocumentTooDeepForTheRecursiveParser) {
+TEST(PresetLoadReport, PlacesHoldInADocumentNestedThousandsDeep) {
     const std::string deep = std::string(2000, '[') + std::string(2000, ']');
     const std::string text = PlacedDocument(",\n" + deep);
     Presets presets;
@@ -255,4 +256,26 @@ TEST(PresetLoadReport, ARefusedDocumentHasNoPlaces) {
     EXPECT_TRUE(report.loaded.empty());
     EXPECT_TRUE(report.skipped.empty());
     EXPECT_EQ(report.presetsArray.end, 0u);
+}
+
+TEST(PresetLoadReport, OfTwoIdMembersTheFirstNamesTheSkippedElement) {
+    const struct {
+        const char* element;
+        bool hasId;
+        const char* id;
+    } cases[] = {
+        {R"({"id": "first", "id": "second", "name": "n"})", true, "first"},
+        {R"({"id": "first", "name": "n", "id": {}})", true, "first"},
+        {R"({"id": 5, "id": "second", "name": "n"})", false, ""},
+        {R"({"id": {"id": "inner"}, "id": "second"})", false, ""},
+        {R"({"name": "n", "ID": "x", "id": "late", "id": "later"})", true, "late"},
+    };
+    for (const auto& c : cases) {
+        Presets presets;
+        PresetLoadReport report;
+        LoadReporting(Document(c.element), presets, report);
+        ASSERT_EQ(report.skipped.size(), 1u) << c.element;
+        EXPECT_EQ(report.skipped[0].hasId, c.hasId) << c.element;
+        EXPECT_EQ(report.skipped[0].id, c.id) << c.element;
+    }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "Conf/Presets/Preset.h"
 #include "PresetFixtures.h"
@@ -368,4 +370,73 @@ TEST(PresetSerializerLoad, KeysAndTagsKeepTheirZeroBytes) {
     EXPECT_EQ(tree["tags"].Count(), 2);
     EXPECT_TRUE(tree["tags"].ChildExists(std::string("t\0x", 3)));
     EXPECT_TRUE(tree["tags"].ChildExists("t"));
+}
+
+namespace {
+
+// A document as a host parses it itself: the iterative parser copes with any
+// depth, so what reads the document has to as well.
+rapidjson::Document HostParsed(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    EXPECT_FALSE(document.HasParseError());
+    return document;
+}
+
+const size_t kHostDepth = 200000;
+
+} // namespace
+
+TEST(PresetSerializerLoad, LoadVersion0SkipsAnElementNestedTooDeeplyInAHostParsedDocument) {
+    const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    ASSERT_TRUE(serializer);
+    for (const std::string& deep : {Nested("[", "]", kHostDepth), Nested(R"({"a":)", "}", kHostDepth, "1")}) {
+        rapidjson::Document document =
+            HostParsed(Document({Element("before"), Element("deep", R"(, "d": )" + deep), Element("after")}));
+        LogCapture log;
+        Presets presets;
+        serializer->LoadVersion0(document, presets);
+        EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"before", "after"}));
+        const auto errors = Errors(log);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("Preset is nested too deeply"), std::string::npos) << errors[0];
+    }
+}
+
+TEST(PresetSerializerLoad, CreatePropertyRefusesAValueNestedTooDeeply) {
+    const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    ASSERT_TRUE(serializer);
+    const int limit = PresetSerializerJson::MAX_PRESET_DEPTH;
+    for (const std::string& deep : {Nested("[", "]", kHostDepth), Nested(R"({"a":)", "}", kHostDepth, "1"),
+                                    Nested("[", "]", limit + 1)}) {
+        rapidjson::Document document = HostParsed(deep);
+        Property node("root");
+        EXPECT_RAISES_RECORD(serializer->CreateProperty(document, "root", node), JsonException,
+                             JsonException::ParseErrorInfo, "Preset is nested too deeply");
+    }
+    rapidjson::Document atLimit = HostParsed(Nested(R"({"a":)", "}", limit - 1, "1"));
+    Property node("root");
+    serializer->CreateProperty(atLimit, "root", node);
+    const Property* leaf = &node;
+    for (int i = 1; i < limit; ++i)
+        leaf = &(*leaf)["a"];
+    EXPECT_EQ(leaf->GetInt64(), 1);
+}
+
+TEST(PresetSerializerLoad, OfTwoPresetsMembersTheFirstCounts) {
+    const std::string first = Element("first"), second = Element("second");
+    const std::pair<std::string, std::vector<std::string>> loads[] = {
+        {R"({"schemaVersion": 0, "presets": [)" + first + R"(], "presets": [)" + second + "]}", {"first"}},
+        {R"({"schemaVersion": 0, "presets": [)" + first + R"(], "presets": 5})", {"first"}},
+        {R"({"presets": [], "schemaVersion": 0, "presets": [)" + second + "]}", {}},
+    };
+    for (const auto& load : loads) {
+        Presets presets;
+        Load(load.first, presets);
+        EXPECT_EQ(IdsOf(presets), load.second) << load.first;
+    }
+    Presets presets;
+    EXPECT_RAISES_RECORD(Load(R"({"schemaVersion": 0, "presets": {}, "presets": [)" + second + "]}", presets),
+                         JsonException, JsonException::ParseErrorInfo, "Not all required nodes are found");
+    EXPECT_TRUE(presets.empty());
 }

@@ -10,6 +10,7 @@
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -61,19 +62,21 @@ std::size_t Warnings(const std::vector<LintFinding>& findings) {
         std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) { return f.warning; }));
 }
 
+// Every line holds text of the file: names, values, the path itself.
 void PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
-    const std::string& path = options.file;
+    const std::string path = Escaped(options.file);
     if (file.Report().refused) {
         // The frame error carries its place in its text already.
         const LintFinding& refusal = findings.front();
         std::cout << path << ": "
-                  << (StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose) : refusal.message)
+                  << Escaped(StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose)
+                                                                   : refusal.message)
                   << '\n'
                   << path << ": refused as a whole, no preset loaded\n";
         return;
     }
     for (const LintFinding& finding : findings)
-        std::cout << path << ": " << FindingText(finding, options.verbose) << '\n';
+        std::cout << path << ": " << Escaped(FindingText(finding, options.verbose)) << '\n';
     const std::size_t skipped = file.Report().skipped.size();
     const std::size_t warnings = Warnings(findings);
     std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
@@ -124,13 +127,13 @@ void PrintJson(const ValidateOptions& options, const PresetFile& file, const std
         WriteFinding(writer, finding);
     writer.EndArray();
     writer.EndObject();
-    std::cout << buffer.GetString() << '\n';
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
 }
 
 int RunValidate(const ValidateOptions& options) {
     const PresetFile file = PresetFile::Read(options.file);
     const std::vector<LintFinding> findings =
-        file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file.Bytes(), file.Report());
+        file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
     if (options.json)
         PrintJson(options, file, findings);
     else

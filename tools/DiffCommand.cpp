@@ -14,6 +14,7 @@
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PropertyText.h"
+#include "tools/TerminalText.h"
 #include "tools/TreeDiff.h"
 
 namespace Quorin {
@@ -149,7 +150,7 @@ FileChanges CompareFiles(const IndexedFile& a, const IndexedFile& b) {
 
 // Text for people.
 
-std::string Label(const IPreset& preset) { return IdOf(preset) + " (\"" + NameOf(preset) + "\")"; }
+std::string Label(const IPreset& preset) { return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")"; }
 
 // Values of two kinds can read alike (the integer 1, the string "1"); then
 // each is followed by its kind.
@@ -168,10 +169,10 @@ std::string TagsText(const std::list<std::string>& tags) { return tags.empty() ?
 
 void PrintChanges(const PresetChanges& changes, const std::string& indent) {
     for (const Difference& difference : changes.settings)
-        std::cout << indent << DifferenceText(difference) << '\n';
+        std::cout << indent << Escaped(DifferenceText(difference)) << '\n';
     if (changes.tagsDiffer)
-        std::cout << indent << "tags: " << TagsText(changes.tagsBefore) << " -> " << TagsText(changes.tagsAfter)
-                  << '\n';
+        std::cout << indent << "tags: " << Escaped(TagsText(changes.tagsBefore)) << " -> "
+                  << Escaped(TagsText(changes.tagsAfter)) << '\n';
 }
 
 void PrintFileChanges(const FileChanges& changes) {
@@ -321,7 +322,7 @@ void PrintJson(const std::function<void(JsonWriter&)>& write) {
     writer.StartObject();
     write(writer);
     writer.EndObject();
-    std::cout << buffer.GetString() << '\n';
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
 }
 
 void PrintFileChangesJson(const FileChanges& changes) {

@@ -2,10 +2,13 @@
 
 #include <iostream>
 #include <memory>
+#include <unordered_set>
 
+#include "tools/FileEdit.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -41,15 +44,14 @@ struct ImportOptions {
     bool force = false;
 };
 
-using Change = std::function<std::string(PresetFile& file, std::size_t index)>;
+using Change = std::function<std::string(FileEdit& edit, std::size_t index)>;
 
-// Loads the file, applies `change` to the preset with the options' id, saves
-// and prints what `change` answered.
+// Locks and loads the file, applies `change` to the preset with the options'
+// id, saves and prints what `change` answered.
 int Edit(const EditOptions& options, const Change& change) {
-    PresetFile file = PresetFile::Read(options.file);
-    file.RequireComplete(options.force);
-    const std::string message = change(file, file.Find(options.id));
-    file.Save();
+    FileEdit edit(options.file, options.force);
+    const std::string message = change(edit, edit.File().Find(options.id));
+    edit.Save();
     std::cout << message << '\n';
     return 0;
 }
@@ -60,40 +62,52 @@ void RequireFreeId(const PresetFile& file, const IPreset& preset, std::size_t ex
                         ", which another preset of the file has; nothing was changed");
 }
 
-std::string Rename(const EditOptions& options, PresetFile& file, std::size_t index) {
-    IPreset& preset = *file.GetPresets()[index];
+std::string Rename(const EditOptions& options, FileEdit& edit, std::size_t index) {
+    edit.RequireKept(index);
+    IPreset& preset = *edit.File().GetPresets()[index];
     preset.SetName(options.name);
-    RequireFreeId(file, preset, index);
-    return "renamed " + options.id + " to " + IdOf(preset) + " (\"" + options.name + "\")";
+    RequireFreeId(edit.File(), preset, index);
+    edit.Replace(index, preset);
+    return "renamed " + Escaped(options.id) + " to " + Escaped(IdOf(preset)) + " (\"" + Escaped(options.name) + "\")";
 }
 
-std::string Retag(const EditOptions& options, PresetFile& file, std::size_t index) {
-    IPreset& preset = *file.GetPresets()[index];
+std::string Retag(const EditOptions& options, FileEdit& edit, std::size_t index) {
+    edit.RequireKept(index);
+    IPreset& preset = *edit.File().GetPresets()[index];
     for (const std::string& tag : options.add)
         preset.AddTag(tag);
     for (const std::string& tag : options.remove)
         preset.RemoveTag(tag);
+    edit.Replace(index, preset);
     const std::string tags = Join(TagsOf(preset), ", ");
-    return options.id + ": tags " + (tags.empty() ? "(none)" : tags);
+    return Escaped(options.id) + ": tags " + (tags.empty() ? "(none)" : Escaped(tags));
 }
 
-std::string Remove(const EditOptions& options, PresetFile& file, std::size_t index) {
-    Presets& presets = file.GetPresets();
-    const std::string name = NameOf(*presets[index]);
-    presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(index));
-    return "removed " + options.id + " (\"" + name + "\")";
+std::string Remove(const EditOptions& options, FileEdit& edit, std::size_t index) {
+    const std::string name = NameOf(*edit.File().GetPresets()[index]);
+    edit.Remove(index);
+    return "removed " + Escaped(options.id) + " (\"" + Escaped(name) + "\")";
 }
 
-// The library's clone starts without tags; a copy made here keeps them.
-std::string Clone(const EditOptions& options, PresetFile& file, std::size_t index) {
-    Presets& presets = file.GetPresets();
-    const auto copy = presets[index]->Clone();
+// The library's clone starts without tags; a copy made here keeps them. What
+// the original holds that the library does not keep, the copy would lack.
+std::string Clone(const EditOptions& options, FileEdit& edit, std::size_t index) {
+    edit.RequireKept(index);
+    const IPreset& original = *edit.File().GetPresets()[index];
+    const auto copy = original.Clone();
     copy->SetName(options.name);
-    RequireFreeId(file, *copy, PresetFile::NONE);
-    for (const std::string& tag : TagsOf(*presets[index]))
+    RequireFreeId(edit.File(), *copy, PresetFile::NONE);
+    for (const std::string& tag : TagsOf(original))
         copy->AddTag(tag);
-    presets.insert(presets.begin() + static_cast<std::ptrdiff_t>(index) + 1, copy);
-    return "cloned " + options.id + " as " + IdOf(*copy) + " (\"" + options.name + "\")";
+    edit.InsertAfter(index, *copy);
+    return "cloned " + Escaped(options.id) + " as " + Escaped(IdOf(*copy)) + " (\"" + Escaped(options.name) + "\")";
+}
+
+void PrintFormatted(const std::string& target, bool wrote, std::size_t presets) {
+    if (wrote)
+        std::cout << Escaped(target) << ": written in the library's layout (" << Counted(presets, "preset") << ")\n";
+    else
+        std::cout << Escaped(target) << ": already in the library's layout, not changed\n";
 }
 
 // As gofmt -l: the name of a file that a format would change, and nothing
@@ -102,68 +116,91 @@ int CheckFormat(const PresetFile& file) {
     file.RequireLoaded();
     const bool formatted = file.Report().skipped.empty() && file.Text() == file.Bytes();
     if (!formatted)
-        std::cout << file.Path() << '\n';
+        std::cout << Escaped(file.Path()) << '\n';
     return formatted ? 0 : 1;
 }
 
 int RunFormat(const FormatOptions& options) {
-    const PresetFile file = PresetFile::Read(options.file);
     if (options.check)
-        return CheckFormat(file);
+        return CheckFormat(PresetFile::Read(options.file));
+    if (options.output.empty() || options.output == options.file) {
+        FileEdit edit(options.file, options.force);
+        edit.File().RequireAllKept(options.force);
+        PrintFormatted(options.file, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
+        return 0;
+    }
+    const PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
-    const std::string& target = options.output.empty() ? options.file : options.output;
-    if (file.Save(target))
-        std::cout << target << ": written in the library's layout (" << Counted(file.GetPresets().size(), "preset") << ")\n";
-    else
-        std::cout << target << ": already in the library's layout, not changed\n";
+    file.RequireAllKept(options.force);
+    PrintFormatted(options.output, file.Save(options.output), file.GetPresets().size());
     return 0;
 }
 
-// Adds the presets of `other` that `file` has no id of, or replaces those it
-// has with `replace`; returns the ids left out.
-std::vector<std::string> Merge(PresetFile& file, const PresetFile& other, bool replace) {
-    auto index = file.IdIndex();
-    Presets& presets = file.GetPresets();
-    std::vector<std::string> leftOut;
-    for (const auto& preset : other.GetPresets()) {
-        const auto [existing, added] = index.emplace(IdOf(*preset), presets.size());
-        if (added)
-            presets.push_back(preset);
-        else if (replace)
-            presets[existing->second] = preset;
+// What an import took and left out of OTHER.
+struct ImportCount {
+    std::size_t taken = 0;
+    std::vector<std::string> held;     // ids that FILE holds, without --replace
+    std::vector<std::string> repeated; // ids that stand earlier in OTHER
+};
+
+// Adds the presets of `other` that the file has no id of, or replaces those
+// it has with `replace`. Of several presets of one id in `other`, the first
+// is the one taken, as a lookup by id finds it.
+ImportCount Merge(FileEdit& edit, const PresetFile& other, const ImportOptions& options) {
+    const auto index = edit.File().IdIndex();
+    std::unordered_set<std::string> seen;
+    ImportCount count;
+    for (std::size_t i = 0; i < other.GetPresets().size(); ++i) {
+        const IPreset& preset = *other.GetPresets()[i];
+        const std::string id = IdOf(preset);
+        const auto existing = index.find(id);
+        if (!seen.insert(id).second) {
+            count.repeated.push_back(id);
+            continue;
+        }
+        if (existing != index.end() && !options.replace) {
+            count.held.push_back(id);
+            continue;
+        }
+        other.RequireKept(i, options.force);
+        if (existing != index.end())
+            edit.Replace(existing->second, preset);
         else
-            leftOut.push_back(IdOf(*preset));
+            edit.InsertAfter(PresetFile::NONE, preset);
+        ++count.taken;
     }
-    return leftOut;
+    return count;
 }
 
-void PrintLeftOut(const ImportOptions& options, const std::vector<std::string>& leftOut) {
-    if (leftOut.empty())
+// `reason` follows "whose id" or "whose ids": the singular form, then the plural.
+void PrintLeftOut(const std::vector<std::string>& ids, const std::string& one, const std::string& many,
+                  const std::string& hint) {
+    if (ids.empty())
         return;
-    std::cerr << "left out " << Counted(leftOut.size(), "preset") << (leftOut.size() == 1 ? " whose id " : " whose ids ")
-              << options.file << " already holds: " << Join({leftOut.begin(), leftOut.end()}, ", ")
-              << " (--replace replaces them)\n";
+    std::cerr << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
+              << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
 }
 
 int RunImport(const ImportOptions& options) {
-    PresetFile file = PresetFile::Read(options.file);
-    file.RequireComplete(options.force);
+    FileEdit edit(options.file, options.force);
     const PresetFile other = PresetFile::Read(options.other);
     other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
-        std::cerr << options.other << ": " << SkippedText(skipped) << '\n';
-    const std::vector<std::string> leftOut = Merge(file, other, options.replace);
-    const std::size_t taken = other.GetPresets().size() - leftOut.size();
-    file.Save();
-    std::cout << options.file << ": imported " << taken << " of the " << other.GetPresets().size()
-              << " presets of " << options.other << '\n';
-    PrintLeftOut(options, leftOut);
+        std::cerr << Escaped(options.other) << ": " << SkippedText(skipped) << '\n';
+    const ImportCount count = Merge(edit, other, options);
+    edit.Save();
+    std::cout << Escaped(options.file) << ": imported " << count.taken << " of the " << other.GetPresets().size()
+              << " presets of " << Escaped(options.other) << '\n';
+    const std::string fileName = Escaped(options.file);
+    const std::string otherName = Escaped(options.other);
+    PrintLeftOut(count.held, fileName + " already holds", fileName + " already holds", " (--replace replaces them)");
+    PrintLeftOut(count.repeated, "stands earlier in " + otherName, "stand earlier in " + otherName, "");
     return 0;
 }
 
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
                   const std::shared_ptr<EditOptions>& options,
-                  std::string (*change)(const EditOptions&, PresetFile&, std::size_t),
+                  std::string (*change)(const EditOptions&, FileEdit&, std::size_t),
                   void (*check)(const EditOptions&) = nullptr) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
@@ -173,7 +210,7 @@ CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const 
         if (check != nullptr)
             check(*options);
         action = [options, change] {
-            return Edit(*options, [&](PresetFile& file, std::size_t index) { return change(*options, file, index); });
+            return Edit(*options, [&](FileEdit& edit, std::size_t index) { return change(*options, edit, index); });
         };
     });
     return command;

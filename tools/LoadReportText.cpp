@@ -1,13 +1,15 @@
 #include "tools/LoadReportText.h"
 
+#include "tools/TerminalText.h"
+
 namespace Quorin {
 namespace Tool {
 
 std::string SkippedText(const Conf::SkippedPreset& skipped) {
-    std::string text = "presets[" + std::to_string(skipped.position) + "]";
-    if (skipped.hasId)
-        text += " (id \"" + skipped.id + "\")";
-    return text + ": " + skipped.reason;
+    const std::string place =
+        "line " + std::to_string(skipped.place.line) + ", column " + std::to_string(skipped.place.column);
+    const std::string id = skipped.hasId ? "id \"" + Escaped(skipped.id.str()) + "\", " : "";
+    return "presets[" + std::to_string(skipped.position) + "] (" + id + place + "): " + Escaped(skipped.reason.str());
 }
 
 std::string FrameErrorText(const Conf::PresetLoadReport& report) {

@@ -7,8 +7,9 @@
 namespace Quorin {
 namespace Tool {
 
-/// One skipped element: its index in "presets", its id if it has one, and
-/// why it was skipped: presets[3] (id "web_old"): <reason>.
+/// One skipped element: its index in "presets", its id if it has one, where
+/// it stands and why it was skipped, escaped for a terminal:
+/// presets[3] (id "web_old", line 9, column 9): <reason>.
 std::string SkippedText(const Conf::SkippedPreset& skipped);
 
 /// Why a document was refused, with the place and the parser's message for

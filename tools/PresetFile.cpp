@@ -1,16 +1,20 @@
 #include "tools/PresetFile.h"
 
 #include <iostream>
+#include <sstream>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
+#include "tools/ContentLoss.h"
 #include "tools/ErrorText.h"
 #include "tools/FileBytes.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
+#include "tools/SourceJson.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -20,6 +24,25 @@ namespace {
 
 boost::intrusive_ptr<Conf::PresetSerializerJson> Serializer() {
     return boost::dynamic_pointer_cast<Conf::PresetSerializerJson>(Conf::PresetSerializerJson::Create());
+}
+
+// "line 8, column 13" of `offset`, counted on from a place whose line and column are known.
+std::string PlaceText(std::string_view text, const Conf::ElementPlace& from, std::size_t offset) {
+    std::size_t line = from.line;
+    std::size_t column = from.column;
+    for (std::size_t i = from.offset; i < offset && i < text.size(); ++i) {
+        column = text[i] == '\n' ? 1 : column + 1;
+        line += text[i] == '\n';
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+const Conf::ElementPlace kTextStart{0, 0, 1, 1};
+
+// Lines of a refusal, or notes of what a forced rewrite loses.
+void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
+    for (const std::string& loss : losses)
+        std::cerr << "quorin-presets: " << (force ? "note: " : "") << Escaped(path) << ": " << loss << '\n';
 }
 
 } // namespace
@@ -40,8 +63,8 @@ PresetFile PresetFile::Load(const std::string& path) {
     PresetFile file = Read(path);
     file.RequireLoaded();
     if (!file.m_report.skipped.empty())
-        std::cerr << "quorin-presets: note: " << path << ": " << file.m_report.skipped.size()
-                  << " of its presets could not be loaded (see 'quorin-presets validate " << path << "')\n";
+        std::cerr << "quorin-presets: note: " << Escaped(path) << ": " << file.m_report.skipped.size()
+                  << " of its presets could not be loaded (see 'quorin-presets validate " << Escaped(path) << "')\n";
     return file;
 }
 
@@ -55,7 +78,7 @@ void PresetFile::RequireComplete(bool force) const {
     if (m_report.skipped.empty())
         return;
     if (force) {
-        std::cerr << "quorin-presets: note: " << m_path << ": dropping what could not be loaded ("
+        std::cerr << "quorin-presets: note: " << Escaped(m_path) << ": dropping what could not be loaded ("
                   << Counted(m_report.skipped.size(), "preset") << ")\n";
         return;
     }
@@ -72,8 +95,8 @@ std::size_t PresetFile::Find(const std::string& id) const {
     if (found.empty())
         throw ToolError(m_path + ": no preset has the id \"" + id + "\"");
     if (found.size() > 1)
-        std::cerr << "quorin-presets: note: " << m_path << " holds " << found.size() << " presets with the id \""
-                  << id << "\"; using the first of them\n";
+        std::cerr << "quorin-presets: note: " << Escaped(m_path) << " holds " << found.size()
+                  << " presets with the id \"" << Escaped(id) << "\"; using the first of them\n";
     return found.front();
 }
 
@@ -89,6 +112,96 @@ bool PresetFile::HasId(const std::string& id, std::size_t except) const {
         if (i != except && IdOf(*m_presets[i]) == id)
             return true;
     return false;
+}
+
+std::size_t PresetFile::ArrayPosition(std::size_t index) const {
+    std::size_t position = index;
+    for (const Conf::SkippedPreset& skipped : m_report.skipped)
+        position += skipped.place.offset < m_report.loaded.at(index).offset;
+    return position;
+}
+
+std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
+    const Conf::ElementPlace& place = m_report.loaded.at(index);
+    const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
+    const std::string label = "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" +
+                              Escaped(IdOf(*m_presets[index])) + "\"), ";
+    std::string rendered;
+    try {
+        rendered = ElementText(*m_presets[index]);
+    } catch (const ToolError& error) {
+        // Nothing of it would survive a rewrite.
+        return {label + PlaceText(m_bytes, place, place.offset) + ": " + Escaped(error.what())};
+    }
+    std::vector<std::string> texts;
+    for (const ContentLoss& loss : ContentLosses(element, rendered))
+        texts.push_back(label + PlaceText(m_bytes, place, place.offset + loss.offset) + ": " + Escaped(loss.path) +
+                        (loss.path.empty() ? "" : ": ") + Escaped(loss.what));
+    return texts;
+}
+
+// The writer puts only "schemaVersion" and "presets" in the document, and the
+// reader takes the first member of each name.
+std::vector<std::string> PresetFile::AllLossTexts() const {
+    std::vector<std::string> texts;
+    SourceValue document;
+    if (ReadSourceValue(m_bytes, document))
+        for (std::size_t i = 0; i < document.members.size(); ++i) {
+            const std::string& name = document.members[i].name;
+            bool first = name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || name == "presets";
+            for (std::size_t j = 0; j < i && first; ++j)
+                first = document.members[j].name != name;
+            if (!first)
+                texts.push_back(PlaceText(m_bytes, kTextStart, document.members[i].offset) + ": the document's \"" +
+                                Escaped(name) + "\": a rewrite drops it");
+        }
+    for (std::size_t i = 0; i < m_presets.size(); ++i)
+        for (std::string& text : LossTexts(i))
+            texts.push_back(std::move(text));
+    return texts;
+}
+
+void PresetFile::RequireKept(std::size_t index, bool force) const {
+    const std::vector<std::string> losses = LossTexts(index);
+    if (losses.empty())
+        return;
+    PrintLosses(m_path, losses, force);
+    if (force)
+        return;
+    throw ToolError(m_path + ": preset \"" + IdOf(*m_presets[index]) +
+                    "\" holds content that the library does not keep (above); nothing was changed "
+                    "(--force edits it all the same, without that content)");
+}
+
+void PresetFile::RequireAllKept(bool force) const {
+    const std::vector<std::string> losses = AllLossTexts();
+    if (losses.empty())
+        return;
+    PrintLosses(m_path, losses, force);
+    if (!force)
+        throw ToolError(m_path + ": holds content that the library does not keep (above); nothing was changed "
+                                 "(--force rewrites it all the same, without that content)");
+}
+
+// The library fixes the layout of a document; a document of one preset is
+// that preset's element, eight spaces in, inside a fixed frame.
+std::string PresetFile::ElementText(const Conf::IPreset& preset) {
+    static const std::string head = "{\n    \"schemaVersion\": 0,\n    \"presets\": [\n";
+    static const std::string tail = "\n    ]\n}";
+    auto output = Core::DataOutputString::Create();
+    try {
+        Serializer()->Save(output, std::vector<boost::intrusive_ptr<const Conf::IPreset>>{&preset});
+    } catch (const Quorin::Exception& e) {
+        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + ErrorText(e));
+    }
+    const std::string& text = output->GetText();
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
+        throw ToolError("the library wrote a document of an unknown layout");
+    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
+    std::string element;
+    for (std::string line; std::getline(lines, line);)
+        element += (element.empty() ? "" : "\n") + line.substr(std::min<std::size_t>(8, line.size()));
+    return element;
 }
 
 std::string PresetFile::Text() const {

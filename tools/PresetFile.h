@@ -30,9 +30,9 @@ public:
     static PresetFile Load(const std::string& path);
 
     const std::string& Path() const { return m_path; }
-    const Conf::PresetLoadReport& Report() const { return m_report; }
     /// The file's bytes as they were read.
     const std::string& Bytes() const { return m_bytes; }
+    const Conf::PresetLoadReport& Report() const { return m_report; }
     Presets& GetPresets() { return m_presets; }
     const Presets& GetPresets() const { return m_presets; }
 
@@ -52,6 +52,28 @@ public:
     /// True when a preset other than the one at `except` has `id`.
     bool HasId(const std::string& id, std::size_t except) const;
 
+    /// Where the preset at `index` stands in the "presets" array, counting
+    /// the elements that the load skipped.
+    std::size_t ArrayPosition(std::size_t index) const;
+    /// What rewriting the preset at `index` would drop or change of its
+    /// element, one escaped line each: presets[0] (id "a"), line 8, column
+    /// 13: container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700.
+    std::vector<std::string> LossTexts(std::size_t index) const;
+    /// The same for the members of the document that a rewrite of the whole
+    /// file drops (all but "schemaVersion" and "presets"), then every preset's.
+    std::vector<std::string> AllLossTexts() const;
+    /// Before a rewrite of the preset at `index`: what it would lose is named
+    /// on stderr, and then the edit refused unless `force`.
+    /// @throw ToolError when it would lose content and not `force`.
+    void RequireKept(std::size_t index, bool force) const;
+    /// The same before a rewrite of the whole file.
+    void RequireAllKept(bool force) const;
+
+    /// One preset in the library's layout, at the left margin: the element
+    /// that a save of it writes.
+    /// @throw ToolError when the library cannot write it.
+    static std::string ElementText(const Conf::IPreset& preset);
+
     /// The whole list as the library writes it.
     /// @throw ToolError when a preset cannot be written.
     std::string Text() const;
@@ -59,8 +81,6 @@ public:
     /// not touched when it already holds these bytes. Returns whether it wrote.
     /// @throw ToolError when the save fails; the old file is then unchanged.
     bool Save(const std::string& path) const;
-    /// Save to the file it was read from.
-    bool Save() const { return Save(m_path); }
 
 private:
     PresetFile() = default;

@@ -6,10 +6,13 @@
 #include <unordered_map>
 
 #include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/PresetSerializerJson.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
+#include "tools/ContentLoss.h"
 #include "tools/PlacedJson.h"
+#include "tools/ToolError.h"
 
 namespace Quorin {
 namespace Tool {
@@ -133,16 +136,19 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 
 class PresetLint {
 public:
-    PresetLint(const std::string& text, const Conf::PresetLoadReport& report);
+    explicit PresetLint(const PresetFile& file);
     std::vector<LintFinding> Take();
 
 private:
     struct Element {
         Conf::ElementPlace place;
         const Conf::SkippedPreset* skipped = nullptr;
+        const Conf::IPreset* preset = nullptr; ///< what the load made of it
     };
 
     void CheckEncoding();
+    void CheckDocumentMembers();
+    void CheckKept(const Conf::IPreset& preset, std::string_view element);
     void CheckElement(std::size_t index, const Element& element);
     std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
     void CheckId(const PlacedValue& element);
@@ -155,6 +161,7 @@ private:
 
     const std::string& m_text;
     const Conf::PresetLoadReport& m_report;
+    const Presets& m_presets;
     std::vector<std::size_t> m_lineStarts;
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
@@ -162,10 +169,10 @@ private:
     std::vector<LintFinding> m_findings;
 };
 
-PresetLint::PresetLint(const std::string& text, const Conf::PresetLoadReport& report)
-    : m_text(text), m_report(report), m_lineStarts{0} {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n')
+PresetLint::PresetLint(const PresetFile& file)
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        if (m_text[i] == '\n')
             m_lineStarts.push_back(i + 1);
 }
 
@@ -180,11 +187,12 @@ std::vector<LintFinding> PresetLint::Take() {
         return std::move(m_findings);
     }
     CheckEncoding();
+    CheckDocumentMembers();
     std::vector<Element> elements;
-    for (const Conf::ElementPlace& place : m_report.loaded)
-        elements.push_back({place, nullptr});
+    for (std::size_t i = 0; i < m_report.loaded.size() && i < m_presets.size(); ++i)
+        elements.push_back({m_report.loaded[i], nullptr, m_presets[i].get()});
     for (const Conf::SkippedPreset& skipped : m_report.skipped)
-        elements.push_back({skipped.place, &skipped});
+        elements.push_back({skipped.place, &skipped, nullptr});
     std::stable_sort(elements.begin(), elements.end(),
                      [](const Element& a, const Element& b) { return a.place.offset < b.place.offset; });
     for (std::size_t i = 0; i < elements.size(); ++i)
@@ -216,8 +224,8 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     m_index = index;
     m_base = element.place.offset;
     const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
-    const std::optional<PlacedValue> value =
-        ReadPlacedJson(std::string_view(m_text).substr(element.place.offset, length), kDepthRead);
+    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
+    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (element.skipped != nullptr) {
         LintFinding finding = At(element.place.offset);
         finding.message = value ? SkipReason(*value, *element.skipped) : std::string(element.skipped->reason);
@@ -230,6 +238,36 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
+    CheckKept(*element.preset, text);
+}
+
+// The writer puts only "schemaVersion" and "presets" in the document; the
+// reader takes the first member of each name.
+void PresetLint::CheckDocumentMembers() {
+    const std::optional<PlacedValue> document = ReadPlacedJson(m_text, 1);
+    if (!document)
+        return;
+    std::vector<std::string> kept;
+    for (const PlacedMember& member : document->members) {
+        const bool frame = member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == "presets";
+        if (frame && std::find(kept.begin(), kept.end(), member.name) == kept.end())
+            kept.push_back(member.name);
+        else
+            Warn(member.offset, "the document's " + Quoted(member.name) + ": a rewrite drops it");
+    }
+}
+
+// What an edit of this preset, or a format of the file, would not write back.
+void PresetLint::CheckKept(const Conf::IPreset& preset, std::string_view element) {
+    std::string rendered;
+    try {
+        rendered = PresetFile::ElementText(preset);
+    } catch (const ToolError& error) {
+        Warn(0, std::string("a rewrite cannot write this preset: ") + error.what());
+        return;
+    }
+    for (const ContentLoss& loss : ContentLosses(element, rendered))
+        Warn(loss.offset, (loss.path.empty() ? "" : loss.path + ": ") + loss.what);
 }
 
 // The checks of the load in its order, said as what is wrong; the load's own
@@ -353,9 +391,7 @@ LintFinding PresetLint::At(std::size_t offset) const {
 
 } // namespace
 
-std::vector<LintFinding> LintPresetList(const std::string& text, const Conf::PresetLoadReport& report) {
-    return PresetLint(text, report).Take();
-}
+std::vector<LintFinding> LintPresetList(const PresetFile& file) { return PresetLint(file).Take(); }
 
 bool StartsWithByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Conf/Presets/PresetLoadReport.h"
+#include "tools/PresetFile.h"
 
 namespace Quorin {
 namespace Tool {
@@ -26,8 +26,9 @@ struct LintFinding {
 /// but is almost always a mistake: a repeated id, a stream type that is not
 /// one of the four or is missing, a key of the wrong case, a container the
 /// configuration library does not know, bytes that are not UTF-8, a file of
-/// zero bytes. `report` is the load's, with the places of the elements.
-std::vector<LintFinding> LintPresetList(const std::string& text, const Conf::PresetLoadReport& report);
+/// zero bytes, and content that a rewrite would drop or change. `file` was
+/// read whole, its load report with the places of the elements.
+std::vector<LintFinding> LintPresetList(const PresetFile& file);
 
 /// True when `text` starts with the UTF-8 byte-order mark, which makes the
 /// library refuse the whole text.

@@ -1,9 +1,10 @@
 #include "tools/PropertyText.h"
 
-#include <cstdio>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -17,27 +18,17 @@ bool IsEmpty(const Core::Property& node) {
 bool NeedsQuotes(const std::string& text) {
     if (text.empty() || text.front() == ' ' || text.back() == ' ')
         return true;
-    for (unsigned char c : text)
-        if (c < 0x20 || c == '"')
-            return true;
-    return false;
+    return text.find('"') != std::string::npos || Escaped(text) != text;
 }
 
 std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
+    std::string quoted;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
             quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", c);
-            quoted += escape;
-        } else {
-            quoted += static_cast<char>(c);
-        }
+        quoted += c;
     }
-    return quoted + "\"";
+    return "\"" + Escaped(quoted) + "\"";
 }
 
 std::string DoubleText(double value) {

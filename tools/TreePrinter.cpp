@@ -5,6 +5,7 @@
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
 #include "tools/PropertyText.h"
+#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -20,7 +21,7 @@ void PrintChildren(const Core::Property& node, const std::string& path, int dept
 
 void PrintNode(const Core::Property& node, const std::string& label, const std::string& path, int depth,
                std::ostream& out) {
-    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << label << ':';
+    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << Escaped(label) << ':';
     if (node.Count() == 0) {
         out << ' ' << ValueText(node) << '\n';
         return;

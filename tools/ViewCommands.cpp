@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "Conf/Presets/PresetSerializerJson.h"
 #include "Conf/Presets/TagSelector.h"
-#include "host/DataOutputString.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/TreePrinter.h"
 
@@ -52,21 +50,16 @@ Presets SelectByTags(const Presets& presets, const ListOptions& options) {
     return selected;
 }
 
-// Characters, not bytes, so that names in UTF-8 line up.
-std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
+// Cells hold escaped text, aligned by the columns a terminal gives them.
 void PrintTable(const std::vector<Row>& rows) {
     std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const Row& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], Width(row[i]));
+            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
     for (const Row& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i] + std::string(widths[i] - Width(row[i]) + 2, ' ') : row[i];
+            line += i + 1 < row.size() ? PaddedTo(row[i], widths[i] + 2) : row[i];
         std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
     }
 }
@@ -74,8 +67,8 @@ void PrintTable(const std::vector<Row>& rows) {
 void PrintPresetTable(const Presets& presets, std::size_t total) {
     std::vector<Row> rows{{"ID", "NAME", "CONTAINER", "STREAMS", "TAGS"}};
     for (const auto& preset : presets)
-        rows.push_back({IdOf(*preset), NameOf(*preset), ContainerOf(*preset), StreamsSummary(*preset),
-                        Join(TagsOf(*preset), ", ")});
+        rows.push_back({Escaped(IdOf(*preset)), Escaped(NameOf(*preset)), Escaped(ContainerOf(*preset)),
+                        Escaped(StreamsSummary(*preset)), Escaped(Join(TagsOf(*preset), ", "))});
     PrintTable(rows);
     if (presets.size() != total)
         std::cout << presets.size() << " of ";
@@ -135,7 +128,7 @@ void PrintPresetJson(const Presets& presets) {
     for (const auto& preset : presets)
         WritePreset(writer, *preset);
     writer.EndArray();
-    std::cout << buffer.GetString() << '\n';
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
 }
 
 int RunList(const ListOptions& options) {
@@ -148,30 +141,13 @@ int RunList(const ListOptions& options) {
     return 0;
 }
 
-// The library fixes the layout of a document; a document of one preset is
-// that preset's element, eight spaces in, inside a fixed frame.
-std::string StoredElement(const boost::intrusive_ptr<IPreset>& preset) {
-    static const std::string head = "{\n    \"schemaVersion\": 0,\n    \"presets\": [\n";
-    static const std::string tail = "\n    ]\n}";
-    auto output = Core::DataOutputString::Create();
-    Conf::PresetSerializerJson::Create()->Save(output, Presets{preset});
-    const std::string& text = output->GetText();
-    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
-        throw ToolError("the library wrote a document of an unknown layout");
-    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
-    std::string element;
-    for (std::string line; std::getline(lines, line);)
-        element += (element.empty() ? "" : "\n") + line.substr(std::min<std::size_t>(8, line.size()));
-    return element;
-}
-
-void PrintTags(const IPreset& preset) { std::cout << "tags: " << Join(TagsOf(preset), ", ") << '\n'; }
+void PrintTags(const IPreset& preset) { std::cout << "tags: " << Escaped(Join(TagsOf(preset), ", ")) << '\n'; }
 
 int RunShow(const ShowOptions& options) {
     const PresetFile file = PresetFile::Load(options.file);
     const auto& preset = file.GetPresets()[file.Find(options.id)];
     if (options.json) {
-        std::cout << StoredElement(preset) << '\n';
+        std::cout << TerminalJson(PresetFile::ElementText(*preset)) << '\n';
         return 0;
     }
     PrintPresetTree(TreeWithoutTags(*preset), std::cout);

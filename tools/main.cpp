@@ -11,6 +11,8 @@
 #include "tools/ErrorText.h"
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
+#include "tools/StandardOutput.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ViewCommands.h"
 
@@ -44,7 +46,7 @@ void SetUpLogging(const char* program, bool verbose) {
 }
 
 int Fail(const std::string& message, int status) {
-    std::cerr << "quorin-presets: " << message << '\n';
+    std::cerr << "quorin-presets: " << Quorin::Tool::Escaped(message) << '\n';
     return status;
 }
 
@@ -57,7 +59,7 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     std::string message = error.what();
     if (chosen.empty() && !app.remaining().empty())
         message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
-    std::cerr << command << ": " << message << " (see '" << command << " --help')\n";
+    std::cerr << command << ": " << Quorin::Tool::Escaped(message) << " (see '" << command << " --help')\n";
     return ToolError::USAGE;
 }
 
@@ -72,7 +74,10 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
 
 int Run(const Quorin::Tool::Action& action) {
     try {
-        return action();
+        Quorin::Tool::StandardOutput output;
+        const int status = action();
+        output.Finish();
+        return status;
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
     } catch (const Quorin::Exception& error) {

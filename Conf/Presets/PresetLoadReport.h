@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "Conf/Presets/SharedText.h"
 
 namespace Quorin {
 namespace Conf {
@@ -19,19 +22,21 @@ struct ElementPlace {
 struct SkippedPreset {
     std::size_t position = 0; ///< index in the "presets" array, from 0
     bool hasId = false;       ///< the element had a string "id" (the first member of that name)
-    std::string id;           ///< that id, at its full length
+    SharedText id;            ///< that id, at its full length
     /// The TagParseError text of a JsonException, or for another exception
     /// "<demangled type>: <description>", the description being its
     /// TagKeysNotFound or TagDescription text, or for MethodIsNotApplicable
     /// "<method> on node \"<name>\" (type <n>)". Never the diagnostic dump.
-    std::string reason;
+    SharedText reason;
     ElementPlace place; ///< where the element stands in the text
 };
 
 /// What a load skipped and, when the document was refused, why.
 /// PresetSerializerJson::Load with a report fills it; see there.
 struct PresetLoadReport {
-    std::vector<SkippedPreset> skipped; ///< in the order of the array
+    /// In the order of the array. A deque, which grows without moving what
+    /// it holds: a text of many small bad elements must not double the report.
+    std::deque<SkippedPreset> skipped;
     std::vector<ElementPlace> loaded;   ///< the place of each preset Load appended, in order
     ElementPlace presetsArray;          ///< the "presets" array itself ('[' .. ']'), when the frame was read
     bool refused = false;               ///< the document as a whole was refused (Load raised JsonException)

@@ -16,11 +16,12 @@
 #include <rapidjson/reader.h>
 
 #include "Conf/Presets/Preset.h"
-#include "Conf/Presets/PresetDocumentReader.h"
-#include "Conf/Presets/PresetElementsReader.h"
+#include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/PresetJsonErrors.h"
 #include "Conf/Presets/PresetJsonWriter.h"
-#include "Conf/Presets/PresetTreeBuilder.h"
+#include "Conf/Presets/PresetListReader.h"
+#include "Conf/Presets/PresetLoadOutcomes.h"
+#include "Conf/Presets/PresetTextStream.h"
 #include "host/CallStack.h"
 
 namespace Quorin {
@@ -58,61 +59,56 @@ namespace {
 
 const char* const kPresetsKey = "presets";
 
-// Sets the 1-based line and column (in bytes) of `offset` in `text`.
-void SetStopPosition(const char* text, std::size_t offset, PresetLoadReport& report) {
-    const char* const stop = text + offset;
-    report.line = 1 + static_cast<std::size_t>(std::count(text, stop, '\n'));
-    const auto lineStart = std::find(std::make_reverse_iterator(stop), std::make_reverse_iterator(text), '\n').base();
-    report.column = static_cast<std::size_t>(stop - lineStart) + 1;
-}
-
 // A number that became an infinity stops the parser; to a reader that
-// number is too big, as the parser says of the larger ones.
-const char* ParserMessage(rapidjson::ParseErrorCode code) {
-    return rapidjson::GetParseError_En(code == rapidjson::kParseErrorTermination ? rapidjson::kParseErrorNumberTooBig
-                                                                                 : code);
+// number is too big, as the parser says of the larger ones. The iterative
+// parser calls any text that cannot begin a value empty.
+const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed) {
+    rapidjson::ParseErrorCode code = parsed.Code();
+    if (code == rapidjson::kParseErrorTermination)
+        code = rapidjson::kParseErrorNumberTooBig;
+    else if (code == rapidjson::kParseErrorDocumentEmpty && text[parsed.Offset()] != '\0')
+        code = rapidjson::kParseErrorValueInvalid;
+    return rapidjson::GetParseError_En(code);
 }
-
-// Documents nested deeper than this are read again by the iterative parser,
-// which is a little slower but keeps its levels on the heap, not the stack.
-constexpr int kRecursionLimit = 512;
 
 // Tells `report` what the parser said and where it stopped, and raises.
-[[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetLoadReport& report) {
-    if (parsed.IsError()) {
-        report.parserMessage = ParserMessage(parsed.Code());
-        SetStopPosition(text, parsed.Offset(), report);
-    } else {
-        report.parserMessage = "The document root is not an object or an array.";
-        SetStopPosition(text, std::strspn(text, " \t\n\r"), report);
+[[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetListReader& reader,
+                             PresetLoadReport* report) {
+    if (report != nullptr && parsed.IsError()) {
+        report->parserMessage = ParserMessage(text, parsed);
+        reader.LineAndColumn(parsed.Offset(), report->line, report->column);
+    } else if (report != nullptr) {
+        report->parserMessage = "The document root is not an object or an array.";
+        const std::size_t root = std::strspn(text, " \t\n\r");
+        LineCounter lines(text);
+        lines.MoveTo(root);
+        report->line = lines.Line();
+        report->column = lines.ColumnOf(root);
     }
     BOOST_THROW_EXCEPTION(JsonError("Parse error"));
 }
 
-// Reads `text` into `elements` and checks the frame of the document,
-// raising as Load does; false when the parser had to stop at `nestingLimit`.
-template <unsigned ParseFlags>
-bool ReadDocument(const char* text, PresetElementsReader& elements, int nestingLimit, PresetLoadReport& report,
-                  bool placed) {
-    PresetDocumentReader reader(PresetSerializerJson::SCHEMA_VERSION_KEY, kPresetsKey, elements, nestingLimit);
+// Reads `text` in place into `reader` and checks the frame of the document,
+// raising as Load does. The iterative parser keeps its levels on the heap,
+// so no depth of nesting exhausts the stack.
+void ReadDocument(char* text, PresetListReader& reader, PresetLoadReport* report) {
+    PresetTextStream stream(text);
+    if (report != nullptr)
+        reader.TrackPlaces(text, stream);
     rapidjson::Reader parser;
-    rapidjson::StringStream stream(text);
-    if (placed)
-        elements.TrackPlaces(text, stream, (ParseFlags & rapidjson::kParseIterativeFlag) != 0);
-    const rapidjson::ParseResult parsed = parser.Parse<ParseFlags>(stream, reader);
-    if (reader.StoppedDeep())
-        return false;
+    const rapidjson::ParseResult parsed =
+        parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader);
+    const PresetListReader::Frame& frame = reader.GetFrame();
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
-    if (parsed.IsError() || !reader.RootIsContainer())
-        RefuseText(text, parsed, report);
-    if (!reader.RootIsObject())
+    if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
+        RefuseText(text, parsed, reader, report);
+    if (frame.root != PresetListReader::Root::Object)
         BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
-    if (!reader.HasVersion0())
+    if (!frame.versionIsZero)
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
-    if (!reader.HasPresetsArray())
+    if (!frame.presetsIsArray)
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    return true;
 }
 
 // A buffer for the whole input and a terminating zero; null when memory
@@ -218,25 +214,36 @@ int PresetSerializerJson::Release() const {
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
-    PresetLoadReport unused;
-    LoadDocument(*input, result, unused, false);
+    LoadDocument(*input, result, nullptr);
 }
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
     report = PresetLoadReport();
     try {
-        LoadDocument(*input, result, report, true);
+        LoadDocument(*input, result, &report);
     } catch (const Core::JsonException& e) {
+        ForgetElements(report);
         report.refused = true;
         if (const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(e))
             report.frameError = *text;
         throw;
+    } catch (...) {
+        ForgetElements(report);
+        throw;
     }
 }
 
+// The report is filled as the elements are read; a document refused after
+// them reports none.
+void PresetSerializerJson::ForgetElements(PresetLoadReport& report) {
+    report.skipped.clear();
+    report.loaded.clear();
+    report.presetsArray = ElementPlace();
+}
+
 void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
-                                        PresetLoadReport& report, bool explain) {
+                                        PresetLoadReport* report) {
     LOG(INFO) << "Loading presetsD";
     const std::uint64_t size = input.GetSize();
     if (size == 0) {
@@ -248,37 +255,39 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
     ReadWhole(input, buffer.get(), size);
 
-    const char* text = reinterpret_cast<const char*>(buffer.get());
-    PresetElementsReader elements(MAX_PRESET_DEPTH, explain);
-    if (ReadDocument<rapidjson::kParseDefaultFlags>(text, elements, kRecursionLimit, report, explain)) {
-        elements.Deliver(result, report);
-        return;
-    }
-    PresetElementsReader deepElements(MAX_PRESET_DEPTH, explain);
-    ReadDocument<rapidjson::kParseIterativeFlag>(text, deepElements, 0, report, explain);
-    deepElements.Deliver(result, report);
+    PresetLoadOutcomes outcomes(report, true);
+    PresetListReader reader(outcomes, false);
+    ReadDocument(reinterpret_cast<char*>(buffer.get()), reader, report);
+    outcomes.Deliver(result);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
                                         std::vector<boost::intrusive_ptr<IPreset>>& result) {
-    PresetLoadReport discarded;
-    LoadVersion0(document, result, discarded);
+    LoadPresets(document, result, nullptr);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
                                         std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport& report) {
+    LoadPresets(document, result, &report);
+}
+
+void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
+                                       std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport* report) {
+    if (!document.IsObject())
+        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
     const auto presets = document.FindMember(kPresetsKey);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
-    PresetElementsReader elements(MAX_PRESET_DEPTH, true);
-    presets->value.Accept(elements);
-    elements.Deliver(result, report);
+    PresetLoadOutcomes outcomes(report, false);
+    PresetListReader reader(outcomes, true);
+    reader.Walk(presets->value);
+    outcomes.Deliver(result);
 }
 
 void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
                                           Core::Property& node) {
-    PresetTreeBuilder builder(node, name);
-    value.Accept(builder);
+    PresetListReader reader(node, name);
+    reader.Walk(value);
 }
 
 void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& name, Core::Property& node) {

@@ -54,13 +54,14 @@ public:
               PresetLoadReport& report);
 
     /// Reads the presets of a version 0 document.
-    /// @throw Core::JsonException when the root has no "presets" array.
+    /// @throw Core::JsonException when the root is no object or has no "presets" array.
     void LoadVersion0(rapidjson::Document& document, std::vector<boost::intrusive_ptr<IPreset>>& result);
     /// The same, adding each skipped element to `report`.
     void LoadVersion0(rapidjson::Document& document, std::vector<boost::intrusive_ptr<IPreset>>& result,
                       PresetLoadReport& report);
     /// Applies one JSON value to `node`: an object's members become children,
     /// named at the full length of the member names.
+    /// @throw Core::JsonException when the value is nested deeper than MAX_PRESET_DEPTH.
     void CreateProperty(rapidjson::Value& value, const std::string& name, Core::Property& node);
     /// Sets the scalar child `name` of `node`; nulls, arrays and integers
     /// beyond the signed 64-bit range set nothing.
@@ -69,10 +70,13 @@ public:
 private:
     PresetSerializerJson() = default;
 
-    // The whole of Load but the report's frame fields; the skipped elements
-    // go into `report` when `explain` is set.
+    // The whole of Load but the report's frame fields; the elements are
+    // reported when there is a `report`.
     void LoadDocument(Core::IDataInput& input, std::vector<boost::intrusive_ptr<IPreset>>& result,
-                      PresetLoadReport& report, bool explain);
+                      PresetLoadReport* report);
+    void LoadPresets(const rapidjson::Document& document, std::vector<boost::intrusive_ptr<IPreset>>& result,
+                     PresetLoadReport* report);
+    static void ForgetElements(PresetLoadReport& report);
     ~PresetSerializerJson() override = default;
 
     RefCountImpl m_refCount;

@@ -409,8 +409,10 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, other + ": presets[1] (id \"no_name\"): Not all required nodes are found in current preset\n" +
-                              other + ": presets[3]: Not all required nodes are found in current preset\n");
+    EXPECT_EQ(result.err, other + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
+                                  "in current preset\n" +
+                              other + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
+                                      "preset\n");
     EXPECT_EQ(result.out, file + ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
 }

@@ -535,3 +535,25 @@ TEST_F(UnixToolTest, FormatCheckNamesAFileNotInTheLibrarysLayoutAndChangesNothin
     EXPECT_EQ(Run({"format", "--check", kSample, "-o", m_dir + "/out.json"}).status, 2);
     EXPECT_FALSE(fs::exists(m_dir + "/out.json"));
 }
+
+// Ids, names and values of a file reach the terminal escaped, and JSON stays
+// valid UTF-8, whatever the file holds.
+TEST_F(UnixToolTest, ValidateAndDiffPrintFileTextEscaped) {
+    const std::string hostile = "x\\u001b[2J\\r\xFF";
+    const std::string file =
+        Write("hostile.json", Document({Element(hostile), Element(hostile, "\"v\": \"" + hostile + "\"")}));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"validate", file}, std::vector<std::string>{"diff", file, kSample},
+          std::vector<std::string>{"validate", file, "--json"},
+          std::vector<std::string>{"diff", file, kSample, "--json"}}) {
+        const ToolResult result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments[0] << result.err;
+        EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\xFF'), std::string::npos) << result.out;
+        if (arguments.back() == "--json")
+            EXPECT_TRUE(ParsedJson(result.out).IsObject()) << result.out;
+        else
+            EXPECT_NE(result.out.find("x\\x1b[2J\\r\\xff"), std::string::npos) << result.out;
+    }
+}

@@ -1,0 +1,156 @@
+#include "Conf/Presets/PresetLoadOutcomes.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <boost/core/demangle.hpp>
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/exception/get_error_info.hpp>
+#include <boost/throw_exception.hpp>
+#include <glog/logging.h>
+
+#include "Conf/Presets/PresetJsonErrors.h"
+
+namespace Quorin {
+namespace Conf {
+
+namespace {
+
+const std::string kMissingMembers = "Not all required nodes are found in current preset";
+const std::string kTooDeep = "Preset is nested too deeply";
+
+const std::string& TextOf(PresetLoadOutcomes::Refusal refusal) {
+    return refusal == PresetLoadOutcomes::Refusal::TooDeep ? kTooDeep : kMissingMembers;
+}
+
+// The raised type: BOOST_THROW_EXCEPTION throws it inside boost::wrapexcept<>.
+std::string TypeName(const Quorin::Exception& error) {
+    std::string name = boost::core::demangle(typeid(error).name());
+    const std::string wrapper = "boost::wrapexcept<";
+    if (name.compare(0, wrapper.size(), wrapper) == 0 && name.back() == '>')
+        name = name.substr(wrapper.size(), name.size() - wrapper.size() - 1);
+    return name;
+}
+
+// The record that says what failed, without the call stack.
+std::string DescriptionOf(const Quorin::Exception& error) {
+    using Core::PropertyException;
+    if (const auto* keys = boost::get_error_info<PresetBadStructure::KeysNotFoundInfo>(error))
+        return *keys;
+    if (const auto* description = boost::get_error_info<DescriptionInfo>(error))
+        return *description;
+    const auto* method = boost::get_error_info<PropertyException::MethodNameInfo>(error);
+    if (method == nullptr)
+        return std::string();
+    std::string text = *method;
+    if (const auto* name = boost::get_error_info<PropertyException::PropertyNameInfo>(error))
+        text += " on node \"" + *name + "\"";
+    if (const auto* type = boost::get_error_info<PropertyException::PropertyTypeInfo>(error))
+        text += " (type " + std::to_string(static_cast<int>(*type)) + ")";
+    return text;
+}
+
+std::string ReasonOf(const Quorin::Exception& error) {
+    if (dynamic_cast<const Core::JsonException*>(&error) != nullptr) {
+        const auto* text = boost::get_error_info<Core::JsonException::ParseErrorInfo>(error);
+        return text != nullptr ? *text : std::string();
+    }
+    const std::string description = DescriptionOf(error);
+    return description.empty() ? TypeName(error) : TypeName(error) + ": " + description;
+}
+
+std::string ReasonOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Quorin::Exception& e) {
+        return ReasonOf(e);
+    }
+}
+
+// The diagnostic text of the loader's own refusal, as if it had been raised
+// here; it is never thrown, which would make a list of many bad elements slow.
+std::string DiagnosticOf(PresetLoadOutcomes::Refusal refusal) {
+    const boost::wrapexcept<Core::JsonException> error(JsonError(TextOf(refusal).c_str()), BOOST_CURRENT_LOCATION);
+    return boost::diagnostic_information(error);
+}
+
+std::string DiagnosticOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Quorin::Exception& e) {
+        return boost::diagnostic_information(e);
+    }
+}
+
+} // namespace
+
+PresetLoadOutcomes::PresetLoadOutcomes(PresetLoadReport* report, bool placed)
+    : m_report(report), m_placed(placed && report != nullptr), m_logged(google::GLOG_ERROR >= FLAGS_minloglevel) {}
+
+void PresetLoadOutcomes::PresetsArray(const ElementPlace& place) {
+    if (m_placed)
+        m_report->presetsArray = place;
+}
+
+void PresetLoadOutcomes::Loaded(boost::intrusive_ptr<IPreset> preset, const ElementPlace& place) {
+    m_presets.push_back(std::move(preset));
+    if (m_placed)
+        m_report->loaded.push_back(place);
+}
+
+void PresetLoadOutcomes::Refused(Refusal refusal, const Facts& facts) {
+    if (m_logged)
+        m_skips.push_back(refusal);
+    if (m_report != nullptr)
+        Report(SharedText::Static(TextOf(refusal)), facts);
+}
+
+void PresetLoadOutcomes::Failed(std::exception_ptr failure, const Facts& facts) {
+    if (m_report != nullptr)
+        Report(ReasonOf(failure), facts);
+    if (m_logged) {
+        m_skips.push_back(Refusal::Failed);
+        m_failures.push_back(Keep(DiagnosticOf(failure)));
+    }
+}
+
+PresetLoadOutcomes::Diagnostic PresetLoadOutcomes::Keep(const std::string& text) {
+    static const std::string tag = "[Quorin::TagCallStack*] = ";
+    const std::size_t at = text.find(tag);
+    if (at == std::string::npos)
+        return {text, 0, nullptr};
+    const std::size_t from = at + tag.size();
+    const std::size_t to = std::min(text.find("\n[", from), text.size());
+    const std::string& stack = *m_stacks.insert(text.substr(from, to - from)).first;
+    return {text.substr(0, from) + text.substr(to), from, &stack};
+}
+
+void PresetLoadOutcomes::Report(SharedText reason, const Facts& facts) {
+    SharedText id = facts.hasId ? SharedText(std::string(facts.id)) : SharedText();
+    m_report->skipped.push_back({facts.position, facts.hasId, std::move(id), std::move(reason),
+                                 m_placed ? facts.place : ElementPlace()});
+}
+
+void PresetLoadOutcomes::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result) {
+    result.insert(result.end(), std::make_move_iterator(m_presets.begin()), std::make_move_iterator(m_presets.end()));
+    m_presets.clear();
+    auto failure = m_failures.begin();
+    for (const Refusal skip : m_skips) {
+        if (skip != Refusal::Failed) {
+            LOG(ERROR) << DiagnosticOf(skip);
+            continue;
+        }
+        const Diagnostic& kept = *failure++;
+        if (kept.stack == nullptr)
+            LOG(ERROR) << kept.text;
+        else
+            LOG(ERROR) << kept.text.substr(0, kept.stackAt) << *kept.stack << kept.text.substr(kept.stackAt);
+    }
+    m_skips.clear();
+    m_failures.clear();
+    m_stacks.clear();
+}
+
+} // namespace Conf
+} // namespace Quorin

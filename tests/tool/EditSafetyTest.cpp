@@ -1,0 +1,342 @@
+// Edits that change only what they name: the other presets stay byte for
+// byte, content the library does not keep is never dropped unasked, two
+// edits at once both arrive, and a file's other names are not left behind.
+#include "ToolRunner.h"
+
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+namespace fs = std::filesystem;
+using QuorinTest::ReadFile;
+using QuorinTest::RunTool;
+using QuorinTest::ToolResult;
+using QuorinTest::WriteFile;
+
+namespace {
+
+// Laid out by hand: no two elements alike, no final line feed after the
+// closing brace but one after the last line.
+const std::string kElementA = R"({"id": "a",  "name": "A", "container": {"container": "mp4", "streams": {}}})";
+const std::string kElementB = "{\"id\": \"b\", \"name\": \"B\",\n"
+                              "     \"container\": {\"container\": \"mkv\", \"streams\": {}}, \"tags\": {\"x\": {}}}";
+const std::string kElementC = R"({"id": "c", "name": "C", "container": {"container": "ogg", "streams": {}}})";
+const std::string kHead = "{\"schemaVersion\": 0,\n  \"presets\": [\n      ";
+const std::string kTail = "\n  ]\n}\n";
+const std::string kHandLaidOut = kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC + kTail;
+
+class EditSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorin-edit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_file = m_dir + "/presets.json";
+        WriteFile(m_file, kHandLaidOut);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    rapidjson::Document ListJson(const std::string& file) const {
+        const ToolResult result = Run({"list", file, "--json"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        rapidjson::Document document;
+        document.Parse(result.out.c_str());
+        EXPECT_TRUE(document.IsArray()) << result.out;
+        return document;
+    }
+    std::vector<std::string> Ids(const std::string& file) const {
+        std::vector<std::string> ids;
+        const rapidjson::Document presets = ListJson(file);
+        for (const auto& preset : presets.GetArray())
+            ids.push_back(preset["id"].GetString());
+        return ids;
+    }
+
+    std::string m_dir;
+    std::string m_file;
+};
+
+// `text` begins with `head` and ends with `tail`, which do not overlap.
+void ExpectAround(const std::string& text, const std::string& head, const std::string& tail, const std::string& what) {
+    ASSERT_GE(text.size(), head.size() + tail.size()) << what << "\n" << text;
+    EXPECT_EQ(text.substr(0, head.size()), head) << what << "\n" << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << what << "\n" << text;
+}
+
+} // namespace
+
+TEST_F(EditSafetyTest, AnEditRewritesOnlyThePresetItNames) {
+    const std::string beforeB = kHead + kElementA + ",\n    ";
+    const std::string afterB = ",\n        " + kElementC + kTail;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string head; // the file's bytes before the new text
+        std::string tail; // and after it
+    };
+    const Case cases[] = {
+        {{"tag", m_file, "b", "--add", "y"}, beforeB, afterB},
+        {{"rename", m_file, "b", "Bee"}, beforeB, afterB},
+        {{"clone", m_file, "b", "Bee copy"}, beforeB + kElementB + ",\n    ", afterB},
+        {{"clone", m_file, "c", "Sea copy"}, kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC,
+         kTail},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_file, kHandLaidOut);
+        const ToolResult result = Run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectAround(ReadFile(m_file), c.head, c.tail, c.arguments[0]);
+        EXPECT_EQ(Ids(m_file).size(), c.arguments[0] == "clone" ? 4u : 3u);
+    }
+    // The new text is the library's layout, indented to the element's level.
+    WriteFile(m_file, kHandLaidOut);
+    ASSERT_EQ(Run({"tag", m_file, "b", "--add", "y"}).status, 0);
+    EXPECT_EQ(ReadFile(m_file), beforeB +
+                                    "{\n"
+                                    "        \"id\": \"b\",\n"
+                                    "        \"name\": \"B\",\n"
+                                    "        \"container\": {\n"
+                                    "            \"container\": \"mkv\",\n"
+                                    "            \"streams\": {}\n"
+                                    "        },\n"
+                                    "        \"tags\": {\n"
+                                    "            \"x\": {},\n"
+                                    "            \"y\": {}\n"
+                                    "        }\n"
+                                    "    }" +
+                                    afterB);
+}
+
+TEST_F(EditSafetyTest, RemoveTakesTheElementAndOneSeparatorAndNothingElse) {
+    struct Case {
+        std::string id;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a", kHead + kElementB + ",\n        " + kElementC + kTail},
+        {"b", kHead + kElementA + ",\n        " + kElementC + kTail},
+        {"c", kHead + kElementA + ",\n    " + kElementB + kTail},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_file, kHandLaidOut);
+        const ToolResult result = Run({"remove", m_file, c.id});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadFile(m_file), c.expected) << c.id;
+    }
+    WriteFile(m_file, kHead + kElementA + kTail);
+    ASSERT_EQ(Run({"remove", m_file, "a"}).status, 0);
+    EXPECT_EQ(ReadFile(m_file), "{\"schemaVersion\": 0,\n  \"presets\": []\n}\n");
+}
+
+TEST_F(EditSafetyTest, ImportAppendsAndReplacesOnlyThePresetsItTakes) {
+    const std::string other = Path("other.json");
+    WriteFile(other, "{\"schemaVersion\": 0, \"presets\": [\n"
+                     "{\"id\": \"b\", \"name\": \"B two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+                     "{\"id\": \"d\", \"name\": \"D\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}]}");
+    ASSERT_EQ(Run({"import", m_file, other}).status, 0);
+    ExpectAround(ReadFile(m_file), kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC + ",\n    ",
+                 kTail, "import");
+    EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    WriteFile(m_file, kHandLaidOut);
+    ASSERT_EQ(Run({"import", m_file, other, "--replace"}).status, 0);
+    ExpectAround(ReadFile(m_file), kHead + kElementA + ",\n    ", kTail, "import --replace");
+    const std::string text = ReadFile(m_file);
+    EXPECT_NE(text.find(",\n        " + kElementC + ",\n    {\n"), std::string::npos) << text;
+    EXPECT_STREQ(ListJson(m_file)[1]["name"].GetString(), "B two");
+
+    // Into an empty list, one step inside the array's line.
+    WriteFile(m_file, "{\"schemaVersion\": 0,\n  \"presets\": []}");
+    ASSERT_EQ(Run({"import", m_file, other}).status, 0);
+    const std::string added = ReadFile(m_file);
+    ExpectAround(added, "{\"schemaVersion\": 0,\n  \"presets\": [\n      {\n          \"id\": \"b\",\n", "\n      }\n  ]}",
+                 "import into an empty list");
+    EXPECT_NE(added.find("\n      },\n      {\n          \"id\": \"d\",\n"), std::string::npos) << added;
+    EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"b", "d"}));
+}
+
+// Each member holds what the library's tree does not keep; the preset is
+// rewritten only with --force, and the refusal names the member and the change.
+TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
+    struct Case {
+        std::string member;
+        std::string said; // the end of the line that names it
+    };
+    const Case cases[] = {
+        {R"("tags": ["web", "mobile"])", "tags: a rewrite drops it (an array)"},
+        {R"("note": null)", "note: a rewrite drops it (null)"},
+        {R"("big": 18446744073709551615)", "big: a rewrite drops it (18446744073709551615 is above the 64-bit integer range)"},
+        {R"("container": {"container": "mp4", "streams": {"v": {"fps": 29.97002997}}})",
+         "container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700"},
+        {R"("huge": 12345678901234567890123)", "huge: a rewrite changes 12345678901234567890123 to 1.23457e+22"},
+        {R"("level": 1, "level": 2)", "level: a rewrite drops it (a later member of the same name replaces it)"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "{\"schemaVersion\": 0, \"presets\": [\n"
+                                 "{\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n " +
+                                 c.member + "}]}";
+        WriteFile(m_file, text);
+        const ToolResult refused = Run({"tag", m_file, "a", "--add", "y"});
+        EXPECT_EQ(refused.status, 2) << c.member;
+        EXPECT_NE(refused.err.find(m_file + ": presets[0] (id \"a\"), line 3, column "), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find(c.said + "\n"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find(m_file + ": preset \"a\" holds content that the library does not keep (above); "
+                                            "nothing was changed (--force edits it all the same, without that content)\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(ReadFile(m_file), text) << c.member;
+
+        const ToolResult forced = Run({"tag", m_file, "a", "--add", "y", "--force"});
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(forced.err.find("quorin-presets: note: " + m_file + ": presets[0] (id \"a\"), line 3, column "),
+                  std::string::npos)
+            << forced.err;
+        EXPECT_NE(forced.err.find(c.said + "\n"), std::string::npos) << forced.err;
+        EXPECT_NE(ReadFile(m_file), text);
+    }
+}
+
+TEST_F(EditSafetyTest, WhatTheLibraryKeepsAsItIsIsNoLoss) {
+    const std::string text = "{\"schemaVersion\": 0, \"presets\": [\n"
+                             "{\"comment\": \"kept\", \"id\": \"a\", \"name\": \"A\", \"q\": 1.0, \"n\": -1, \"big\": 4294967296,\n"
+                             " \"r\": \"30000/1001\", \"e\": 1e3, \"s\": \"a\\u0000b\", \"t\": true,\n"
+                             " \"container\": {\"container\": \"mp4\", \"streams\": {}}, \"tags\": {\"x\": {}}}]}";
+    WriteFile(m_file, text);
+    const ToolResult result = Run({"tag", m_file, "a", "--add", "y"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const ToolResult validate = Run({"validate", m_file});
+    EXPECT_EQ(validate.out, m_file + ": 1 preset loaded, none skipped\n");
+}
+
+TEST_F(EditSafetyTest, FormatRefusesToDropContentAndValidateWarnsOfEachPlace) {
+    const std::string text = "{\"schemaVersion\": 0,\n"
+                             " \"comment\": \"about this file\",\n"
+                             " \"presets\": [\n"
+                             "  {\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n"
+                             "   \"fps\": 29.97002997}]}";
+    WriteFile(m_file, text);
+    const ToolResult validate = Run({"validate", m_file});
+    EXPECT_EQ(validate.out, m_file + ": line 2, column 2: warning: the document's \"comment\": a rewrite drops it\n" +
+                                m_file + ": presets[0] (line 5, column 4): warning: fps: a rewrite changes "
+                                         "29.97002997 to 29.9700\n" +
+                                m_file + ": 1 preset loaded, none skipped, 2 warnings\n");
+    EXPECT_EQ(validate.status, 1);
+
+    const ToolResult refused = Run({"format", m_file});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("nothing was changed (--force rewrites it all the same, without that content)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFile(m_file), text);
+    EXPECT_EQ(Run({"format", m_file, "-o", Path("out.json")}).status, 2);
+    EXPECT_FALSE(fs::exists(Path("out.json")));
+
+    EXPECT_EQ(Run({"format", m_file, "--force"}).status, 0);
+    EXPECT_EQ(ReadFile(m_file).find("comment"), std::string::npos);
+}
+
+// Each round, two edits of one file at once: both arrive, whichever goes first.
+TEST_F(EditSafetyTest, TwoEditsAtOnceAreBothKept) {
+    fs::create_directory(Path("one"));
+    fs::create_directory(Path("two"));
+    for (int round = 0; round < 30; ++round) {
+        WriteFile(m_file, kHandLaidOut);
+        ToolResult tagged;
+        ToolResult removed;
+        std::thread tag([&] { tagged = RunTool(Path("one"), {"tag", m_file, "a", "--add", "X"}); });
+        std::thread remove([&] { removed = RunTool(Path("two"), {"remove", m_file, "c"}); });
+        tag.join();
+        remove.join();
+        ASSERT_EQ(tagged.status, 0) << "round " << round << ": " << tagged.err;
+        ASSERT_EQ(removed.status, 0) << "round " << round << ": " << removed.err;
+        const rapidjson::Document presets = ListJson(m_file);
+        ASSERT_EQ(presets.Size(), 2u) << "round " << round;
+        ASSERT_EQ(presets[0]["tags"].Size(), 1u) << "round " << round;
+        EXPECT_STREQ(presets[0]["tags"][0].GetString(), "X");
+        EXPECT_STREQ(presets[1]["id"].GetString(), "b");
+    }
+}
+
+TEST_F(EditSafetyTest, AnEditOfAFileWithSeveralNamesIsRefusedWithoutForce) {
+    const std::string other = Path("other-name.json");
+    ASSERT_EQ(link(m_file.c_str(), other.c_str()), 0);
+    const ToolResult refused = Run({"tag", m_file, "a", "--add", "y"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorin-presets: " + m_file +
+                               ": the file has 2 names (hard links); an edit replaces this name with a new file, "
+                               "leaving the old content under the others (writing it in place instead would give up "
+                               "atomicity); nothing was changed (--force replaces this name only)\n");
+    EXPECT_EQ(ReadFile(m_file), kHandLaidOut);
+
+    const ToolResult forced = Run({"tag", m_file, "a", "--add", "y", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, "quorin-presets: note: " + m_file +
+                              ": the file has 2 names (hard links); this name gets the new file, the other 1 keep the "
+                              "old content\n");
+    EXPECT_NE(ReadFile(m_file), kHandLaidOut);
+    EXPECT_EQ(ReadFile(other), kHandLaidOut);
+}
+
+TEST_F(EditSafetyTest, ImportCountsAnIdThatOtherRepeatsOnce) {
+    const std::string other = Path("other.json");
+    WriteFile(other, "{\"schemaVersion\": 0, \"presets\": [\n"
+                     "{\"id\": \"a\", \"name\": \"A two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+                     "{\"id\": \"a\", \"name\": \"A three\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+                     "{\"id\": \"d\", \"name\": \"D\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+                     "{\"id\": \"d\", \"name\": \"D two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}]}");
+    const ToolResult kept = Run({"import", m_file, other});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, m_file + ": imported 1 of the 4 presets of " + other + "\n");
+    EXPECT_EQ(kept.err, "left out 1 preset whose id " + m_file +
+                            " already holds: a (--replace replaces them)\nleft out 2 presets whose ids "
+                            "stand earlier in " + other + ": a, d\n");
+    EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    WriteFile(m_file, kHandLaidOut);
+    const ToolResult replaced = Run({"import", m_file, other, "--replace"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, m_file + ": imported 2 of the 4 presets of " + other + "\n");
+    EXPECT_EQ(replaced.err, "left out 2 presets whose ids stand earlier in " + other + ": a, d\n");
+    const rapidjson::Document presets = ListJson(m_file);
+    ASSERT_EQ(presets.Size(), 4u);
+    EXPECT_STREQ(presets[0]["name"].GetString(), "A two");
+    EXPECT_STREQ(presets[3]["name"].GetString(), "D");
+}
+
+TEST_F(EditSafetyTest, FormatIntoAMissingFolderDoesNotSpeakOfAFile) {
+    const std::string target = Path("missing/x.json");
+    const ToolResult result = Run({"format", m_file, "-o", target});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.find("left as it was"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(target), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("(nothing was written)\n"), std::string::npos) << result.err;
+}
+
+// As root, a file that belongs to root in a folder that "nobody" may write:
+// "nobody" can replace it, but cannot give the new file to root.
+TEST_F(EditSafetyTest, WhatTheSaveCouldNotKeepIsSaidOnStderr) {
+    if (geteuid() != 0 || getpwnam("nobody") == nullptr || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root, the user nobody and setpriv";
+    const passwd* nobody = getpwnam("nobody");
+    const std::string folder = Path("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    const std::string file = folder + "/presets.json";
+    WriteFile(file, kHandLaidOut);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    const ToolResult result = RunTool(m_dir, {"tag", file, "a", "--add", "y"},
+                                      {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("quorin-presets: note: " + file + ": ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("root"), std::string::npos) << result.err;
+}

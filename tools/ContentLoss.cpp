@@ -1,0 +1,141 @@
+#include "tools/ContentLoss.h"
+
+#include <charconv>
+
+#include "tools/SourceJson.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Kind = SourceValue::Kind;
+
+class LossFinder {
+public:
+    std::vector<ContentLoss> Take() { return std::move(m_losses); }
+    void CompareObjects(const SourceValue& original, const SourceValue& rendered, const std::string& path);
+
+private:
+    void CompareMember(const SourceMember& member, const std::string& name, bool replacedLater,
+                       const SourceValue* rendered, const std::string& path);
+    void CompareScalars(const SourceMember& member, const SourceValue& rendered, const std::string& path);
+    void Add(const SourceMember& member, const std::string& path, const std::string& what) {
+        m_losses.push_back({member.offset, path, what});
+    }
+
+    std::vector<ContentLoss> m_losses;
+};
+
+// The reader cuts a member's name at its first zero character.
+std::string TreeName(const std::string& name) { return name.substr(0, name.find('\0')); }
+
+const SourceValue* Find(const SourceValue& object, const std::string& name) {
+    for (const SourceMember& member : object.members)
+        if (member.name == name)
+            return &member.value;
+    return nullptr;
+}
+
+bool IsInteger(const std::string& number) { return number.find_first_of(".eE") == std::string::npos; }
+
+template <class Number>
+bool Parses(const std::string& text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// An integer that the library keeps exactly, as a 64-bit integer.
+bool IsInt64(const std::string& number) {
+    long long value = 0;
+    return IsInteger(number) && Parses(number, value);
+}
+
+// Above the signed 64-bit range, within the unsigned one: the library keeps nothing of it.
+bool IsAboveInt64(const std::string& number) {
+    unsigned long long value = 0;
+    return IsInteger(number) && !IsInt64(number) && Parses(number, value);
+}
+
+template <class Number>
+Number ValueOf(const std::string& text) {
+    Number value = 0;
+    Parses(text, value);
+    return value;
+}
+
+bool SameNumber(const std::string& a, const std::string& b) {
+    if (IsInt64(a) != IsInt64(b))
+        return false;
+    return IsInt64(a) ? ValueOf<long long>(a) == ValueOf<long long>(b) : ValueOf<double>(a) == ValueOf<double>(b);
+}
+
+std::string Shown(const SourceValue& value) {
+    switch (value.kind) {
+    case Kind::String:
+        return "\"" + value.text + "\"";
+    case Kind::Object:
+        return "an object";
+    case Kind::Array:
+        return "an array";
+    case Kind::Null:
+        return "null";
+    default:
+        return value.text;
+    }
+}
+
+void LossFinder::CompareObjects(const SourceValue& original, const SourceValue& rendered, const std::string& path) {
+    const std::vector<SourceMember>& members = original.members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::string name = TreeName(members[i].name);
+        bool replacedLater = false;
+        for (std::size_t j = i + 1; j < members.size() && !replacedLater; ++j)
+            replacedLater = TreeName(members[j].name) == name;
+        CompareMember(members[i], name, replacedLater, Find(rendered, name), path.empty() ? name : path + "/" + name);
+    }
+}
+
+void LossFinder::CompareMember(const SourceMember& member, const std::string& name, bool replacedLater,
+                               const SourceValue* rendered, const std::string& path) {
+    const Kind kind = member.value.kind;
+    if (name != member.name)
+        Add(member, path, "a rewrite keeps it under its name cut at the zero character");
+    if (kind == Kind::Array || kind == Kind::Null)
+        Add(member, path, "a rewrite drops it (" + Shown(member.value) + ")");
+    else if (replacedLater && kind != Kind::Object)
+        Add(member, path, "a rewrite drops it (a later member of the same name replaces it)");
+    else if (kind == Kind::Number && IsAboveInt64(member.value.text))
+        Add(member, path, "a rewrite drops it (" + member.value.text + " is above the 64-bit integer range)");
+    else if (rendered == nullptr)
+        Add(member, path, "a rewrite drops it");
+    else if (kind == Kind::Object && rendered->kind == Kind::Object)
+        CompareObjects(member.value, *rendered, path);
+    else
+        CompareScalars(member, *rendered, path);
+}
+
+void LossFinder::CompareScalars(const SourceMember& member, const SourceValue& rendered, const std::string& path) {
+    const SourceValue& original = member.value;
+    const bool same = original.kind == rendered.kind &&
+                      (original.kind == Kind::Number ? SameNumber(original.text, rendered.text)
+                                                     : original.text == rendered.text);
+    if (!same)
+        Add(member, path, "a rewrite changes " + Shown(original) + " to " + Shown(rendered));
+}
+
+} // namespace
+
+std::vector<ContentLoss> ContentLosses(std::string_view element, std::string_view rendered) {
+    SourceValue original;
+    SourceValue written;
+    if (!ReadSourceValue(element, original) || !ReadSourceValue(rendered, written))
+        return {{0, "", "nested too deeply to compare with what a rewrite keeps"}};
+    LossFinder finder;
+    if (original.kind == Kind::Object && written.kind == Kind::Object)
+        finder.CompareObjects(original, written, "");
+    return finder.Take();
+}
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Conf/Presets/IPreset.h"
+#include "tools/ArraySplice.h"
+#include "tools/FileLock.h"
+#include "tools/PresetFile.h"
+
+namespace Quorin {
+namespace Tool {
+
+/// One read-modify-write of a preset list file in place, under its lock.
+/// The presets that an edit names are written anew in the library's layout;
+/// every other byte of the file stays as it was.
+class FileEdit {
+public:
+    /// Locks and reads `path`. Refused without `force`: a file whose load
+    /// skipped elements (with `force` they are dropped) and a file with more
+    /// than one name (with `force` this name gets the new file).
+    /// @throw ToolError when the file cannot be read, is refused as a whole,
+    /// or is refused as above.
+    FileEdit(const std::string& path, bool force);
+    FileEdit(const FileEdit&) = delete;
+    FileEdit& operator=(const FileEdit&) = delete;
+
+    PresetFile& File() { return m_file; }
+    const PresetFile& File() const { return m_file; }
+
+    /// Before the preset at `index` changes: what its rewrite would lose is
+    /// named on stderr, and refused without `force`.
+    /// @throw ToolError when it would lose content and not `force`.
+    void RequireKept(std::size_t index) const { m_file.RequireKept(index, m_force); }
+
+    /// Writes the element of the preset at `index` anew, from `preset`.
+    void Replace(std::size_t index, const Conf::IPreset& preset);
+    void Remove(std::size_t index);
+    /// Adds `preset` after the one at `index`, or at the end with PresetFile::NONE.
+    void InsertAfter(std::size_t index, const Conf::IPreset& preset);
+
+    /// Saves the edits, unless they leave the bytes as they were. Returns whether it wrote.
+    /// @throw ToolError when the file changed since it was read, or the save fails.
+    bool Save();
+    /// Saves `text` as the file's whole new content, the same way.
+    bool Save(const std::string& text);
+
+private:
+    void RequireSingleName() const;
+
+    FileLock m_lock;
+    PresetFile m_file;
+    ArraySplice m_splice;
+    bool m_force;
+};
+
+} // namespace Tool
+} // namespace Quorin
