@@ -90,5 +90,12 @@ done
 # prefix on the libraries beside it.
 if [ -e "$prefix/bin/quorin-presets" ]; then
   "$prefix/bin/quorin-presets" --help >/dev/null </dev/null
+  # Its manual page, its bash completion and the licence go with it.
+  MANPAGER=cat man -l "$prefix/share/man/man1/quorin-presets.1" </dev/null | grep -q "quorin-presets - lists" ||
+    { echo "no readable manual page quorin-presets(1) in $prefix" >&2; exit 1; }
+  bash -c 'source "$1" && complete -p quorin-presets' bash \
+    "$prefix/share/bash-completion/completions/quorin-presets" </dev/null >/dev/null ||
+    { echo "the installed bash completion does not register quorin-presets" >&2; exit 1; }
+  [ -e "$prefix/share/doc/quorin_presets/LICENSE" ] || { echo "no LICENSE in $prefix/share/doc" >&2; exit 1; }
 fi
 echo "consumer: built and ran against the installed package in $prefix"

@@ -3,9 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/PresetLint.h"
 #include "tools/TerminalText.h"
 
 namespace Quorin {
@@ -13,36 +17,156 @@ namespace Tool {
 
 namespace {
 
-int RunValidate(const std::string& filePath) {
-    const PresetFile file = PresetFile::Read(filePath);
-    const std::string path = Escaped(filePath);
-    const Conf::PresetLoadReport& report = file.Report();
-    if (report.refused) {
-        std::cout << path << ": " << FrameErrorText(report) << '\n'
-                  << path << ": refused as a whole, no preset loaded\n";
-        return 1;
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+struct ValidateOptions {
+    std::string file;
+    bool json = false;
+    bool verbose = false;
+};
+
+// What a load refused: a byte-order mark said as such (the parser sees only
+// an invalid value), else the frame error with the parser's place.
+LintFinding Refusal(const PresetFile& file) {
+    LintFinding finding;
+    if (StartsWithByteOrderMark(file.Bytes())) {
+        finding.line = 1;
+        finding.column = 1;
+        finding.message = "the file starts with a byte-order mark (EF BB BF), which the library does not read: "
+                          "save it as UTF-8 without one";
+    } else {
+        finding.line = file.Report().line;
+        finding.column = file.Report().column;
+        finding.message = FrameErrorText(file.Report());
     }
-    for (const Conf::SkippedPreset& skipped : report.skipped)
-        std::cout << path << ": " << SkippedText(skipped) << '\n';
-    for (const std::string& loss : file.AllLossTexts())
-        std::cout << path << ": warning: " << loss << '\n';
+    finding.libraryMessage = FrameErrorText(file.Report());
+    return finding;
+}
+
+std::string Place(const LintFinding& finding) {
+    const std::string place = "line " + std::to_string(finding.line) + ", column " + std::to_string(finding.column);
+    if (finding.element)
+        return "presets[" + std::to_string(*finding.element) + "] (" + place + "): ";
+    return finding.line == 0 ? "" : place + ": ";
+}
+
+std::string FindingText(const LintFinding& finding, bool verbose) {
+    std::string text = Place(finding) + (finding.warning ? "warning: " : "") + finding.message;
+    if (verbose && !finding.libraryMessage.empty() && finding.libraryMessage != finding.message)
+        text += " (the library: " + finding.libraryMessage + ")";
+    return text;
+}
+
+std::size_t Warnings(const std::vector<LintFinding>& findings) {
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) { return f.warning; }));
+}
+
+// Every line holds text of the file: names, values, the path itself.
+void PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
+    const std::string path = Escaped(options.file);
+    if (file.Report().refused) {
+        // The frame error carries its place in its text already.
+        const LintFinding& refusal = findings.front();
+        std::cout << path << ": "
+                  << Escaped(StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose)
+                                                                   : refusal.message)
+                  << '\n'
+                  << path << ": refused as a whole, no preset loaded\n";
+        return;
+    }
+    for (const LintFinding& finding : findings)
+        std::cout << path << ": " << Escaped(FindingText(finding, options.verbose)) << '\n';
+    const std::size_t skipped = file.Report().skipped.size();
+    const std::size_t warnings = Warnings(findings);
     std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
-              << (report.skipped.empty() ? std::string("none") : std::to_string(report.skipped.size()))
-              << " skipped\n";
-    return report.skipped.empty() ? 0 : 1;
+              << (skipped == 0 ? std::string("none") : std::to_string(skipped)) << " skipped"
+              << (warnings == 0 ? std::string() : ", " + Counted(warnings, "warning")) << '\n';
+}
+
+void WriteString(JsonWriter& writer, const std::string& text) {
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void WriteFinding(JsonWriter& writer, const LintFinding& finding) {
+    writer.StartObject();
+    writer.Key("severity");
+    writer.String(finding.warning ? "warning" : "error");
+    writer.Key("line");
+    finding.line == 0 ? writer.Null() : writer.Uint64(finding.line);
+    writer.Key("column");
+    finding.line == 0 ? writer.Null() : writer.Uint64(finding.column);
+    writer.Key("element");
+    finding.element ? writer.Uint64(*finding.element) : writer.Null();
+    writer.Key("message");
+    WriteString(writer, finding.message);
+    if (!finding.libraryMessage.empty()) {
+        writer.Key("libraryMessage");
+        WriteString(writer, finding.libraryMessage);
+    }
+    writer.EndObject();
+}
+
+void PrintJson(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("file");
+    WriteString(writer, options.file);
+    writer.Key("refused");
+    writer.Bool(file.Report().refused);
+    writer.Key("loaded");
+    writer.Uint64(file.GetPresets().size());
+    writer.Key("skipped");
+    writer.Uint64(file.Report().skipped.size());
+    writer.Key("warnings");
+    writer.Uint64(Warnings(findings));
+    writer.Key("problems");
+    writer.StartArray();
+    for (const LintFinding& finding : findings)
+        WriteFinding(writer, finding);
+    writer.EndArray();
+    writer.EndObject();
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
+}
+
+int RunValidate(const ValidateOptions& options) {
+    const PresetFile file = PresetFile::Read(options.file);
+    const std::vector<LintFinding> findings =
+        file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
+    if (options.json)
+        PrintJson(options, file, findings);
+    else
+        PrintText(options, file, findings);
+    return findings.empty() ? 0 : 1;
 }
 
 } // namespace
 
 void AddValidateCommand(CLI::App& app, Action& action) {
-    auto path = std::make_shared<std::string>();
-    CLI::App* validate = app.add_subcommand("validate", "Check that every preset of a file loads");
-    validate->add_option("FILE", *path, "Preset list file")->required();
-    validate->footer("Prints one line per element that the load skips (its index in \"presets\", its id,\n"
-                     "why), or why the whole document is refused, then a summary. Exit status 0 only\n"
-                     "when every element loads.\n"
-                     "Example:\n  quorin-presets validate examples/presets.json");
-    validate->callback([path, &action] { action = [path] { return RunValidate(*path); }; });
+    auto options = std::make_shared<ValidateOptions>();
+    CLI::App* validate =
+        app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
+    validate->add_option("FILE", options->file, "Preset list file")->required();
+    validate->add_flag("--json", options->json, "Print the findings as one JSON object");
+    validate->footer(
+        "Prints one line per element that the load skips and per warning, each with its line and\n"
+        "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
+        "but is almost always a mistake: two presets with one id, a stream type that is not one\n"
+        "of the four or is missing, a key of the wrong case (\"videocodec\"), a container the\n"
+        "configuration library does not know, bytes that are not UTF-8, a file of zero bytes.\n"
+        "With --verbose, a skipped element's line also gives the library's own reason.\n"
+        "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
+        "included, or a refused document), 2 when the file cannot be read.\n"
+        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"warnings\", \"problems\"}, each\n"
+        "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
+        "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
+        "Examples:\n  quorin-presets validate examples/presets.json\n"
+        "  quorin-presets validate my-presets.json --json");
+    validate->callback([options, &app, &action] {
+        options->verbose = app.get_option("--verbose")->count() > 0;
+        action = [options] { return RunValidate(*options); };
+    });
 }
 
 } // namespace Tool

@@ -1,11 +1,19 @@
 #include "tools/DiffCommand.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "host/PropertySerializer.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/PropertyText.h"
 #include "tools/TerminalText.h"
 #include "tools/TreeDiff.h"
 
@@ -15,25 +23,52 @@ namespace Tool {
 namespace {
 
 using Conf::IPreset;
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void PrintDifferences(const std::vector<Difference>& differences, const std::string& indent) {
-    for (const Difference& difference : differences)
-        std::cout << indent << Escaped(difference.path) << ": " << Escaped(difference.before) << " -> "
-                  << Escaped(difference.after) << '\n';
+struct DiffOptions {
+    std::vector<std::string> arguments;
+    bool json = false;
+};
+
+/// How two presets differ: their settings, then their tag lists.
+struct PresetChanges {
+    std::vector<Difference> settings;
+    bool tagsDiffer = false;
+    std::list<std::string> tagsBefore;
+    std::list<std::string> tagsAfter;
+
+    bool Empty() const { return settings.empty() && !tagsDiffer; }
+};
+
+/// A preset of the first file and what became of it in the second.
+struct PresetPair {
+    const IPreset* before = nullptr;
+    const IPreset* after = nullptr;
+    PresetChanges changes;
+};
+
+/// How two files differ.
+struct FileChanges {
+    std::vector<const IPreset*> added;
+    std::vector<const IPreset*> removed;
+    std::vector<PresetPair> renamed; ///< a new id whose base id is the old one, which the second file lacks
+    std::vector<PresetPair> changed; ///< one id, other settings
+    bool reordered = false;          ///< the ids both hold stand in another order
+
+    bool Empty() const { return added.empty() && removed.empty() && renamed.empty() && changed.empty() && !reordered; }
+};
+
+// `skipIdentity` leaves out the identity that a rename changes as a matter of course.
+PresetChanges Compare(const IPreset& a, const IPreset& b, bool skipIdentity = false) {
+    PresetChanges changes;
+    for (Difference& difference : DiffTrees(TreeWithoutTags(a), TreeWithoutTags(b)))
+        if (!skipIdentity || (difference.path != "id" && difference.path != "baseId" && difference.path != "name"))
+            changes.settings.push_back(std::move(difference));
+    changes.tagsBefore = TagsOf(a);
+    changes.tagsAfter = TagsOf(b);
+    changes.tagsDiffer = changes.tagsBefore != changes.tagsAfter;
+    return changes;
 }
-
-// The settings that differ, then the tag lists when they differ.
-std::vector<Difference> PresetDifferences(const IPreset& a, const IPreset& b) {
-    std::vector<Difference> differences = DiffTrees(TreeWithoutTags(a), TreeWithoutTags(b));
-    const std::list<std::string> tagsA = TagsOf(a);
-    const std::list<std::string> tagsB = TagsOf(b);
-    if (tagsA != tagsB)
-        differences.push_back({"tags", tagsA.empty() ? "(none)" : Join(tagsA, ", "),
-                               tagsB.empty() ? "(none)" : Join(tagsB, ", ")});
-    return differences;
-}
-
-std::string Label(const IPreset& preset) { return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")"; }
 
 // A file with the position of the first preset of each of its ids; of
 // several presets with one id, the first stands for them.
@@ -54,32 +89,44 @@ private:
     std::unordered_map<std::string, std::size_t> m_ids;
 };
 
-// Ids of `from` that `to` lacks, each printed after `heading`.
-bool PrintMissing(const IndexedFile& from, const IndexedFile& to, const std::string& heading) {
-    bool any = false;
+// Presets of `from` whose ids `to` lacks.
+std::vector<const IPreset*> Missing(const IndexedFile& from, const IndexedFile& to) {
+    std::vector<const IPreset*> missing;
     for (const auto& preset : from.GetPresets())
-        if (to.Find(IdOf(*preset)) == nullptr) {
-            std::cout << heading << Label(*preset) << '\n';
-            any = true;
-        }
-    return any;
+        if (to.Find(IdOf(*preset)) == nullptr)
+            missing.push_back(preset.get());
+    return missing;
 }
 
-bool PrintChanged(const IndexedFile& a, const IndexedFile& b) {
-    bool any = false;
+// A removed preset and an added one whose base id is its id are one preset
+// renamed: a new name gives a new id and keeps the old one as base id.
+void PairRenames(FileChanges& changes) {
+    std::vector<const IPreset*> removed;
+    for (const IPreset* before : changes.removed) {
+        const auto after = std::find_if(changes.added.begin(), changes.added.end(),
+                                        [&](const IPreset* added) { return BaseIdOf(*added) == IdOf(*before); });
+        if (after == changes.added.end()) {
+            removed.push_back(before);
+            continue;
+        }
+        changes.renamed.push_back({before, *after, Compare(*before, **after, true)});
+        changes.added.erase(after);
+    }
+    changes.removed = removed;
+}
+
+std::vector<PresetPair> Changed(const IndexedFile& a, const IndexedFile& b) {
+    std::vector<PresetPair> changed;
     for (std::size_t i = 0; i < a.GetPresets().size(); ++i) {
         const IPreset& preset = *a.GetPresets()[i];
         const IPreset* other = b.Find(IdOf(preset));
         if (other == nullptr || !a.IsFirstOfItsId(i))
             continue;
-        const auto differences = PresetDifferences(preset, *other);
-        if (differences.empty())
-            continue;
-        std::cout << "changed: " << Label(preset) << '\n';
-        PrintDifferences(differences, "    ");
-        any = true;
+        PresetChanges changes = Compare(preset, *other);
+        if (!changes.Empty())
+            changed.push_back({&preset, other, std::move(changes)});
     }
-    return any;
+    return changed;
 }
 
 // The ids that both files hold, in the order of `a`.
@@ -91,53 +138,266 @@ std::vector<std::string> CommonIds(const IndexedFile& a, const IndexedFile& b) {
     return ids;
 }
 
-bool PrintOrder(const IndexedFile& a, const IndexedFile& b) {
-    if (CommonIds(a, b) == CommonIds(b, a))
-        return false;
-    std::cout << "the presets that both files hold stand in another order\n";
-    return true;
+FileChanges CompareFiles(const IndexedFile& a, const IndexedFile& b) {
+    FileChanges changes;
+    changes.added = Missing(b, a);
+    changes.removed = Missing(a, b);
+    PairRenames(changes);
+    changes.changed = Changed(a, b);
+    changes.reordered = CommonIds(a, b) != CommonIds(b, a);
+    return changes;
 }
 
-int DiffFiles(const std::string& pathA, const std::string& pathB) {
+// Text for people.
+
+std::string Label(const IPreset& preset) { return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")"; }
+
+// Values of two kinds can read alike (the integer 1, the string "1"); then
+// each is followed by its kind.
+std::string DifferenceText(const Difference& difference) {
+    std::string before = DiffValueText(difference.before);
+    std::string after = DiffValueText(difference.after);
+    const bool onlyKind = OnlyKindChanged(difference);
+    if (onlyKind || (before == after && difference.before && difference.after)) {
+        before += " (" + TypeName(difference.before->GetType()) + ")";
+        after += " (" + TypeName(difference.after->GetType()) + ")";
+    }
+    return difference.path + ": " + before + " -> " + after + (onlyKind ? ", only the kind changed" : "");
+}
+
+std::string TagsText(const std::list<std::string>& tags) { return tags.empty() ? "(none)" : Join(tags, ", "); }
+
+void PrintChanges(const PresetChanges& changes, const std::string& indent) {
+    for (const Difference& difference : changes.settings)
+        std::cout << indent << Escaped(DifferenceText(difference)) << '\n';
+    if (changes.tagsDiffer)
+        std::cout << indent << "tags: " << Escaped(TagsText(changes.tagsBefore)) << " -> "
+                  << Escaped(TagsText(changes.tagsAfter)) << '\n';
+}
+
+void PrintFileChanges(const FileChanges& changes) {
+    for (const IPreset* preset : changes.added)
+        std::cout << "added: " << Label(*preset) << '\n';
+    for (const IPreset* preset : changes.removed)
+        std::cout << "removed: " << Label(*preset) << '\n';
+    for (const PresetPair& pair : changes.renamed) {
+        std::cout << "renamed: " << Label(*pair.before) << " -> " << Label(*pair.after) << '\n';
+        PrintChanges(pair.changes, "    ");
+    }
+    for (const PresetPair& pair : changes.changed) {
+        std::cout << "changed: " << Label(*pair.before) << '\n';
+        PrintChanges(pair.changes, "    ");
+    }
+    if (changes.reordered)
+        std::cout << "the presets that both files hold stand in another order\n";
+    if (changes.Empty())
+        std::cout << "no difference\n";
+}
+
+// JSON for scripts: what the text says, each value in its JSON form.
+
+void WriteString(JsonWriter& writer, const std::string& text) {
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+// A value as the file would hold it; a double the file cannot hold (not
+// finite) as its text.
+void WriteValue(JsonWriter& writer, const std::optional<Core::Property>& node) {
+    if (!node) {
+        writer.Null();
+        return;
+    }
+    rapidjson::Document document;
+    try {
+        Core::PropertySerializer::Save(*node, document, document.GetAllocator());
+    } catch (const Quorin::Exception&) {
+        WriteString(writer, ValueText(*node));
+        return;
+    }
+    document.Accept(writer);
+}
+
+void WriteKind(JsonWriter& writer, const std::optional<Core::Property>& node) {
+    if (node)
+        WriteString(writer, TypeName(node->GetType()));
+    else
+        writer.Null();
+}
+
+void WriteDifference(JsonWriter& writer, const Difference& difference) {
+    writer.StartObject();
+    writer.Key("path");
+    WriteString(writer, difference.path);
+    writer.Key("before");
+    WriteValue(writer, difference.before);
+    writer.Key("after");
+    WriteValue(writer, difference.after);
+    writer.Key("beforeKind");
+    WriteKind(writer, difference.before);
+    writer.Key("afterKind");
+    WriteKind(writer, difference.after);
+    writer.Key("onlyKindChanged");
+    writer.Bool(OnlyKindChanged(difference));
+    writer.EndObject();
+}
+
+void WriteTags(JsonWriter& writer, const std::list<std::string>& tags) {
+    writer.StartArray();
+    for (const std::string& tag : tags)
+        WriteString(writer, tag);
+    writer.EndArray();
+}
+
+// The tags as one more change, at the path "tags", their lists as arrays.
+void WriteChanges(JsonWriter& writer, const PresetChanges& changes) {
+    writer.Key("changes");
+    writer.StartArray();
+    for (const Difference& difference : changes.settings)
+        WriteDifference(writer, difference);
+    if (changes.tagsDiffer) {
+        writer.StartObject();
+        writer.Key("path");
+        writer.String("tags");
+        writer.Key("before");
+        WriteTags(writer, changes.tagsBefore);
+        writer.Key("after");
+        WriteTags(writer, changes.tagsAfter);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void WriteIdentity(JsonWriter& writer, const IPreset& preset) {
+    writer.Key("id");
+    WriteString(writer, IdOf(preset));
+    writer.Key("name");
+    WriteString(writer, NameOf(preset));
+}
+
+void WritePresets(JsonWriter& writer, const char* key, const std::vector<const IPreset*>& presets) {
+    writer.Key(key);
+    writer.StartArray();
+    for (const IPreset* preset : presets) {
+        writer.StartObject();
+        WriteIdentity(writer, *preset);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void WriteRenamed(JsonWriter& writer, const std::vector<PresetPair>& renamed) {
+    writer.Key("renamed");
+    writer.StartArray();
+    for (const PresetPair& pair : renamed) {
+        writer.StartObject();
+        writer.Key("from");
+        writer.StartObject();
+        WriteIdentity(writer, *pair.before);
+        writer.EndObject();
+        writer.Key("to");
+        writer.StartObject();
+        WriteIdentity(writer, *pair.after);
+        writer.EndObject();
+        WriteChanges(writer, pair.changes);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void WriteChanged(JsonWriter& writer, const std::vector<PresetPair>& changed) {
+    writer.Key("changed");
+    writer.StartArray();
+    for (const PresetPair& pair : changed) {
+        writer.StartObject();
+        WriteIdentity(writer, *pair.before);
+        WriteChanges(writer, pair.changes);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void PrintJson(const std::function<void(JsonWriter&)>& write) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    write(writer);
+    writer.EndObject();
+    std::cout << TerminalJson(buffer.GetString()) << '\n';
+}
+
+void PrintFileChangesJson(const FileChanges& changes) {
+    PrintJson([&](JsonWriter& writer) {
+        writer.Key("same");
+        writer.Bool(changes.Empty());
+        WritePresets(writer, "added", changes.added);
+        WritePresets(writer, "removed", changes.removed);
+        WriteRenamed(writer, changes.renamed);
+        WriteChanged(writer, changes.changed);
+        writer.Key("reordered");
+        writer.Bool(changes.reordered);
+    });
+}
+
+void PrintPresetChangesJson(const PresetChanges& changes) {
+    PrintJson([&](JsonWriter& writer) {
+        writer.Key("same");
+        writer.Bool(changes.Empty());
+        WriteChanges(writer, changes);
+    });
+}
+
+int DiffFiles(const std::string& pathA, const std::string& pathB, bool json) {
     const IndexedFile a(pathA);
     const IndexedFile b(pathB);
-    bool differ = PrintMissing(b, a, "added: ");
-    differ = PrintMissing(a, b, "removed: ") || differ;
-    differ = PrintChanged(a, b) || differ;
-    differ = PrintOrder(a, b) || differ;
-    if (!differ)
-        std::cout << "no difference\n";
-    return differ ? 1 : 0;
+    const FileChanges changes = CompareFiles(a, b);
+    if (json)
+        PrintFileChangesJson(changes);
+    else
+        PrintFileChanges(changes);
+    return changes.Empty() ? 0 : 1;
 }
 
-int DiffPresets(const std::string& path, const std::string& idA, const std::string& idB) {
+int DiffPresets(const std::string& path, const std::string& idA, const std::string& idB, bool json) {
     const PresetFile file = PresetFile::Load(path);
     const auto& a = file.GetPresets()[file.Find(idA)];
     const auto& b = file.GetPresets()[file.Find(idB)];
-    const auto differences = PresetDifferences(*a, *b);
-    PrintDifferences(differences, "");
-    if (differences.empty())
-        std::cout << "no difference\n";
-    return differences.empty() ? 0 : 1;
+    const PresetChanges changes = Compare(*a, *b);
+    if (json) {
+        PrintPresetChangesJson(changes);
+    } else {
+        PrintChanges(changes, "");
+        if (changes.Empty())
+            std::cout << "no difference\n";
+    }
+    return changes.Empty() ? 0 : 1;
 }
 
-int RunDiff(const std::vector<std::string>& arguments) {
+int RunDiff(const DiffOptions& options) {
+    const std::vector<std::string>& arguments = options.arguments;
     if (arguments.size() == 2)
-        return DiffFiles(arguments[0], arguments[1]);
-    return DiffPresets(arguments[0], arguments[1], arguments[2]);
+        return DiffFiles(arguments[0], arguments[1], options.json);
+    return DiffPresets(arguments[0], arguments[1], arguments[2], options.json);
 }
 
 } // namespace
 
 void AddDiffCommand(CLI::App& app, Action& action) {
-    auto arguments = std::make_shared<std::vector<std::string>>();
+    auto options = std::make_shared<DiffOptions>();
     CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
-    diff->add_option("ARGUMENTS", *arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
-    diff->footer("Prints one line per setting that differs, with both values; exit status 0 when there\n"
-                 "is no difference, 1 when there is one (or on an error).\n"
+    diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
+    diff->add_flag("--json", options->json, "Print the differences as one JSON object");
+    diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
+                 "the old one) and changed, with one line per setting that differs: both values, a\n"
+                 "double with the digits that tell it apart, and the kinds when only the kind changed\n"
+                 "(2.0 and 2). Exit status 0 when there is no difference, 1 when there is one, 2 when\n"
+                 "a file cannot be read or is refused.\n"
+                 "With --json: {\"same\", \"added\", \"removed\", \"renamed\", \"changed\", \"reordered\"} for\n"
+                 "two files, {\"same\", \"changes\"} for two presets; each change has \"path\", \"before\",\n"
+                 "\"after\" (null where missing), \"beforeKind\", \"afterKind\", \"onlyKindChanged\".\n"
                  "Examples:\n  quorin-presets diff old.json new.json\n"
-                 "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p");
-    diff->callback([arguments, &action] { action = [arguments] { return RunDiff(*arguments); }; });
+                 "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p\n"
+                 "  quorin-presets diff old.json new.json --json");
+    diff->callback([options, &action] { action = [options] { return RunDiff(*options); }; });
 }
 
 } // namespace Tool

@@ -34,6 +34,7 @@ struct FormatOptions {
     std::string file;
     std::string output;
     bool force = false;
+    bool check = false;
 };
 
 struct ImportOptions {
@@ -109,7 +110,19 @@ void PrintFormatted(const std::string& target, bool wrote, std::size_t presets) 
         std::cout << Escaped(target) << ": already in the library's layout, not changed\n";
 }
 
+// As gofmt -l: the name of a file that a format would change, and nothing
+// changed; a file whose load skipped elements is not in the layout either.
+int CheckFormat(const PresetFile& file) {
+    file.RequireLoaded();
+    const bool formatted = file.Report().skipped.empty() && file.Text() == file.Bytes();
+    if (!formatted)
+        std::cout << Escaped(file.Path()) << '\n';
+    return formatted ? 0 : 1;
+}
+
 int RunFormat(const FormatOptions& options) {
+    if (options.check)
+        return CheckFormat(PresetFile::Read(options.file));
     if (options.output.empty() || options.output == options.file) {
         FileEdit edit(options.file, options.force);
         edit.File().RequireAllKept(options.force);
@@ -164,7 +177,7 @@ void PrintLeftOut(const std::vector<std::string>& ids, const std::string& one, c
                   const std::string& hint) {
     if (ids.empty())
         return;
-    std::cout << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
+    std::cerr << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
               << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
 }
 
@@ -173,7 +186,7 @@ int RunImport(const ImportOptions& options) {
     const PresetFile other = PresetFile::Read(options.other);
     other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
-        std::cout << Escaped(options.other) << ": " << SkippedText(skipped) << '\n';
+        std::cerr << Escaped(options.other) << ": " << SkippedText(skipped) << '\n';
     const ImportCount count = Merge(edit, other, options);
     edit.Save();
     std::cout << Escaped(options.file) << ": imported " << count.taken << " of the " << other.GetPresets().size()
@@ -182,7 +195,7 @@ int RunImport(const ImportOptions& options) {
     const std::string otherName = Escaped(options.other);
     PrintLeftOut(count.held, fileName + " already holds", fileName + " already holds", " (--replace replaces them)");
     PrintLeftOut(count.repeated, "stands earlier in " + otherName, "stand earlier in " + otherName, "");
-    return other.Report().skipped.empty() ? 0 : 1;
+    return 0;
 }
 
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
@@ -242,9 +255,13 @@ void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
     format->add_option("FILE", options->file, "Preset list file")->required();
-    format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
+    CLI::Option* output = format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
+    format->add_flag("--check", options->check,
+                     "Change nothing; print FILE and exit 1 when it is not in the library's layout")
+        ->excludes(output);
     format->add_flag("--force", options->force, kForceHelp);
     format->footer("Examples:\n  quorin-presets format my-presets.json\n"
+                   "  quorin-presets format --check my-presets.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json");
     format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
 }
@@ -256,7 +273,8 @@ void AddImport(CLI::App& app, Action& action) {
     command->add_option("OTHER", options->other, "File whose presets are added")->required();
     command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
     command->add_flag("--force", options->force, kForceHelp);
-    command->footer("Exit status 1 also when OTHER holds elements that could not be loaded (they are listed).\n"
+    command->footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
+                   "named on stderr; the exit status is 0 once FILE is written.\n"
                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
     command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }

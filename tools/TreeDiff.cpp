@@ -1,6 +1,10 @@
 #include "tools/TreeDiff.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
@@ -88,18 +92,58 @@ void TreeDiff::CompareByIndex(const Core::Property* a, const Core::Property* b, 
 // Streams matched by index may carry different names in the two trees.
 void TreeDiff::CompareNames(const Core::Property* a, const Core::Property* b, const std::string& path) {
     if (a != nullptr && b != nullptr && a->GetName() != b->GetName())
-        m_differences.push_back({path + " (name)", a->GetName(), b->GetName()});
+        m_differences.push_back(
+            {path + " (name)", Core::Property("name", a->GetName()), Core::Property("name", b->GetName())});
 }
 
-// Values of different kinds can read alike (the integer 1, the string "1").
+std::optional<Core::Property> Copy(const Core::Property* node) {
+    return node != nullptr ? std::optional<Core::Property>(*node) : std::nullopt;
+}
+
 void TreeDiff::Add(const std::string& path, const Core::Property* a, const Core::Property* b) {
-    std::string before = a != nullptr ? ValueText(*a) : kMissing;
-    std::string after = b != nullptr ? ValueText(*b) : kMissing;
-    if (before == after && a != nullptr && b != nullptr) {
-        before += " (" + TypeName(a->GetType()) + ")";
-        after += " (" + TypeName(b->GetType()) + ")";
+    m_differences.push_back({path, Copy(a), Copy(b)});
+}
+
+std::string DoubleText(double value, int digits) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::showpoint << std::setprecision(digits) << value;
+    std::string result = text.str();
+    // A value of exactly that many integer digits ends in its point: "1234567."
+    return result.back() == '.' ? result + "0" : result;
+}
+
+bool ReadsBackAs(const std::string& text, double value) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double read = 0;
+    return static_cast<bool>(in >> read) && read == value;
+}
+
+// Six digits hide a change in the seventh (1.23457e+06 -> 1.23457e+06).
+std::string ExactDoubleText(double value) {
+    for (int digits = 6; digits < 17; ++digits) {
+        const std::string text = DoubleText(value, digits);
+        if (ReadsBackAs(text, value))
+            return text;
     }
-    m_differences.push_back({path, before, after});
+    return DoubleText(value, 17);
+}
+
+// An integer and a double of one value; a conversion of the integer to a
+// double could round it, so the double is converted, when it is whole and
+// within the integers' range.
+bool SameNumber(long long integer, double value) {
+    const double limit = 9223372036854775808.0; // 2^63
+    return value >= -limit && value < limit && std::trunc(value) == value && static_cast<long long>(value) == integer;
+}
+
+bool SameNumberOfTwoKinds(const Core::Property& a, const Core::Property& b) {
+    if (a.GetType() == PROPERTY_TYPE_INT64 && b.GetType() == PROPERTY_TYPE_DOUBLE)
+        return SameNumber(a.GetInt64(), b.GetDouble());
+    if (a.GetType() == PROPERTY_TYPE_DOUBLE && b.GetType() == PROPERTY_TYPE_INT64)
+        return SameNumber(b.GetInt64(), a.GetDouble());
+    return false;
 }
 
 } // namespace
@@ -108,6 +152,22 @@ std::vector<Difference> DiffTrees(const Core::Property& a, const Core::Property&
     TreeDiff diff;
     diff.Compare(&a, &b, "");
     return diff.Take();
+}
+
+std::string DiffValueText(const std::optional<Core::Property>& node) {
+    if (!node)
+        return kMissing;
+    if (node->GetType() == PROPERTY_TYPE_DOUBLE)
+        return ExactDoubleText(node->GetDouble());
+    return ValueText(*node);
+}
+
+bool OnlyKindChanged(const Difference& difference) {
+    const auto& a = difference.before;
+    const auto& b = difference.after;
+    if (!a || !b || a->GetType() == b->GetType() || a->Count() > 0 || b->Count() > 0)
+        return false;
+    return SameNumberOfTwoKinds(*a, *b) || ValueText(*a) == ValueText(*b);
 }
 
 } // namespace Tool

@@ -5,10 +5,12 @@
 #include <glog/logging.h>
 
 #include "tools/CheckCommands.h"
+#include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
-#include "tools/LosslessCommand.h"
 #include "tools/ErrorText.h"
+#include "tools/HelpCommand.h"
+#include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -25,8 +27,15 @@ const char* const kFooter =
     "  quorin-presets validate my-presets.json\n"
     "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
-    "Run 'quorin-presets SUBCOMMAND --help' for the options of one subcommand.\n"
-    "Exit status: 0 on success, 1 on an error (or a difference, a check that fails), 2 on a usage error.";
+    "  quorin-presets help diff\n"
+    "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
+    "subcommand.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success: no difference, the check passed\n"
+    "  1  a difference (diff), a check that failed (validate found a problem, lossless said no,\n"
+    "     format --check would change the file)\n"
+    "  2  trouble: a usage error, a file that cannot be read or written, a document refused as a whole";
 
 // The library logs its loads through glog; a person sees those lines only
 // when asking for them, and then without glog's files in /tmp.
@@ -49,8 +58,8 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
     std::string message = error.what();
     if (chosen.empty() && !app.remaining().empty())
-        message = "unknown subcommand \"" + app.remaining().front() + "\"";
-    std::cerr << command << ": " << message << " (see '" << command << " --help')\n";
+        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
+    std::cerr << command << ": " << Quorin::Tool::Escaped(message) << " (see '" << command << " --help')\n";
     return ToolError::USAGE;
 }
 
@@ -60,6 +69,7 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddHelpCommand(app, action);
 }
 
 int Run(const Quorin::Tool::Action& action) {
@@ -71,9 +81,9 @@ int Run(const Quorin::Tool::Action& action) {
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::ErrorText(error), 1);
+        return Fail(Quorin::Tool::ErrorText(error), ToolError::TROUBLE);
     } catch (const std::exception& error) {
-        return Fail(error.what(), 1);
+        return Fail(error.what(), ToolError::TROUBLE);
     }
 }
 
@@ -81,7 +91,7 @@ int Run(const Quorin::Tool::Action& action) {
 
 int main(int argc, char** argv) {
     CLI::App app("Lists, checks and edits preset list files.", "quorin-presets");
-    app.set_version_flag("--version", QUORIN_VERSION);
+    app.set_version_flag("--version", "quorin-presets " QUORIN_VERSION);
     app.footer(kFooter);
     app.require_subcommand(1);
     app.fallthrough();
@@ -89,6 +99,12 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     AddCommands(app, action);
+    // Hidden from --help: every word after it is a word to complete, "--json"
+    // as much as "web", which the parser would take as options.
+    if (argc > 1 && std::string(argv[1]) == "__complete") {
+        SetUpLogging(argv[0], false);
+        return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc});
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -184,7 +184,7 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
                                  c.member + "}]}";
         WriteFile(m_file, text);
         const ToolResult refused = Run({"tag", m_file, "a", "--add", "y"});
-        EXPECT_EQ(refused.status, 1) << c.member;
+        EXPECT_EQ(refused.status, 2) << c.member;
         EXPECT_NE(refused.err.find(m_file + ": presets[0] (id \"a\"), line 3, column "), std::string::npos)
             << refused.err;
         EXPECT_NE(refused.err.find(c.said + "\n"), std::string::npos) << refused.err;
@@ -225,18 +225,19 @@ TEST_F(EditSafetyTest, FormatRefusesToDropContentAndValidateWarnsOfEachPlace) {
                              "   \"fps\": 29.97002997}]}";
     WriteFile(m_file, text);
     const ToolResult validate = Run({"validate", m_file});
-    EXPECT_EQ(validate.out, m_file + ": warning: line 2, column 2: the document's \"comment\": a rewrite drops it\n" +
-                                m_file + ": warning: presets[0] (id \"a\"), line 5, column 4: fps: a rewrite changes "
+    EXPECT_EQ(validate.out, m_file + ": line 2, column 2: warning: the document's \"comment\": a rewrite drops it\n" +
+                                m_file + ": presets[0] (line 5, column 4): warning: fps: a rewrite changes "
                                          "29.97002997 to 29.9700\n" +
-                                m_file + ": 1 preset loaded, none skipped\n");
+                                m_file + ": 1 preset loaded, none skipped, 2 warnings\n");
+    EXPECT_EQ(validate.status, 1);
 
     const ToolResult refused = Run({"format", m_file});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("nothing was changed (--force rewrites it all the same, without that content)"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadFile(m_file), text);
-    EXPECT_EQ(Run({"format", m_file, "-o", Path("out.json")}).status, 1);
+    EXPECT_EQ(Run({"format", m_file, "-o", Path("out.json")}).status, 2);
     EXPECT_FALSE(fs::exists(Path("out.json")));
 
     EXPECT_EQ(Run({"format", m_file, "--force"}).status, 0);
@@ -269,7 +270,7 @@ TEST_F(EditSafetyTest, AnEditOfAFileWithSeveralNamesIsRefusedWithoutForce) {
     const std::string other = Path("other-name.json");
     ASSERT_EQ(link(m_file.c_str(), other.c_str()), 0);
     const ToolResult refused = Run({"tag", m_file, "a", "--add", "y"});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "quorin-presets: " + m_file +
                                ": the file has 2 names (hard links); an edit replaces this name with a new file, "
                                "leaving the old content under the others (writing it in place instead would give up "
@@ -294,16 +295,17 @@ TEST_F(EditSafetyTest, ImportCountsAnIdThatOtherRepeatsOnce) {
                      "{\"id\": \"d\", \"name\": \"D two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}]}");
     const ToolResult kept = Run({"import", m_file, other});
     EXPECT_EQ(kept.status, 0) << kept.err;
-    EXPECT_EQ(kept.out, m_file + ": imported 1 of the 4 presets of " + other + "\nleft out 1 preset whose id " +
-                            m_file + " already holds: a (--replace replaces them)\nleft out 2 presets whose ids "
+    EXPECT_EQ(kept.out, m_file + ": imported 1 of the 4 presets of " + other + "\n");
+    EXPECT_EQ(kept.err, "left out 1 preset whose id " + m_file +
+                            " already holds: a (--replace replaces them)\nleft out 2 presets whose ids "
                             "stand earlier in " + other + ": a, d\n");
     EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"a", "b", "c", "d"}));
 
     WriteFile(m_file, kHandLaidOut);
     const ToolResult replaced = Run({"import", m_file, other, "--replace"});
     EXPECT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_EQ(replaced.out, m_file + ": imported 2 of the 4 presets of " + other +
-                                "\nleft out 2 presets whose ids stand earlier in " + other + ": a, d\n");
+    EXPECT_EQ(replaced.out, m_file + ": imported 2 of the 4 presets of " + other + "\n");
+    EXPECT_EQ(replaced.err, "left out 2 presets whose ids stand earlier in " + other + ": a, d\n");
     const rapidjson::Document presets = ListJson(m_file);
     ASSERT_EQ(presets.Size(), 4u);
     EXPECT_STREQ(presets[0]["name"].GetString(), "A two");
@@ -313,7 +315,7 @@ TEST_F(EditSafetyTest, ImportCountsAnIdThatOtherRepeatsOnce) {
 TEST_F(EditSafetyTest, FormatIntoAMissingFolderDoesNotSpeakOfAFile) {
     const std::string target = Path("missing/x.json");
     const ToolResult result = Run({"format", m_file, "-o", target});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.find("left as it was"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(target), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("(nothing was written)\n"), std::string::npos) << result.err;

@@ -78,7 +78,7 @@ TEST_F(LosslessSourceTest, ASourceWithMembersTheCheckDoesNotReadIsRefusedInOneLi
     for (const Case& c : cases) {
         const std::string source = Write("source.json", c.source);
         const ToolResult result = Run({"lossless", kSample, "web_h264_720p", "0", source});
-        EXPECT_EQ(result.status, 1) << c.message;
+        EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_EQ(result.out, "") << c.message;
         EXPECT_EQ(result.err, "quorin-presets: " + source + ": " + c.message + "\n");
     }
@@ -92,7 +92,7 @@ TEST_F(LosslessSourceTest, ReasonsSayWhatASettingHoldsAndWhatTheCheckWants) {
 
     const std::string presets = Write("text_width.json", kTextWidth);
     const ToolResult width = Run({"lossless", presets, "p", "0", h264});
-    EXPECT_EQ(width.status, 1);
+    EXPECT_EQ(width.status, 2);
     EXPECT_EQ(width.out, "");
     EXPECT_EQ(width.err, "quorin-presets: " + presets +
                              ": preset p, stream 0: \"width\" must be an integer, found text \"1280\"\n");

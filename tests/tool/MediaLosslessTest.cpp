@@ -260,7 +260,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
         arguments.insert(arguments.end(), c.form.begin(), c.form.end());
         arguments.insert(arguments.end(), {"--media", c.media});
         const ToolResult result = Run(arguments);
-        EXPECT_EQ(result.status, 1) << c.message << ": " << result.err;
+        EXPECT_EQ(result.status, 2) << c.message << ": " << result.err;
         EXPECT_EQ(result.out, "") << c.message;
         ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(result.err.rfind("quorin-presets: ", 0), 0u) << result.err;
@@ -299,7 +299,7 @@ TEST(MediaLosslessWithoutProbe, MediaIsRefusedInOneLine) {
     if (QUORIN_HAS_MEDIA_PROBE)
         GTEST_SKIP() << "this build of quorin-presets has the media probe";
     const ToolResult result = RunInFolder({"lossless", kSample, "--media", kSample});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quorin-presets: this build of quorin-presets cannot read media files (it was built "
                           "without FFmpeg's libraries)\n");

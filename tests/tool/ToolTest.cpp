@@ -209,10 +209,9 @@ TEST_F(ToolTest, ValidateNamesEachSkippedElementByPositionAndReason) {
     const std::string file = Copy(kData + "/two_bad_elements.json");
     const ToolResult result = Run({"validate", file});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, file + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
-                                 "in current preset\n" +
-                              file + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
-                                     "preset\n" +
+    EXPECT_EQ(result.out, file + ": presets[1] (line 5, column 9): \"name\" is missing\n" + file +
+                              ": presets[3] (line 7, column 9): a preset must be an object, found text \"a string "
+                              "where a preset belongs\"\n" +
                               file + ": 2 presets loaded, 2 skipped\n");
     EXPECT_EQ(result.err, "");
 }
@@ -248,7 +247,7 @@ TEST_F(ToolTest, EditsOfAFileWithSkippedElementsAreRefusedAndLeaveItByteIdentica
     };
     for (const auto& edit : edits) {
         const ToolResult result = Run(edit);
-        EXPECT_EQ(result.status, 1) << edit[0];
+        EXPECT_EQ(result.status, 2) << edit[0];
         EXPECT_EQ(result.err, "quorin-presets: " + file +
                                   ": 2 of its presets could not be loaded (see 'quorin-presets validate " + file +
                                   "'); not rewriting it, which would drop them (--force rewrites it without them)\n")
@@ -266,7 +265,7 @@ TEST_F(ToolTest, EditsOfARefusedDocumentAreRefused) {
     for (bool force : {false, true}) {
         const ToolResult result = Run(force ? std::vector<std::string>{"format", file, "--force"}
                                             : std::vector<std::string>{"format", file});
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err.rfind("quorin-presets: " + file + ": Parse error at line 1, column ", 0), 0u)
             << result.err;
         EXPECT_EQ(ReadFile(file), "{\"schemaVersion\": 0, \"presets\": [");
@@ -290,7 +289,7 @@ TEST_F(ToolTest, ASaveIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
     ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
 
     const ToolResult result = RunTool(m_dir, {"rename", file, "audio_flac", "Audio FLAC (best)"}, asOtherUser);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "quorin-presets: Quorin::Core::DataStreamException: Cannot create a temporary file for " +
                               file + ": Permission denied (the file is left as it was)\n");
     EXPECT_EQ(result.out, "");
@@ -354,7 +353,7 @@ TEST_F(ToolTest, RenameOrCloneToAnIdTheFileHoldsIsRefused) {
     const std::string before = ReadFile(file);
     for (const char* command : {"rename", "clone"}) {
         const ToolResult result = Run({command, file, "audio_flac", "my WEB 720p (smaller)"});
-        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.status, 2) << command;
         EXPECT_EQ(result.err, "quorin-presets: " + file +
                                   ": the name \"my WEB 720p (smaller)\" gives the id "
                                   "user_A5C114B99E63A17169681A39729C79B9, which another preset of the file has; "
@@ -390,9 +389,8 @@ TEST_F(ToolTest, ImportAddsTheNewIdsAndNamesThoseLeftOut) {
                     "\"container\": {\"container\": \"flac\", \"streams\": {}}}]}");
     const ToolResult result = Run({"import", file, kSample});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample +
-                              "\nleft out 1 preset whose id " + file +
-                              " already holds: audio_flac (--replace replaces them)\n");
+    EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample + "\n");
+    EXPECT_EQ(result.err, "left out 1 preset whose id " + file + " already holds: audio_flac (--replace replaces them)\n");
     rapidjson::Document presets = ListJson(file);
     ASSERT_EQ(presets.Size(), 14u);
     EXPECT_STREQ(presets[0]["name"].GetString(), "My FLAC");
@@ -410,12 +408,12 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string file = Copy(kSample);
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, other + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, other + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
                                   "in current preset\n" +
                               other + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
-                                      "preset\n" +
-                              file + ": imported 2 of the 2 presets of " + other + "\n");
+                                      "preset\n");
+    EXPECT_EQ(result.out, file + ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
 }
 
@@ -468,7 +466,7 @@ TEST_F(ToolTest, DiffMatchesStreamsByIndexAndNamesTheKindsOfValuesThatReadAlike)
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.out, "id: a -> b\n"
                           "container/streams/0 (name): main -> v\n"
-                          "container/streams/0/videoCodec/level: 1 (integer) -> 1 (string)\n"
+                          "container/streams/0/videoCodec/level: 1 (integer) -> 1 (string), only the kind changed\n"
                           "container/streams/1/type: (none) -> audio\n"
                           "container/streams/1/audioCodec/codecId: (none) -> aac\n");
 }
@@ -509,13 +507,13 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         std::string message; // part of the one line
     };
     const Case cases[] = {
-        {{"list", Path("missing.json")}, 1, "Cannot open " + Path("missing.json") + ": No such file or directory"},
-        {{"show", kSample, "no_such_id"}, 1, "no preset has the id \"no_such_id\""},
+        {{"list", Path("missing.json")}, 2, "Cannot open " + Path("missing.json") + ": No such file or directory"},
+        {{"show", kSample, "no_such_id"}, 2, "no preset has the id \"no_such_id\""},
         {{"lossless", kSample, "audio_flac", "3", kSources + "/flac_stereo.json"},
-         1,
+         2,
          "preset audio_flac has 1 stream (0); there is no stream 3"},
         {{"lossless", kSample, "audio_flac", "0", Path("malformed_source.json")},
-         1,
+         2,
          Path("malformed_source.json") + ": line 2, column 1: "},
         {{"lossless", kSample, "audio_flac", "first", kSources + "/flac_stereo.json"}, 2, "STREAM"},
         {{"frobnicate", kSample}, 2, "unknown subcommand \"frobnicate\""},
@@ -556,5 +554,5 @@ TEST_F(ToolTest, HelpShowsEverySubcommandAndVersionTheProjectVersion) {
     }
     const ToolResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, QUORIN_VERSION "\n");
+    EXPECT_EQ(version.out, "quorin-presets " QUORIN_VERSION "\n");
 }

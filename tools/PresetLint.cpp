@@ -1,0 +1,399 @@
+#include "tools/PresetLint.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <unordered_map>
+
+#include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "host/Containers.h"
+#include "host/FormatKeys.h"
+#include "host/ProcessingKeys.h"
+#include "tools/ContentLoss.h"
+#include "tools/PlacedJson.h"
+#include "tools/ToolError.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Conf::IFormatFile;
+using Conf::IPreset;
+using Kind = PlacedValue::Kind;
+
+// Deep enough for every key the library reads; what lies deeper is only
+// looked at by the load.
+const std::size_t kDepthRead = 24;
+const char* const kTagsKey = "tags";
+
+// The member names that the library and the host's libraries read.
+const std::vector<std::string>& KnownKeys() {
+    static const std::vector<std::string> keys = {IPreset::KEY_ID,
+                                                  IPreset::KEY_NAME,
+                                                  IPreset::KEY_BASE_ID,
+                                                  IPreset::KEY_STREAMS,
+                                                  IPreset::KEY_TYPE_ID,
+                                                  IPreset::KEY_FILTER_AUDIO_CODEC,
+                                                  IPreset::KEY_FILTER_VIDEO_CODEC,
+                                                  IPreset::LOSSLESS_CHECK_CODEC_ID_LIST,
+                                                  IFormatFile::TAG_CONTAINER,
+                                                  Conf::IFormatCodec::TAG_CODEC_ID,
+                                                  Conf::IFormatCodec::TAG_BITRATE_MODE,
+                                                  Conf::IFormatCodec::TAG_MULTIPASS_ENCODING,
+                                                  Conf::IFormatCodecAudio::TAG_SAMPLE_RATE,
+                                                  Conf::IFormatCodecAudio::TAG_LAYOUT,
+                                                  Conf::IFormatCodecVideo::TAG_WIDTH,
+                                                  Conf::IFormatCodecVideo::TAG_HEIGHT,
+                                                  Conf::IFormatCodecVideo::TAG_FPS,
+                                                  Proc::IFilterResample::CLASS_ID,
+                                                  Proc::IResample::CLASS_ID,
+                                                  Proc::IFilterResize::CLASS_ID,
+                                                  Proc::IResize::CLASS_ID,
+                                                  Proc::IResize::MODE,
+                                                  Proc::IResize::FRAME_SIZE_MODE,
+                                                  Proc::SettingsFilterFrameRate::CLASS_ID,
+                                                  kTagsKey};
+    return keys;
+}
+
+const std::vector<std::string>& StreamTypes() {
+    static const std::vector<std::string> types = {IPreset::STREAM_TYPE_VIDEO, IPreset::STREAM_TYPE_AUDIO,
+                                                   IPreset::STREAM_TYPE_SUBTITLES_VIDEO,
+                                                   IPreset::STREAM_TYPE_SUBTITLES_TEXT};
+    return types;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// What a value is, as a person says it.
+std::string Found(const PlacedValue* value) {
+    if (value == nullptr)
+        return "nothing";
+    switch (value->kind) {
+    case Kind::Null:
+        return "null";
+    case Kind::Boolean:
+        return value->text;
+    case Kind::Number:
+        return "a number";
+    case Kind::String:
+        return "text " + Quoted(value->text);
+    case Kind::Object:
+        return "an object";
+    default:
+        return "an array";
+    }
+}
+
+const PlacedMember* FirstMember(const PlacedValue& object, const std::string& name) {
+    for (const PlacedMember& member : object.members)
+        if (member.name == name)
+            return &member;
+    return nullptr;
+}
+
+// The member whose value the tree keeps: the last of that name, a null
+// setting nothing unless all of them are null.
+const PlacedMember* KeptMember(const PlacedValue& object, const std::string& name) {
+    const PlacedMember* kept = nullptr;
+    for (const PlacedMember& member : object.members)
+        if (member.name == name && (kept == nullptr || member.value.kind != Kind::Null))
+            kept = &member;
+    return kept;
+}
+
+// 0 when the bytes at `i` do not start a valid UTF-8 sequence, else its length.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) -> unsigned {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U;
+    };
+    const auto next = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(k) >= low && byte(k) <= high;
+    };
+    const unsigned c = byte(0);
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return next(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const bool second = c == 0xE0 ? next(1, 0xA0) : c == 0xED ? next(1, 0x80, 0x9F) : next(1);
+        return second && next(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const bool second = c == 0xF0 ? next(1, 0x90) : c == 0xF4 ? next(1, 0x80, 0x8F) : next(1);
+        return second && next(2) && next(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+class PresetLint {
+public:
+    explicit PresetLint(const PresetFile& file);
+    std::vector<LintFinding> Take();
+
+private:
+    struct Element {
+        Conf::ElementPlace place;
+        const Conf::SkippedPreset* skipped = nullptr;
+        const Conf::IPreset* preset = nullptr; ///< what the load made of it
+    };
+
+    void CheckEncoding();
+    void CheckDocumentMembers();
+    void CheckKept(const Conf::IPreset& preset, std::string_view element);
+    void CheckElement(std::size_t index, const Element& element);
+    std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
+    void CheckId(const PlacedValue& element);
+    void CheckContainer(const PlacedValue& element);
+    void CheckStreams(const PlacedValue& streams);
+    void CheckStream(const PlacedMember& stream);
+    void CheckKeys(const PlacedValue& value);
+    void Warn(std::size_t offset, const std::string& message);
+    LintFinding At(std::size_t offset) const;
+
+    const std::string& m_text;
+    const Conf::PresetLoadReport& m_report;
+    const Presets& m_presets;
+    std::vector<std::size_t> m_lineStarts;
+    std::size_t m_base = 0; ///< offset of the element being checked
+    std::optional<std::size_t> m_index;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
+    std::vector<LintFinding> m_findings;
+};
+
+PresetLint::PresetLint(const PresetFile& file)
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        if (m_text[i] == '\n')
+            m_lineStarts.push_back(i + 1);
+}
+
+// The elements in the order of the array: the load lists the loaded and the
+// skipped apart.
+std::vector<LintFinding> PresetLint::Take() {
+    if (m_text.empty()) {
+        m_findings.push_back({0, 0, 0, true, std::nullopt,
+                              "the file is empty: the library loads it as a list of no presets, but an empty file "
+                              "is nearly always a truncated one",
+                              ""});
+        return std::move(m_findings);
+    }
+    CheckEncoding();
+    CheckDocumentMembers();
+    std::vector<Element> elements;
+    for (std::size_t i = 0; i < m_report.loaded.size() && i < m_presets.size(); ++i)
+        elements.push_back({m_report.loaded[i], nullptr, m_presets[i].get()});
+    for (const Conf::SkippedPreset& skipped : m_report.skipped)
+        elements.push_back({skipped.place, &skipped, nullptr});
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const Element& a, const Element& b) { return a.place.offset < b.place.offset; });
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        CheckElement(elements[i].skipped != nullptr ? elements[i].skipped->position : i, elements[i]);
+    std::stable_sort(m_findings.begin(), m_findings.end(),
+                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
+    return std::move(m_findings);
+}
+
+// One finding per line at most: a file in another encoding would give one
+// for nearly every byte.
+void PresetLint::CheckEncoding() {
+    std::size_t lastLine = 0;
+    for (std::size_t i = 0; i < m_text.size();) {
+        const std::size_t length = Utf8Length(m_text, i);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        const LintFinding place = At(i);
+        if (place.line != lastLine)
+            Warn(i, "bytes that are not valid UTF-8, which the library keeps as they are");
+        lastLine = place.line;
+        ++i;
+    }
+}
+
+void PresetLint::CheckElement(std::size_t index, const Element& element) {
+    m_index = index;
+    m_base = element.place.offset;
+    const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
+    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
+    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
+    if (element.skipped != nullptr) {
+        LintFinding finding = At(element.place.offset);
+        finding.message = value ? SkipReason(*value, *element.skipped) : std::string(element.skipped->reason);
+        finding.libraryMessage = std::string(element.skipped->reason);
+        m_findings.push_back(finding);
+        return;
+    }
+    if (!value)
+        return;
+    CheckId(*value);
+    CheckContainer(*value);
+    CheckKeys(*value);
+    CheckKept(*element.preset, text);
+}
+
+// The writer puts only "schemaVersion" and "presets" in the document; the
+// reader takes the first member of each name.
+void PresetLint::CheckDocumentMembers() {
+    const std::optional<PlacedValue> document = ReadPlacedJson(m_text, 1);
+    if (!document)
+        return;
+    std::vector<std::string> kept;
+    for (const PlacedMember& member : document->members) {
+        const bool frame = member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == "presets";
+        if (frame && std::find(kept.begin(), kept.end(), member.name) == kept.end())
+            kept.push_back(member.name);
+        else
+            Warn(member.offset, "the document's " + Quoted(member.name) + ": a rewrite drops it");
+    }
+}
+
+// What an edit of this preset, or a format of the file, would not write back.
+void PresetLint::CheckKept(const Conf::IPreset& preset, std::string_view element) {
+    std::string rendered;
+    try {
+        rendered = PresetFile::ElementText(preset);
+    } catch (const ToolError& error) {
+        Warn(0, std::string("a rewrite cannot write this preset: ") + error.what());
+        return;
+    }
+    for (const ContentLoss& loss : ContentLosses(element, rendered))
+        Warn(loss.offset, (loss.path.empty() ? "" : loss.path + ": ") + loss.what);
+}
+
+// The checks of the load in its order, said as what is wrong; the load's own
+// reason when none of them explains the skip.
+std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const {
+    if (element.kind != Kind::Object)
+        return "a preset must be an object, found " + Found(&element);
+    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME, IFormatFile::TAG_CONTAINER})
+        if (FirstMember(element, key) == nullptr)
+            return Quoted(key) + " is missing";
+    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME}) {
+        const PlacedMember* member = KeptMember(element, key);
+        if (member->value.kind != Kind::String)
+            return Quoted(key) + " must be text, found " + Found(&member->value);
+    }
+    return std::string(skipped.reason);
+}
+
+void PresetLint::CheckId(const PlacedValue& element) {
+    const PlacedMember* id = KeptMember(element, IPreset::KEY_ID);
+    if (id == nullptr || id->value.kind != Kind::String)
+        return;
+    const auto [first, added] = m_ids.emplace(id->value.text, std::make_pair(*m_index, m_base));
+    if (added)
+        return;
+    const LintFinding place = At(first->second.second);
+    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of presets[" + std::to_string(first->second.first) +
+                "] (line " + std::to_string(place.line) + ", column " + std::to_string(place.column) +
+                "); edits and lookups take the first of them");
+}
+
+void PresetLint::CheckContainer(const PlacedValue& element) {
+    const PlacedMember* container = KeptMember(element, IFormatFile::TAG_CONTAINER);
+    if (container == nullptr)
+        return;
+    if (container->value.kind != Kind::Object) {
+        Warn(container->value.offset,
+             Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
+        return;
+    }
+    const PlacedMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
+    if (name == nullptr)
+        Warn(container->value.offset, "the container names no format: it has no " + Quoted(IFormatFile::TAG_CONTAINER));
+    else if (name->value.kind != Kind::String)
+        Warn(name->value.offset,
+             "the container's " + Quoted(IFormatFile::TAG_CONTAINER) + " must be text, found " + Found(&name->value));
+    else if (Conf::GetDefaultFileExtensionForContainer(name->value.text).empty())
+        Warn(name->value.offset,
+             "the container " + Quoted(name->value.text) + " is not one that the configuration library knows");
+    if (const PlacedMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
+        CheckStreams(streams->value);
+}
+
+void PresetLint::CheckStreams(const PlacedValue& streams) {
+    if (streams.kind != Kind::Object) {
+        Warn(streams.offset, Quoted(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
+        return;
+    }
+    for (const PlacedMember& stream : streams.members)
+        CheckStream(stream);
+}
+
+void PresetLint::CheckStream(const PlacedMember& stream) {
+    const std::string name = "the stream " + Quoted(stream.name);
+    if (stream.value.kind != Kind::Object) {
+        Warn(stream.value.offset, name + " must be an object, found " + Found(&stream.value));
+        return;
+    }
+    const PlacedMember* type = KeptMember(stream.value, IPreset::KEY_TYPE_ID);
+    const auto& types = StreamTypes();
+    if (type == nullptr)
+        Warn(stream.offset, name + " has no " + Quoted(IPreset::KEY_TYPE_ID));
+    else if (type->value.kind != Kind::String || std::find(types.begin(), types.end(), type->value.text) == types.end())
+        Warn(type->value.offset,
+             name + " has the type " +
+                 (type->value.kind == Kind::String ? Quoted(type->value.text) : Found(&type->value)) +
+                 ", which is none of \"" + types[0] + "\", \"" + types[1] + "\", \"" + types[2] + "\", \"" + types[3] +
+                 "\"");
+}
+
+// Names that the library would read but for their case. Tag names and
+// stream names are the user's own.
+void PresetLint::CheckKeys(const PlacedValue& value) {
+    for (const PlacedMember& member : value.members) {
+        const auto& keys = KnownKeys();
+        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
+        if (std::find(keys.begin(), keys.end(), member.name) == keys.end()) {
+            const auto known = std::find_if(keys.begin(), keys.end(),
+                                            [&](const std::string& key) { return Lower(key) == Lower(member.name); });
+            if (known != keys.end())
+                Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
+                                        Quoted(*known) + "?");
+        }
+        if (member.name == kTagsKey)
+            continue;
+        if (own)
+            for (const PlacedMember& stream : member.value.members)
+                CheckKeys(stream.value);
+        else
+            CheckKeys(member.value);
+    }
+}
+
+void PresetLint::Warn(std::size_t offset, const std::string& message) {
+    LintFinding finding = At(m_base + offset);
+    finding.warning = true;
+    finding.message = message;
+    m_findings.push_back(finding);
+}
+
+LintFinding PresetLint::At(std::size_t offset) const {
+    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    const std::size_t line = static_cast<std::size_t>(next - m_lineStarts.begin());
+    LintFinding finding;
+    finding.offset = offset;
+    finding.line = line;
+    finding.column = offset - m_lineStarts[line - 1] + 1;
+    finding.element = m_index;
+    return finding;
+}
+
+} // namespace
+
+std::vector<LintFinding> LintPresetList(const PresetFile& file) { return PresetLint(file).Take(); }
+
+bool StartsWithByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/PresetFile.h"
+
+namespace Quorin {
+namespace Tool {
+
+/// One thing that validate reports.
+struct LintFinding {
+    std::size_t offset = 0;             ///< where it stands in the file; findings are given in this order
+    std::size_t line = 0;               ///< 1-based; 0 for the file as a whole
+    std::size_t column = 0;             ///< 1-based, counted in bytes
+    bool warning = false;               ///< loads, but is almost always a mistake; else an element the load skipped
+    std::optional<std::size_t> element; ///< its index in "presets"
+    std::string message;                ///< in people's words: "\"name\" must be text, found a number"
+    std::string libraryMessage;         ///< for a skipped element, the load's own reason
+};
+
+/// What validate finds in a preset list that the library did not refuse:
+/// each element the load skipped, said in people's words, and what loads
+/// but is almost always a mistake: a repeated id, a stream type that is not
+/// one of the four or is missing, a key of the wrong case, a container the
+/// configuration library does not know, bytes that are not UTF-8, a file of
+/// zero bytes, and content that a rewrite would drop or change. `file` was
+/// read whole, its load report with the places of the elements.
+std::vector<LintFinding> LintPresetList(const PresetFile& file);
+
+/// True when `text` starts with the UTF-8 byte-order mark, which makes the
+/// library refuse the whole text.
+bool StartsWithByteOrderMark(const std::string& text);
+
+} // namespace Tool
+} // namespace Quorin
