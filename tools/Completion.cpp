@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tools/FileBytes.h"
 #include "tools/HelpCommand.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
@@ -64,6 +65,9 @@ std::vector<std::string> Positionals(const CLI::App& command, const std::vector<
 // The ids of a file, or its tags; nothing when it cannot be read.
 std::vector<std::string> FileWords(const std::string& path, bool tags) {
     std::vector<std::string> words;
+    // Completing must not take what a pipe or standard input holds.
+    if (IsWrittenInPlace(path) || IsStandardStream(path))
+        return words;
     try {
         const PresetFile file = PresetFile::Read(path);
         for (const auto& preset : file.GetPresets()) {

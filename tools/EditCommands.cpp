@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "tools/FileBytes.h"
 #include "tools/FileEdit.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
@@ -123,7 +124,7 @@ int CheckFormat(const PresetFile& file) {
 int RunFormat(const FormatOptions& options) {
     if (options.check)
         return CheckFormat(PresetFile::Read(options.file));
-    if (options.output.empty() || options.output == options.file) {
+    if (options.output.empty() || (options.output == options.file && !IsStandardStream(options.file))) {
         FileEdit edit(options.file, options.force);
         edit.File().RequireAllKept(options.force);
         PrintFormatted(options.file, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
@@ -132,7 +133,11 @@ int RunFormat(const FormatOptions& options) {
     const PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
     file.RequireAllKept(options.force);
-    PrintFormatted(options.output, file.Save(options.output), file.GetPresets().size());
+    // Standard output carries the document, and nothing else.
+    const bool inPlace = IsWrittenInPlace(options.output);
+    const bool wrote = file.Save(options.output);
+    if (!inPlace)
+        PrintFormatted(options.output, wrote, file.GetPresets().size());
     return 0;
 }
 
@@ -177,8 +182,9 @@ void PrintLeftOut(const std::vector<std::string>& ids, const std::string& one, c
                   const std::string& hint) {
     if (ids.empty())
         return;
-    std::cerr << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
-              << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
+    std::cerr << "left out " << Counted(ids.size(), "preset")
+              << (ids.size() == 1 ? " whose id " + one : " whose ids " + many) << ": "
+              << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
 }
 
 int RunImport(const ImportOptions& options) {
@@ -218,8 +224,7 @@ CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const 
 
 void AddRename(CLI::App& app, Action& action) {
     auto rename = std::make_shared<EditOptions>();
-    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename,
-            Rename)
+    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename, Rename)
         ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
         ->add_option("NAME", rename->name, "The new name")
         ->required();
@@ -255,9 +260,11 @@ void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
     format->add_option("FILE", options->file, "Preset list file")->required();
-    CLI::Option* output = format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
-    format->add_flag("--check", options->check,
-                     "Change nothing; print FILE and exit 1 when it is not in the library's layout")
+    CLI::Option* output =
+        format->add_option("-o,--output", options->output, "Write to this file instead of FILE; - for standard output");
+    format
+        ->add_flag("--check", options->check,
+                   "Change nothing; print FILE and exit 1 when it is not in the library's layout")
         ->excludes(output);
     format->add_flag("--force", options->force, kForceHelp);
     format->footer("Examples:\n  quorin-presets format my-presets.json\n"
@@ -274,8 +281,8 @@ void AddImport(CLI::App& app, Action& action) {
     command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
     command->add_flag("--force", options->force, kForceHelp);
     command->footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
-                   "named on stderr; the exit status is 0 once FILE is written.\n"
-                   "Example:\n  quorin-presets import my-presets.json examples/presets.json");
+                    "named on stderr; the exit status is 0 once FILE is written.\n"
+                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
     command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }
 

@@ -9,9 +9,18 @@
 namespace Quorin {
 namespace Tool {
 
+namespace {
+
+const std::string& EditablePath(const std::string& path) {
+    RequireRegularFile(path);
+    return path;
+}
+
+} // namespace
+
 FileEdit::FileEdit(const std::string& path, bool force)
-    : m_lock(FileLock::Take(path)), m_file(PresetFile::Read(path)), m_splice(m_file.Bytes(), m_file.Report()),
-      m_force(force) {
+    : m_lock(FileLock::Take(EditablePath(path))), m_file(PresetFile::Read(path)),
+      m_splice(m_file.Bytes(), m_file.Report()), m_force(force) {
     m_file.RequireComplete(force);
     for (const Conf::SkippedPreset& skipped : m_file.Report().skipped)
         m_splice.Remove(m_splice.PositionOf(skipped.place));

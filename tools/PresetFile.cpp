@@ -124,8 +124,8 @@ std::size_t PresetFile::ArrayPosition(std::size_t index) const {
 std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
     const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
-    const std::string label = "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" +
-                              Escaped(IdOf(*m_presets[index])) + "\"), ";
+    const std::string label =
+        "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" + Escaped(IdOf(*m_presets[index])) + "\"), ";
     std::string rendered;
     try {
         rendered = ElementText(*m_presets[index]);
@@ -216,7 +216,7 @@ std::string PresetFile::Text() const {
 
 bool PresetFile::Save(const std::string& path) const {
     const std::string text = Text();
-    if (path == m_path && text == m_bytes)
+    if (path == m_path && text == m_bytes && !IsWrittenInPlace(path))
         return false;
     WriteFileBytes(path, text);
     return true;

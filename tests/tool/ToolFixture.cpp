@@ -22,6 +22,18 @@ bool HasLine(const std::string& text, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+std::string Element(const std::string& id, const std::string& rest) {
+    return "{\"id\": \"" + id + "\", \"name\": \"" + id +
+           "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" + (rest.empty() ? "" : ", " + rest) + "}";
+}
+
+std::string Document(const std::vector<std::string>& elements) {
+    std::string text = "{\"schemaVersion\": 0, \"presets\": [";
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        text += (i == 0 ? "\n    " : ",\n    ") + elements[i];
+    return text + "\n]}\n";
+}
+
 void ToolFixture::SetUp() {
     char pattern[] = "/tmp/quorin-tool-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

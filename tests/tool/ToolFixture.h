@@ -19,6 +19,12 @@ std::vector<std::string> Lines(const std::string& text);
 /// True when one of the lines of `text` is `line`.
 bool HasLine(const std::string& text, const std::string& line);
 
+/// A preset list element: the three members a preset needs, then `rest`.
+std::string Element(const std::string& id, const std::string& rest = "");
+
+/// A preset list document of `elements`, one a line.
+std::string Document(const std::vector<std::string>& elements);
+
 /// A test with a temporary folder of its own.
 class ToolFixture : public ::testing::Test {
 protected:

@@ -12,6 +12,8 @@
 #include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
+using QuorinTest::Document;
+using QuorinTest::Element;
 using QuorinTest::Lines;
 using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
@@ -21,19 +23,6 @@ namespace {
 const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
 const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
                                             "remove", "clone", "import",   "diff",   "lossless", "help"};
-
-// A preset list element: the three members a preset needs, then `rest`.
-std::string Element(const std::string& id, const std::string& rest = "") {
-    return "{\"id\": \"" + id + "\", \"name\": \"" + id +
-           "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" + (rest.empty() ? "" : ", " + rest) + "}";
-}
-
-std::string Document(const std::vector<std::string>& elements) {
-    std::string text = "{\"schemaVersion\": 0, \"presets\": [";
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        text += (i == 0 ? "\n    " : ",\n    ") + elements[i];
-    return text + "\n]}\n";
-}
 
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
