@@ -1,12 +1,12 @@
 #include "tools/Completion.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "tools/FileBytes.h"
 #include "tools/HelpCommand.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -140,9 +140,9 @@ int PrintCompletions(const CLI::App& app, std::vector<std::string> words) {
     if (words.empty())
         words.emplace_back();
     const Completions completions = Complete(app, words);
-    std::cout << (completions.files ? "files" : "words") << '\n';
+    PrintLine(completions.files ? "files" : "words");
     for (const std::string& word : completions.words)
-        std::cout << word << '\n';
+        PrintLine(word);
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +10,8 @@
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
 #include "tools/ErrorText.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -80,14 +79,6 @@ void WriteStream(const std::string& path, const std::string& bytes) {
         throw ToolError("Cannot write " + path + ": " + std::strerror(errno));
 }
 
-// The document as data for a pipe; on a terminal its strings are made safe.
-void WriteStandardOutput(const std::string& bytes) {
-    if (isatty(STDOUT_FILENO) == 1)
-        std::cout << TerminalJson(bytes);
-    else
-        std::cout << bytes;
-}
-
 } // namespace
 
 bool IsStandardStream(const std::string& path) { return path == "-"; }
@@ -120,7 +111,7 @@ std::string ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     if (IsStandardOutput(path))
-        return WriteStandardOutput(bytes);
+        return PrintDocument(bytes);
     if (IsStream(path))
         return WriteStream(path, bytes);
     struct stat status {};
@@ -134,7 +125,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
         throw ToolError(ErrorText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"));
     }
     for (const std::string& note : output->CommitNotes())
-        std::cerr << "quorin-presets: note: " << Escaped(path) << ": " << Escaped(note) << '\n';
+        PrintNote(path + ": " + note);
 }
 
 } // namespace Tool

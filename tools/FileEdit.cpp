@@ -1,10 +1,8 @@
 #include "tools/FileEdit.h"
 
-#include <iostream>
-
 #include "tools/FileBytes.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -39,8 +37,8 @@ void FileEdit::RequireSingleName() const {
                         "; an edit replaces this name with a new file, leaving the old content under the others "
                         "(writing it in place instead would give up atomicity); nothing was changed (--force "
                         "replaces this name only)");
-    std::cerr << "quorin-presets: note: " << Escaped(m_file.Path()) << ": the file has " << names
-              << "; this name gets the new file, the other " << links - 1 << " keep the old content\n";
+    PrintNote(m_file.Path() + ": the file has " + names + "; this name gets the new file, the other " +
+              std::to_string(links - 1) + " keep the old content");
 }
 
 void FileEdit::Replace(std::size_t index, const Conf::IPreset& preset) {

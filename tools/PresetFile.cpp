@@ -1,6 +1,5 @@
 #include "tools/PresetFile.h"
 
-#include <iostream>
 #include <sstream>
 
 #include <boost/intrusive_ptr.hpp>
@@ -16,6 +15,7 @@
 #include "tools/SourceJson.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -42,7 +42,7 @@ const Conf::ElementPlace kTextStart{0, 0, 1, 1};
 // Lines of a refusal, or notes of what a forced rewrite loses.
 void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
     for (const std::string& loss : losses)
-        std::cerr << "quorin-presets: " << (force ? "note: " : "") << Escaped(path) << ": " << loss << '\n';
+        force ? PrintNote(path + ": " + loss) : PrintError(path + ": " + loss);
 }
 
 } // namespace
@@ -63,8 +63,8 @@ PresetFile PresetFile::Load(const std::string& path) {
     PresetFile file = Read(path);
     file.RequireLoaded();
     if (!file.m_report.skipped.empty())
-        std::cerr << "quorin-presets: note: " << Escaped(path) << ": " << file.m_report.skipped.size()
-                  << " of its presets could not be loaded (see 'quorin-presets validate " << Escaped(path) << "')\n";
+        PrintNote(path + ": " + std::to_string(file.m_report.skipped.size()) +
+                  " of its presets could not be loaded (see 'quorin-presets validate " + path + "')");
     return file;
 }
 
@@ -78,8 +78,7 @@ void PresetFile::RequireComplete(bool force) const {
     if (m_report.skipped.empty())
         return;
     if (force) {
-        std::cerr << "quorin-presets: note: " << Escaped(m_path) << ": dropping what could not be loaded ("
-                  << Counted(m_report.skipped.size(), "preset") << ")\n";
+        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
         return;
     }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +
@@ -95,8 +94,8 @@ std::size_t PresetFile::Find(const std::string& id) const {
     if (found.empty())
         throw ToolError(m_path + ": no preset has the id \"" + id + "\"");
     if (found.size() > 1)
-        std::cerr << "quorin-presets: note: " << Escaped(m_path) << " holds " << found.size()
-                  << " presets with the id \"" << Escaped(id) << "\"; using the first of them\n";
+        PrintNote(m_path + " holds " + std::to_string(found.size()) + " presets with the id \"" + id +
+                  "\"; using the first of them");
     return found.front();
 }
 
