@@ -9,6 +9,7 @@
 #include "tools/MediaProbe.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/SharedOptions.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
@@ -154,7 +155,7 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<LosslessOptions>();
     CLI::App* lossless =
         app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
-    lossless->add_option("FILE", options->file, "Preset list file")->required();
+    AddFileArgument(*lossless, options->file);
     lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
     options->streamOption =
         lossless->add_option("STREAM", options->stream, "Index of the preset's stream, from 0 (see 'show')");
@@ -163,7 +164,7 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
     options->mediaStreamOption =
         lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
             ->type_name("K");
-    lossless->add_flag("--json", options->json, "Without ID: print a JSON array, one object per preset");
+    AddJsonFlag(*lossless, options->json, "Without ID: print a JSON array, one object per preset");
     lossless->footer(kFooter);
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
 }

@@ -115,3 +115,164 @@ TEST_F(ScriptedUseTest, FormatWritesToStandardOutputWithDashOrDevStdout) {
     EXPECT_EQ(through.status, 0) << through.err;
     EXPECT_EQ(through.out, ReadFile(kSample));
 }
+
+TEST_F(ScriptedUseTest, ValidateAndListTakeSeveralFilesAndNameTheFileOfEachLine) {
+    const std::string good = Write("good.json", Document({Element("a"), Element("b", "\"tags\": {\"web\": {}}")}));
+    const std::string bad = Write("bad.json", Document({Element("c"), "{\"id\": \"d\"}"}));
+    const ToolResult validate = Run({"validate", good, bad});
+    EXPECT_EQ(validate.status, 1) << validate.err;
+    const auto lines = Lines(validate.out);
+    ASSERT_EQ(lines.size(), 3u) << validate.out;
+    EXPECT_EQ(lines[0], good + ": 2 presets loaded, none skipped");
+    EXPECT_EQ(lines[1].rfind(bad + ": presets[1] (line 3, column 5): ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], bad + ": 1 preset loaded, 1 skipped");
+
+    // A file that cannot be read is trouble; the others are still checked.
+    const ToolResult missing = Run({"validate", Path("missing.json"), good});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, good + ": 2 presets loaded, none skipped\n");
+    EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+
+    const ToolResult json = Run({"validate", good, bad, "--json"});
+    EXPECT_EQ(json.status, 1);
+    rapidjson::Document reports;
+    reports.Parse(json.out.c_str());
+    ASSERT_TRUE(reports.IsArray()) << json.out;
+    ASSERT_EQ(reports.Size(), 2u);
+    EXPECT_EQ(reports[0]["file"].GetString(), good);
+    EXPECT_EQ(reports[1]["skipped"].GetUint(), 1u);
+
+    const ToolResult list = Run({"list", good, bad, "--tag", "web"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    const auto rows = Lines(list.out);
+    ASSERT_EQ(rows.size(), 3u) << list.out;
+    EXPECT_EQ(rows[0].rfind("FILE", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind(good + "  b  ", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2], "1 of 3 presets");
+    const ToolResult listJson = Run({"list", good, bad, "--json"});
+    rapidjson::Document listed;
+    listed.Parse(listJson.out.c_str());
+    ASSERT_TRUE(listed.IsArray()) << listJson.out;
+    ASSERT_EQ(listed.Size(), 3u);
+    EXPECT_EQ(listed[0]["file"].GetString(), good);
+    EXPECT_EQ(listed[2]["file"].GetString(), bad);
+    EXPECT_STREQ(listed[2]["id"].GetString(), "c");
+    EXPECT_FALSE(ListJson(good)[0].HasMember("file")) << "one file: as before";
+}
+
+TEST_F(ScriptedUseTest, TagAndRemoveChangeSeveralPresetsInOneEditOrNone) {
+    const std::string text = Document({Element("a"), Element("b"), Element("c"), Element("d")});
+    const std::string file = Write("presets.json", text);
+    const ToolResult tag = Run({"tag", file, "a", "c", "--add", "x", "--add", "y"});
+    EXPECT_EQ(tag.status, 0) << tag.err;
+    EXPECT_EQ(tag.out, "a: tags x, y\nc: tags x, y\n");
+    const rapidjson::Document tagged = ListJson(file);
+    EXPECT_EQ(tagged[0]["tags"].Size(), 2u);
+    EXPECT_EQ(tagged[1]["tags"].Size(), 0u);
+    EXPECT_EQ(tagged[2]["tags"].Size(), 2u);
+
+    const std::string afterTag = ReadFile(file);
+    const ToolResult remove = Run({"remove", file, "d", "b"});
+    EXPECT_EQ(remove.status, 0) << remove.err;
+    EXPECT_EQ(remove.out, "removed d (\"d\")\nremoved b (\"b\")\n");
+    EXPECT_EQ(Ids(file), (std::vector<std::string>{"a", "c"}));
+
+    // An id that is not there, or one given twice, changes nothing at all.
+    const std::string kept = ReadFile(file);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"remove", file, "a", "nope"}, "quorin-presets: " + file + ": no preset has the id \"nope\"\n"},
+        {{"tag", file, "a", "nope", "--add", "z"}, "quorin-presets: " + file + ": no preset has the id \"nope\"\n"},
+        {{"remove", file, "a", "a"},
+         "quorin-presets remove: the id a is given twice (see 'quorin-presets remove --help')\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.error;
+        EXPECT_EQ(result.out, "") << c.error;
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(ReadFile(file), kept) << c.error;
+    }
+    EXPECT_NE(afterTag, kept);
+}
+
+TEST_F(ScriptedUseTest, RenameToItsOwnNameChangesNothingAndBlankNamesAndTagsAreRefused) {
+    const std::string text = Document({Element("a"), Element("b")});
+    const std::string file = Write("presets.json", text);
+    const ToolResult same = Run({"rename", file, "a", "a"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "a: already named \"a\"; nothing was changed\n");
+    EXPECT_EQ(ReadFile(file), text);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"rename", file, "a", ""}, "quorin-presets rename: NAME is empty: a preset needs a name"},
+        {{"rename", file, "a", " \t "}, "quorin-presets rename: NAME is blank: a preset needs a name"},
+        {{"clone", file, "a", "  "}, "quorin-presets clone: NAME is blank: a preset needs a name"},
+        {{"tag", file, "a", "--add", ""}, "quorin-presets tag: --add '' is no tag: a tag needs at least one character"},
+        {{"tag", file, "a", "--add", "x", "--add", ""},
+         "quorin-presets tag: --add '' is no tag: a tag needs at least one character"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.error;
+        EXPECT_EQ(result.out, "") << c.error;
+        EXPECT_EQ(result.err, c.error + " (see 'quorin-presets " + c.arguments[0] + " --help')\n");
+        EXPECT_EQ(ReadFile(file), text) << c.error;
+    }
+    // A name that differs only in case or spaces is a new name.
+    EXPECT_EQ(Run({"rename", file, "a", "A "}).status, 0);
+    EXPECT_NE(ReadFile(file), text);
+}
+
+TEST_F(ScriptedUseTest, OutputThatCannotBeWrittenIsTroubleForHelpAsForEveryCommand) {
+    const std::vector<std::string> toDevFull = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"--version"},
+        {"help"},
+        {"help", "list"},
+        {"list", "--help"},
+        {"list", kSample},
+        {"format", kSample, "-o", "-"},
+        {"__complete", "li"},
+    };
+    for (const auto& command : commands) {
+        const ToolResult result = Run(command, toDevFull);
+        EXPECT_EQ(result.status, 2) << command[0];
+        EXPECT_EQ(result.err, "quorin-presets: cannot write to standard output: No space left on device\n")
+            << command[0];
+    }
+}
+
+// Declared once, the shared arguments read the same in every command's help.
+TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand) {
+    const auto line = [&](const std::string& command, const std::string& start) {
+        for (const std::string& text : Lines(Run({command, "--help"}).out))
+            if (text.find_first_not_of(' ') != std::string::npos &&
+                text.substr(text.find_first_not_of(' ')).rfind(start, 0) == 0)
+                return text;
+        return std::string();
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
+        {"FILE TEXT REQUIRED", {"show", "format", "lossless"}},
+        {"FILE TEXT ... REQUIRED", {"list", "validate"}},
+        {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
+        {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
+    };
+    for (const auto& [start, commands] : shared) {
+        const std::string first = line(commands.front(), start);
+        EXPECT_NE(first, "") << start << " in " << commands.front();
+        for (const std::string& command : commands)
+            EXPECT_EQ(line(command, start), first) << start << " in " << command;
+    }
+    EXPECT_NE(line("show", "FILE").find("- reads standard input"), std::string::npos);
+    EXPECT_NE(Run({"format", "--help"}).out.find("Write to this file instead of FILE; - writes standard output"),
+              std::string::npos);
+}
