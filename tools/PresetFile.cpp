@@ -12,7 +12,6 @@
 #include "tools/FileBytes.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
-#include "tools/SourceJson.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
@@ -139,21 +138,10 @@ std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     return texts;
 }
 
-// The writer puts only "schemaVersion" and "presets" in the document, and the
-// reader takes the first member of each name.
 std::vector<std::string> PresetFile::AllLossTexts() const {
     std::vector<std::string> texts;
-    SourceValue document;
-    if (ReadSourceValue(m_bytes, document))
-        for (std::size_t i = 0; i < document.members.size(); ++i) {
-            const std::string& name = document.members[i].name;
-            bool first = name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || name == "presets";
-            for (std::size_t j = 0; j < i && first; ++j)
-                first = document.members[j].name != name;
-            if (!first)
-                texts.push_back(PlaceText(m_bytes, kTextStart, document.members[i].offset) + ": the document's \"" +
-                                Escaped(name) + "\": a rewrite drops it");
-        }
+    for (const ContentLoss& loss : DocumentLosses(m_bytes))
+        texts.push_back(PlaceText(m_bytes, kTextStart, loss.offset) + ": " + Escaped(loss.what));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));
