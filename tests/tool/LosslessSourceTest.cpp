@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
 using QuorinTest::WriteFile;
 

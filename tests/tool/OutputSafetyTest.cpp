@@ -14,7 +14,6 @@
 
 namespace fs = std::filesystem;
 using QuorinTest::ReadFile;
-using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
 using QuorinTest::WriteFile;
 

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 using QuorinTest::Document;
 using QuorinTest::Element;
 using QuorinTest::Lines;
-using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
 
 namespace {
