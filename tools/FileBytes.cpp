@@ -95,8 +95,14 @@ void RequireRegularFile(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    if (IsStandardStream(path))
+    // A second "-" would read nothing and look like an empty list.
+    static bool standardInputRead = false;
+    if (IsStandardStream(path) && standardInputRead)
+        throw ToolError("-: standard input is read once; give - as one FILE only", ToolError::USAGE);
+    if (IsStandardStream(path)) {
+        standardInputRead = true;
         return ReadToEnd(STDIN_FILENO, "standard input");
+    }
     if (IsStream(path))
         return ReadStream(path);
     try {

@@ -68,6 +68,10 @@ TEST_F(ScriptedUseTest, EveryCommandThatReadsAFileReadsStandardInputAndPipes) {
                 EXPECT_EQ(piped.out, expected.out) << command;
         }
     }
+    // Standard input holds one file, read once.
+    const ToolResult twice = Bash("\"$1\" diff - - < '" + kSample + "'");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "quorin-presets: -: standard input is read once; give - as one FILE only\n");
     // import takes OTHER from a pipe too.
     const std::string mine = Write("mine.json", Document({Element("mine")}));
     const ToolResult import = Bash("cat '" + kSample + "' | \"$1\" import '" + mine + "' -");

@@ -1,9 +1,9 @@
 #include "ToolFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
