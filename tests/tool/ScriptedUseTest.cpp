@@ -113,6 +113,15 @@ TEST_F(ScriptedUseTest, FormatWritesToStandardOutputWithDashOrDevStdout) {
         EXPECT_EQ(piped.out, formatted) << target;
     }
     EXPECT_FALSE(std::ifstream(Path("-")).good()) << "no file named -";
+    // A pipe or a device is written as it is; one that takes nothing is trouble.
+    const std::string fifo = Path("fifo");
+    const ToolResult intoPipe = Bash("mkfifo '" + fifo + "' && { cat '" + fifo + "' > '" + Path("piped.json") +
+                                     "' & \"$1\" format '" + messy + "' -o '" + fifo + "'; s=$?; wait; exit $s; }");
+    EXPECT_EQ(intoPipe.status, 0) << intoPipe.err;
+    EXPECT_EQ(ReadFile(Path("piped.json")), formatted);
+    const ToolResult full = Run({"format", messy, "-o", "/dev/full"});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "quorin-presets: Cannot write /dev/full: No space left on device\n");
     EXPECT_EQ(ReadFile(messy), Document({Element("a"), Element("b", "\"tags\": {\"x\": {}}")}));
     // From a pipe to a pipe, a file already in the layout comes out as it went in.
     const ToolResult through = Bash("cat '" + kSample + "' | \"$1\" format - -o -");
