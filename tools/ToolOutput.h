@@ -22,9 +22,11 @@ void PrintJson(std::string_view json);
 /// cell and two spaces apart; cells are escaped. The first row is the heading.
 void PrintTable(const std::vector<std::vector<std::string>>& rows);
 
-/// Text of the tool's own on standard output as it is: help, and a
-/// document that the user asked for there (which a terminal gets as TerminalJson).
+/// Text of the tool's own (help) on standard output as it is.
 void PrintOwnText(std::string_view text);
+
+/// A whole preset list on standard output, byte for byte, where the user
+/// sent an output file; on a terminal, through TerminalJson.
 void PrintDocument(std::string_view json);
 
 /// "quorin-presets: note: " and the escaped `line` on standard error.
