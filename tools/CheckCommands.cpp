@@ -1,6 +1,5 @@
 #include "tools/CheckCommands.h"
 
-#include <iostream>
 #include <memory>
 
 #include <rapidjson/prettywriter.h>
@@ -10,7 +9,10 @@
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
+#include "tools/SharedOptions.h"
 #include "tools/TerminalText.h"
+#include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -20,7 +22,7 @@ namespace {
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 struct ValidateOptions {
-    std::string file;
+    std::vector<std::string> files;
     bool json = false;
     bool verbose = false;
 };
@@ -64,24 +66,22 @@ std::size_t Warnings(const std::vector<LintFinding>& findings) {
 
 // Every line holds text of the file: names, values, the path itself.
 void PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
-    const std::string path = Escaped(options.file);
+    const std::string& path = file.Path();
     if (file.Report().refused) {
         // The frame error carries its place in its text already.
         const LintFinding& refusal = findings.front();
-        std::cout << path << ": "
-                  << Escaped(StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose)
-                                                                   : refusal.message)
-                  << '\n'
-                  << path << ": refused as a whole, no preset loaded\n";
+        PrintLine(path + ": " +
+                  (StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose) : refusal.message));
+        PrintLine(path + ": refused as a whole, no preset loaded");
         return;
     }
     for (const LintFinding& finding : findings)
-        std::cout << path << ": " << Escaped(FindingText(finding, options.verbose)) << '\n';
+        PrintLine(path + ": " + FindingText(finding, options.verbose));
     const std::size_t skipped = file.Report().skipped.size();
     const std::size_t warnings = Warnings(findings);
-    std::cout << path << ": " << Counted(file.GetPresets().size(), "preset") << " loaded, "
-              << (skipped == 0 ? std::string("none") : std::to_string(skipped)) << " skipped"
-              << (warnings == 0 ? std::string() : ", " + Counted(warnings, "warning")) << '\n';
+    PrintLine(path + ": " + Counted(file.GetPresets().size(), "preset") + " loaded, " +
+              (skipped == 0 ? std::string("none") : std::to_string(skipped)) + " skipped" +
+              (warnings == 0 ? std::string() : ", " + Counted(warnings, "warning")));
 }
 
 void WriteString(JsonWriter& writer, const std::string& text) {
@@ -107,12 +107,10 @@ void WriteFinding(JsonWriter& writer, const LintFinding& finding) {
     writer.EndObject();
 }
 
-void PrintJson(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<LintFinding>& findings) {
     writer.StartObject();
     writer.Key("file");
-    WriteString(writer, options.file);
+    WriteString(writer, file.Path());
     writer.Key("refused");
     writer.Bool(file.Report().refused);
     writer.Key("loaded");
@@ -127,18 +125,38 @@ void PrintJson(const ValidateOptions& options, const PresetFile& file, const std
         WriteFinding(writer, finding);
     writer.EndArray();
     writer.EndObject();
-    std::cout << TerminalJson(buffer.GetString()) << '\n';
 }
 
+std::vector<LintFinding> Findings(const PresetFile& file) {
+    return file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
+}
+
+// The text of each file as it is checked; the JSON of all at the end, one
+// object for one file, an array of them for several. A file that cannot be
+// read is named on stderr and the others are still checked, as grep does.
 int RunValidate(const ValidateOptions& options) {
-    const PresetFile file = PresetFile::Read(options.file);
-    const std::vector<LintFinding> findings =
-        file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    const bool several = options.files.size() > 1;
+    if (several)
+        writer.StartArray();
+    int status = 0;
+    for (const std::string& path : options.files) {
+        try {
+            const PresetFile file = PresetFile::Read(path);
+            const std::vector<LintFinding> findings = Findings(file);
+            options.json ? WriteJson(writer, file, findings) : PrintText(options, file, findings);
+            status = std::max(status, findings.empty() ? 0 : 1);
+        } catch (const ToolError& error) {
+            PrintError(error.what());
+            status = std::max(status, error.Status());
+        }
+    }
+    if (several)
+        writer.EndArray();
     if (options.json)
-        PrintJson(options, file, findings);
-    else
-        PrintText(options, file, findings);
-    return findings.empty() ? 0 : 1;
+        Tool::PrintJson(buffer.GetString());
+    return status;
 }
 
 } // namespace
@@ -147,8 +165,9 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<ValidateOptions>();
     CLI::App* validate =
         app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
-    validate->add_option("FILE", options->file, "Preset list file")->required();
-    validate->add_flag("--json", options->json, "Print the findings as one JSON object");
+    AddFileArguments(*validate, options->files);
+    AddJsonFlag(*validate, options->json,
+                "Print the findings as one JSON object, or an array of them for several files");
     validate->footer(
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
@@ -157,12 +176,14 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "configuration library does not know, bytes that are not UTF-8, a file of zero bytes.\n"
         "With --verbose, a skipped element's line also gives the library's own reason.\n"
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
-        "included, or a refused document), 2 when the file cannot be read.\n"
+        "included, or a refused document), 2 when a file cannot be read (the others are\n"
+        "still checked).\n"
         "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"warnings\", \"problems\"}, each\n"
         "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
-        "  quorin-presets validate my-presets.json --json");
+        "  quorin-presets validate my-presets.json --json\n"
+        "  quorin-presets validate *.json");
     validate->callback([options, &app, &action] {
         options->verbose = app.get_option("--verbose")->count() > 0;
         action = [options] { return RunValidate(*options); };

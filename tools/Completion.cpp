@@ -1,11 +1,12 @@
 #include "tools/Completion.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "tools/FileBytes.h"
 #include "tools/HelpCommand.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -64,6 +65,9 @@ std::vector<std::string> Positionals(const CLI::App& command, const std::vector<
 // The ids of a file, or its tags; nothing when it cannot be read.
 std::vector<std::string> FileWords(const std::string& path, bool tags) {
     std::vector<std::string> words;
+    // Completing must not take what a pipe or standard input holds.
+    if (IsWrittenInPlace(path) || IsStandardStream(path))
+        return words;
     try {
         const PresetFile file = PresetFile::Read(path);
         for (const auto& preset : file.GetPresets()) {
@@ -136,9 +140,9 @@ int PrintCompletions(const CLI::App& app, std::vector<std::string> words) {
     if (words.empty())
         words.emplace_back();
     const Completions completions = Complete(app, words);
-    std::cout << (completions.files ? "files" : "words") << '\n';
+    PrintLine(completions.files ? "files" : "words");
     for (const std::string& word : completions.words)
-        std::cout << word << '\n';
+        PrintLine(word);
     return 0;
 }
 

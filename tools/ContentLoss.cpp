@@ -1,26 +1,29 @@
 #include "tools/ContentLoss.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
-#include "tools/SourceJson.h"
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "tools/PlacedJson.h"
 
 namespace Quorin {
 namespace Tool {
 
 namespace {
 
-using Kind = SourceValue::Kind;
+using Kind = PlacedValue::Kind;
 
 class LossFinder {
 public:
     std::vector<ContentLoss> Take() { return std::move(m_losses); }
-    void CompareObjects(const SourceValue& original, const SourceValue& rendered, const std::string& path);
+    void CompareObjects(const PlacedValue& original, const PlacedValue& rendered, const std::string& path);
 
 private:
-    void CompareMember(const SourceMember& member, const std::string& name, bool replacedLater,
-                       const SourceValue* rendered, const std::string& path);
-    void CompareScalars(const SourceMember& member, const SourceValue& rendered, const std::string& path);
-    void Add(const SourceMember& member, const std::string& path, const std::string& what) {
+    void CompareMember(const PlacedMember& member, const std::string& name, bool replacedLater,
+                       const PlacedValue* rendered, const std::string& path);
+    void CompareScalars(const PlacedMember& member, const PlacedValue& rendered, const std::string& path);
+    void Add(const PlacedMember& member, const std::string& path, const std::string& what) {
         m_losses.push_back({member.offset, path, what});
     }
 
@@ -30,8 +33,8 @@ private:
 // The reader cuts a member's name at its first zero character.
 std::string TreeName(const std::string& name) { return name.substr(0, name.find('\0')); }
 
-const SourceValue* Find(const SourceValue& object, const std::string& name) {
-    for (const SourceMember& member : object.members)
+const PlacedValue* Find(const PlacedValue& object, const std::string& name) {
+    for (const PlacedMember& member : object.members)
         if (member.name == name)
             return &member.value;
     return nullptr;
@@ -70,7 +73,7 @@ bool SameNumber(const std::string& a, const std::string& b) {
     return IsInt64(a) ? ValueOf<long long>(a) == ValueOf<long long>(b) : ValueOf<double>(a) == ValueOf<double>(b);
 }
 
-std::string Shown(const SourceValue& value) {
+std::string Shown(const PlacedValue& value) {
     switch (value.kind) {
     case Kind::String:
         return "\"" + value.text + "\"";
@@ -85,8 +88,8 @@ std::string Shown(const SourceValue& value) {
     }
 }
 
-void LossFinder::CompareObjects(const SourceValue& original, const SourceValue& rendered, const std::string& path) {
-    const std::vector<SourceMember>& members = original.members;
+void LossFinder::CompareObjects(const PlacedValue& original, const PlacedValue& rendered, const std::string& path) {
+    const std::vector<PlacedMember>& members = original.members;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const std::string name = TreeName(members[i].name);
         bool replacedLater = false;
@@ -96,8 +99,8 @@ void LossFinder::CompareObjects(const SourceValue& original, const SourceValue& 
     }
 }
 
-void LossFinder::CompareMember(const SourceMember& member, const std::string& name, bool replacedLater,
-                               const SourceValue* rendered, const std::string& path) {
+void LossFinder::CompareMember(const PlacedMember& member, const std::string& name, bool replacedLater,
+                               const PlacedValue* rendered, const std::string& path) {
     const Kind kind = member.value.kind;
     if (name != member.name)
         Add(member, path, "a rewrite keeps it under its name cut at the zero character");
@@ -115,26 +118,57 @@ void LossFinder::CompareMember(const SourceMember& member, const std::string& na
         CompareScalars(member, *rendered, path);
 }
 
-void LossFinder::CompareScalars(const SourceMember& member, const SourceValue& rendered, const std::string& path) {
-    const SourceValue& original = member.value;
-    const bool same = original.kind == rendered.kind &&
-                      (original.kind == Kind::Number ? SameNumber(original.text, rendered.text)
-                                                     : original.text == rendered.text);
+void LossFinder::CompareScalars(const PlacedMember& member, const PlacedValue& rendered, const std::string& path) {
+    const PlacedValue& original = member.value;
+    const bool same =
+        original.kind == rendered.kind &&
+        (original.kind == Kind::Number ? SameNumber(original.text, rendered.text) : original.text == rendered.text);
     if (!same)
         Add(member, path, "a rewrite changes " + Shown(original) + " to " + Shown(rendered));
+}
+
+// Objects deeper than this are not compared.
+const std::size_t kDepthCompared = 512;
+
+// True when an object of `value` lies deeper than the depth read; what lies
+// in arrays is dropped by a rewrite whatever it holds.
+bool HasCutObject(const PlacedValue& value) {
+    if (value.kind == Kind::Object && value.cut)
+        return true;
+    return std::any_of(value.members.begin(), value.members.end(),
+                       [](const PlacedMember& member) { return HasCutObject(member.value); });
 }
 
 } // namespace
 
 std::vector<ContentLoss> ContentLosses(std::string_view element, std::string_view rendered) {
-    SourceValue original;
-    SourceValue written;
-    if (!ReadSourceValue(element, original) || !ReadSourceValue(rendered, written))
+    const std::optional<PlacedValue> original = ReadPlacedJson(element, kDepthCompared);
+    const std::optional<PlacedValue> written = ReadPlacedJson(rendered, kDepthCompared);
+    if (!original || !written || HasCutObject(*original) || HasCutObject(*written))
         return {{0, "", "nested too deeply to compare with what a rewrite keeps"}};
     LossFinder finder;
-    if (original.kind == Kind::Object && written.kind == Kind::Object)
-        finder.CompareObjects(original, written, "");
+    if (original->kind == Kind::Object && written->kind == Kind::Object)
+        finder.CompareObjects(*original, *written, "");
     return finder.Take();
+}
+
+// The writer puts only "schemaVersion" and "presets" in the document, and the
+// reader takes the first member of each name.
+std::vector<ContentLoss> DocumentLosses(std::string_view document) {
+    const std::optional<PlacedValue> root = ReadPlacedJson(document, 1);
+    std::vector<ContentLoss> losses;
+    if (!root)
+        return losses;
+    std::vector<std::string> kept;
+    for (const PlacedMember& member : root->members) {
+        const bool frame = member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == "presets";
+        if (frame && std::find(kept.begin(), kept.end(), member.name) == kept.end())
+            kept.push_back(member.name);
+        else
+            losses.push_back(
+                {member.offset, member.name, "the document's \"" + member.name + "\": a rewrite drops it"});
+    }
+    return losses;
 }
 
 } // namespace Tool

@@ -23,5 +23,12 @@ struct ContentLoss {
 /// only the library's text has are no loss. Texts are not escaped.
 std::vector<ContentLoss> ContentLosses(std::string_view element, std::string_view rendered);
 
+/// The members of a whole document that a rewrite of it drops: all but the
+/// first "schemaVersion" and the first "presets". Offsets are from the start
+/// of the document, `path` is the member's name and `what` the whole text,
+/// "the document's \"comment\": a rewrite drops it". Nothing for a text that
+/// is no JSON.
+std::vector<ContentLoss> DocumentLosses(std::string_view document);
+
 } // namespace Tool
 } // namespace Quorin

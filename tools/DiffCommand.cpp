@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <unordered_map>
 
@@ -14,7 +13,9 @@
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PropertyText.h"
+#include "tools/SharedOptions.h"
 #include "tools/TerminalText.h"
+#include "tools/ToolOutput.h"
 #include "tools/TreeDiff.h"
 
 namespace Quorin {
@@ -169,29 +170,28 @@ std::string TagsText(const std::list<std::string>& tags) { return tags.empty() ?
 
 void PrintChanges(const PresetChanges& changes, const std::string& indent) {
     for (const Difference& difference : changes.settings)
-        std::cout << indent << Escaped(DifferenceText(difference)) << '\n';
+        PrintLine(indent + DifferenceText(difference));
     if (changes.tagsDiffer)
-        std::cout << indent << "tags: " << Escaped(TagsText(changes.tagsBefore)) << " -> "
-                  << Escaped(TagsText(changes.tagsAfter)) << '\n';
+        PrintLine(indent + "tags: " + TagsText(changes.tagsBefore) + " -> " + TagsText(changes.tagsAfter));
 }
 
 void PrintFileChanges(const FileChanges& changes) {
     for (const IPreset* preset : changes.added)
-        std::cout << "added: " << Label(*preset) << '\n';
+        PrintLine("added: " + Label(*preset));
     for (const IPreset* preset : changes.removed)
-        std::cout << "removed: " << Label(*preset) << '\n';
+        PrintLine("removed: " + Label(*preset));
     for (const PresetPair& pair : changes.renamed) {
-        std::cout << "renamed: " << Label(*pair.before) << " -> " << Label(*pair.after) << '\n';
+        PrintLine("renamed: " + Label(*pair.before) + " -> " + Label(*pair.after));
         PrintChanges(pair.changes, "    ");
     }
     for (const PresetPair& pair : changes.changed) {
-        std::cout << "changed: " << Label(*pair.before) << '\n';
+        PrintLine("changed: " + Label(*pair.before));
         PrintChanges(pair.changes, "    ");
     }
     if (changes.reordered)
-        std::cout << "the presets that both files hold stand in another order\n";
+        PrintLine("the presets that both files hold stand in another order");
     if (changes.Empty())
-        std::cout << "no difference\n";
+        PrintLine("no difference");
 }
 
 // JSON for scripts: what the text says, each value in its JSON form.
@@ -322,7 +322,7 @@ void PrintJson(const std::function<void(JsonWriter&)>& write) {
     writer.StartObject();
     write(writer);
     writer.EndObject();
-    std::cout << TerminalJson(buffer.GetString()) << '\n';
+    Tool::PrintJson(buffer.GetString());
 }
 
 void PrintFileChangesJson(const FileChanges& changes) {
@@ -367,7 +367,7 @@ int DiffPresets(const std::string& path, const std::string& idA, const std::stri
     } else {
         PrintChanges(changes, "");
         if (changes.Empty())
-            std::cout << "no difference\n";
+            PrintLine("no difference");
     }
     return changes.Empty() ? 0 : 1;
 }
@@ -385,7 +385,7 @@ void AddDiffCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
     diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
-    diff->add_flag("--json", options->json, "Print the differences as one JSON object");
+    AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
     diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
                  "the old one) and changed, with one line per setting that differs: both values, a\n"
                  "double with the digits that tell it apart, and the kinds when only the kind changed\n"

@@ -1,15 +1,19 @@
 #include "tools/EditCommands.h"
 
-#include <iostream>
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <unordered_set>
 
+#include "tools/FileBytes.h"
 #include "tools/FileEdit.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/SharedOptions.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -18,12 +22,10 @@ namespace {
 
 using Conf::IPreset;
 
-const char* const kForceHelp =
-    "Rewrite the file even though some of its presets could not be loaded (they are dropped)";
-
 struct EditOptions {
     std::string file;
-    std::string id;
+    std::string id;               ///< of a command that changes one preset
+    std::vector<std::string> ids; ///< the presets to change
     std::string name;
     std::vector<std::string> add;
     std::vector<std::string> remove;
@@ -44,15 +46,23 @@ struct ImportOptions {
     bool force = false;
 };
 
-using Change = std::function<std::string(FileEdit& edit, std::size_t index)>;
+using Change = std::string (*)(const EditOptions&, FileEdit&, std::size_t index, const std::string& id);
 
-// Locks and loads the file, applies `change` to the preset with the options'
-// id, saves and prints what `change` answered.
-int Edit(const EditOptions& options, const Change& change) {
+// Locks and loads the file once, applies `change` to the preset of each of
+// the options' ids, saves once and prints what `change` answered. Every id
+// is looked up before anything changes: one that is missing leaves the file
+// as it was.
+int Edit(const EditOptions& options, Change change) {
     FileEdit edit(options.file, options.force);
-    const std::string message = change(edit, edit.File().Find(options.id));
+    std::vector<std::size_t> indexes;
+    for (const std::string& id : options.ids)
+        indexes.push_back(edit.File().Find(id));
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        messages.push_back(change(options, edit, indexes[i], options.ids[i]));
     edit.Save();
-    std::cout << message << '\n';
+    for (const std::string& message : messages)
+        PrintLine(message);
     return 0;
 }
 
@@ -62,16 +72,20 @@ void RequireFreeId(const PresetFile& file, const IPreset& preset, std::size_t ex
                         ", which another preset of the file has; nothing was changed");
 }
 
-std::string Rename(const EditOptions& options, FileEdit& edit, std::size_t index) {
-    edit.RequireKept(index);
+// The name a preset has already would give it a new id derived from it; the
+// preset stays as it is instead.
+std::string Rename(const EditOptions& options, FileEdit& edit, std::size_t index, const std::string& id) {
     IPreset& preset = *edit.File().GetPresets()[index];
+    if (NameOf(preset) == options.name)
+        return id + ": already named \"" + options.name + "\"; nothing was changed";
+    edit.RequireKept(index);
     preset.SetName(options.name);
     RequireFreeId(edit.File(), preset, index);
     edit.Replace(index, preset);
-    return "renamed " + Escaped(options.id) + " to " + Escaped(IdOf(preset)) + " (\"" + Escaped(options.name) + "\")";
+    return "renamed " + id + " to " + IdOf(preset) + " (\"" + options.name + "\")";
 }
 
-std::string Retag(const EditOptions& options, FileEdit& edit, std::size_t index) {
+std::string Retag(const EditOptions& options, FileEdit& edit, std::size_t index, const std::string& id) {
     edit.RequireKept(index);
     IPreset& preset = *edit.File().GetPresets()[index];
     for (const std::string& tag : options.add)
@@ -80,18 +94,18 @@ std::string Retag(const EditOptions& options, FileEdit& edit, std::size_t index)
         preset.RemoveTag(tag);
     edit.Replace(index, preset);
     const std::string tags = Join(TagsOf(preset), ", ");
-    return Escaped(options.id) + ": tags " + (tags.empty() ? "(none)" : Escaped(tags));
+    return id + ": tags " + (tags.empty() ? "(none)" : tags);
 }
 
-std::string Remove(const EditOptions& options, FileEdit& edit, std::size_t index) {
+std::string Remove(const EditOptions&, FileEdit& edit, std::size_t index, const std::string& id) {
     const std::string name = NameOf(*edit.File().GetPresets()[index]);
     edit.Remove(index);
-    return "removed " + Escaped(options.id) + " (\"" + Escaped(name) + "\")";
+    return "removed " + id + " (\"" + name + "\")";
 }
 
 // The library's clone starts without tags; a copy made here keeps them. What
 // the original holds that the library does not keep, the copy would lack.
-std::string Clone(const EditOptions& options, FileEdit& edit, std::size_t index) {
+std::string Clone(const EditOptions& options, FileEdit& edit, std::size_t index, const std::string& id) {
     edit.RequireKept(index);
     const IPreset& original = *edit.File().GetPresets()[index];
     const auto copy = original.Clone();
@@ -100,14 +114,14 @@ std::string Clone(const EditOptions& options, FileEdit& edit, std::size_t index)
     for (const std::string& tag : TagsOf(original))
         copy->AddTag(tag);
     edit.InsertAfter(index, *copy);
-    return "cloned " + Escaped(options.id) + " as " + Escaped(IdOf(*copy)) + " (\"" + Escaped(options.name) + "\")";
+    return "cloned " + id + " as " + IdOf(*copy) + " (\"" + options.name + "\")";
 }
 
 void PrintFormatted(const std::string& target, bool wrote, std::size_t presets) {
     if (wrote)
-        std::cout << Escaped(target) << ": written in the library's layout (" << Counted(presets, "preset") << ")\n";
+        PrintLine(target + ": written in the library's layout (" + Counted(presets, "preset") + ")");
     else
-        std::cout << Escaped(target) << ": already in the library's layout, not changed\n";
+        PrintLine(target + ": already in the library's layout, not changed");
 }
 
 // As gofmt -l: the name of a file that a format would change, and nothing
@@ -116,14 +130,14 @@ int CheckFormat(const PresetFile& file) {
     file.RequireLoaded();
     const bool formatted = file.Report().skipped.empty() && file.Text() == file.Bytes();
     if (!formatted)
-        std::cout << Escaped(file.Path()) << '\n';
+        PrintLine(file.Path());
     return formatted ? 0 : 1;
 }
 
 int RunFormat(const FormatOptions& options) {
     if (options.check)
         return CheckFormat(PresetFile::Read(options.file));
-    if (options.output.empty() || options.output == options.file) {
+    if (options.output.empty() || (options.output == options.file && !IsStandardStream(options.file))) {
         FileEdit edit(options.file, options.force);
         edit.File().RequireAllKept(options.force);
         PrintFormatted(options.file, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
@@ -132,7 +146,11 @@ int RunFormat(const FormatOptions& options) {
     const PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
     file.RequireAllKept(options.force);
-    PrintFormatted(options.output, file.Save(options.output), file.GetPresets().size());
+    // Standard output carries the document, and nothing else.
+    const bool inPlace = IsWrittenInPlace(options.output);
+    const bool wrote = file.Save(options.output);
+    if (!inPlace)
+        PrintFormatted(options.output, wrote, file.GetPresets().size());
     return 0;
 }
 
@@ -177,8 +195,9 @@ void PrintLeftOut(const std::vector<std::string>& ids, const std::string& one, c
                   const std::string& hint) {
     if (ids.empty())
         return;
-    std::cerr << "left out " << Counted(ids.size(), "preset") << (ids.size() == 1 ? " whose id " + one : " whose ids " + many)
-              << ": " << Escaped(Join({ids.begin(), ids.end()}, ", ")) << hint << '\n';
+    PrintErrorLine("left out " + Counted(ids.size(), "preset") +
+                   (ids.size() == 1 ? " whose id " + one : " whose ids " + many) + ": " +
+                   Join({ids.begin(), ids.end()}, ", ") + hint);
 }
 
 int RunImport(const ImportOptions& options) {
@@ -186,40 +205,58 @@ int RunImport(const ImportOptions& options) {
     const PresetFile other = PresetFile::Read(options.other);
     other.RequireLoaded();
     for (const Conf::SkippedPreset& skipped : other.Report().skipped)
-        std::cerr << Escaped(options.other) << ": " << SkippedText(skipped) << '\n';
+        PrintErrorLine(options.other + ": " + SkippedText(skipped));
     const ImportCount count = Merge(edit, other, options);
     edit.Save();
-    std::cout << Escaped(options.file) << ": imported " << count.taken << " of the " << other.GetPresets().size()
-              << " presets of " << Escaped(options.other) << '\n';
-    const std::string fileName = Escaped(options.file);
-    const std::string otherName = Escaped(options.other);
-    PrintLeftOut(count.held, fileName + " already holds", fileName + " already holds", " (--replace replaces them)");
-    PrintLeftOut(count.repeated, "stands earlier in " + otherName, "stand earlier in " + otherName, "");
+    PrintLine(options.file + ": imported " + std::to_string(count.taken) + " of the " +
+              std::to_string(other.GetPresets().size()) + " presets of " + options.other);
+    const std::string held = options.file + " already holds";
+    PrintLeftOut(count.held, held, held, " (--replace replaces them)");
+    PrintLeftOut(count.repeated, "stands earlier in " + options.other, "stand earlier in " + options.other, "");
     return 0;
 }
 
+// Two of one id would change one preset twice.
+void RequireDistinctIds(const EditOptions& options) {
+    std::unordered_set<std::string> seen;
+    for (const std::string& id : options.ids)
+        if (!seen.insert(id).second)
+            throw CLI::ValidationError("the id " + id + " is given twice");
+}
+
+// With `severalIds`, ID takes one id or more, all changed in one edit.
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
-                  const std::shared_ptr<EditOptions>& options,
-                  std::string (*change)(const EditOptions&, FileEdit&, std::size_t),
+                  const std::shared_ptr<EditOptions>& options, Change change, bool severalIds,
                   void (*check)(const EditOptions&) = nullptr) {
     CLI::App* command = app.add_subcommand(name, description);
-    command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
-    command->add_option("ID", options->id, "Id of the preset")->required();
-    command->add_flag("--force", options->force, kForceHelp);
-    command->callback([options, change, check, &action] {
+    AddEditedFileArgument(*command, options->file);
+    if (severalIds)
+        command->add_option("ID", options->ids, "Ids of the presets, changed in one edit of the file")->required();
+    else
+        command->add_option("ID", options->id, "Id of the preset")->required();
+    AddForceFlag(*command, options->force);
+    command->callback([options, change, check, severalIds, &action] {
+        if (!severalIds)
+            options->ids = {options->id};
+        RequireDistinctIds(*options);
         if (check != nullptr)
             check(*options);
-        action = [options, change] {
-            return Edit(*options, [&](FileEdit& edit, std::size_t index) { return change(*options, edit, index); });
-        };
+        action = [options, change] { return Edit(*options, change); };
     });
     return command;
 }
 
+// The library would take a blank name; no person means one.
+void RequireName(const EditOptions& options) {
+    if (std::all_of(options.name.begin(), options.name.end(), [](unsigned char c) { return std::isspace(c) != 0; }))
+        throw CLI::ValidationError("NAME is " + std::string(options.name.empty() ? "empty" : "blank") +
+                                   ": a preset needs a name");
+}
+
 void AddRename(CLI::App& app, Action& action) {
     auto rename = std::make_shared<EditOptions>();
-    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename,
-            Rename)
+    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename, Rename,
+            false, RequireName)
         ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
         ->add_option("NAME", rename->name, "The new name")
         ->required();
@@ -227,7 +264,8 @@ void AddRename(CLI::App& app, Action& action) {
 
 void AddClone(CLI::App& app, Action& action) {
     auto clone = std::make_shared<EditOptions>();
-    AddEdit(app, action, "clone", "Copy a preset under a new name (and id), right after the original", clone, Clone)
+    AddEdit(app, action, "clone", "Copy a preset under a new name (and id), right after the original", clone, Clone,
+            false, RequireName)
         ->footer("Example:\n  quorin-presets clone my-presets.json web_h264_720p \"Web 720p for the intranet\"")
         ->add_option("NAME", clone->name, "Name of the copy")
         ->required();
@@ -236,46 +274,52 @@ void AddClone(CLI::App& app, Action& action) {
 void RequireTagChange(const EditOptions& options) {
     if (options.add.empty() && options.remove.empty())
         throw CLI::ValidationError("give at least one --add or --remove");
+    if (std::find(options.add.begin(), options.add.end(), "") != options.add.end())
+        throw CLI::ValidationError("--add '' is no tag: a tag needs at least one character");
 }
 
 void AddTagAndRemove(CLI::App& app, Action& action) {
     auto tag = std::make_shared<EditOptions>();
     CLI::App* command =
-        AddEdit(app, action, "tag", "Add tags to a preset or remove them", tag, Retag, RequireTagChange);
+        AddEdit(app, action, "tag", "Add tags to presets or remove them", tag, Retag, true, RequireTagChange);
     command->add_option("--add", tag->add, "Tag to add; repeatable")->allow_extra_args(false);
     command->add_option("--remove", tag->remove, "Tag to remove; repeatable, applied after --add")
         ->allow_extra_args(false);
-    command->footer("Example:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k");
+    command->footer("Examples:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k\n"
+                    "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add web");
     auto remove = std::make_shared<EditOptions>();
-    AddEdit(app, action, "remove", "Remove a preset", remove, Remove)
-        ->footer("Example:\n  quorin-presets remove my-presets.json web_h264_720p");
+    AddEdit(app, action, "remove", "Remove presets", remove, Remove, true)
+        ->footer("Examples:\n  quorin-presets remove my-presets.json web_h264_720p\n"
+                 "  quorin-presets remove my-presets.json web_h264_720p web_h264_1080p");
 }
 
 void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
-    format->add_option("FILE", options->file, "Preset list file")->required();
-    CLI::Option* output = format->add_option("-o,--output", options->output, "Write to this file instead of FILE");
-    format->add_flag("--check", options->check,
-                     "Change nothing; print FILE and exit 1 when it is not in the library's layout")
+    AddFileArgument(*format, options->file);
+    CLI::Option* output = AddOutputOption(*format, options->output);
+    format
+        ->add_flag("--check", options->check,
+                   "Change nothing; print FILE and exit 1 when it is not in the library's layout")
         ->excludes(output);
-    format->add_flag("--force", options->force, kForceHelp);
+    AddForceFlag(*format, options->force);
     format->footer("Examples:\n  quorin-presets format my-presets.json\n"
                    "  quorin-presets format --check my-presets.json\n"
-                   "  quorin-presets format hand-edited.json -o clean.json");
+                   "  quorin-presets format hand-edited.json -o clean.json\n"
+                   "  curl -s https://example.com/presets.json | quorin-presets format - -o -");
     format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
 }
 
 void AddImport(CLI::App& app, Action& action) {
     auto options = std::make_shared<ImportOptions>();
     CLI::App* command = app.add_subcommand("import", "Add the presets of another file; ids FILE holds are left out");
-    command->add_option("FILE", options->file, "Preset list file, changed in place")->required();
-    command->add_option("OTHER", options->other, "File whose presets are added")->required();
+    AddEditedFileArgument(*command, options->file);
+    command->add_option("OTHER", options->other, "File whose presets are added; - reads standard input")->required();
     command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
-    command->add_flag("--force", options->force, kForceHelp);
+    AddForceFlag(*command, options->force);
     command->footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
-                   "named on stderr; the exit status is 0 once FILE is written.\n"
-                   "Example:\n  quorin-presets import my-presets.json examples/presets.json");
+                    "named on stderr; the exit status is 0 once FILE is written.\n"
+                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
     command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
 }
 

@@ -1,17 +1,24 @@
 #include "tools/FileEdit.h"
 
-#include <iostream>
-
 #include "tools/FileBytes.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
 
+namespace {
+
+const std::string& EditablePath(const std::string& path) {
+    RequireRegularFile(path);
+    return path;
+}
+
+} // namespace
+
 FileEdit::FileEdit(const std::string& path, bool force)
-    : m_lock(FileLock::Take(path)), m_file(PresetFile::Read(path)), m_splice(m_file.Bytes(), m_file.Report()),
-      m_force(force) {
+    : m_lock(FileLock::Take(EditablePath(path))), m_file(PresetFile::Read(path)),
+      m_splice(m_file.Bytes(), m_file.Report()), m_force(force) {
     m_file.RequireComplete(force);
     for (const Conf::SkippedPreset& skipped : m_file.Report().skipped)
         m_splice.Remove(m_splice.PositionOf(skipped.place));
@@ -30,8 +37,8 @@ void FileEdit::RequireSingleName() const {
                         "; an edit replaces this name with a new file, leaving the old content under the others "
                         "(writing it in place instead would give up atomicity); nothing was changed (--force "
                         "replaces this name only)");
-    std::cerr << "quorin-presets: note: " << Escaped(m_file.Path()) << ": the file has " << names
-              << "; this name gets the new file, the other " << links - 1 << " keep the old content\n";
+    PrintNote(m_file.Path() + ": the file has " + names + "; this name gets the new file, the other " +
+              std::to_string(links - 1) + " keep the old content");
 }
 
 void FileEdit::Replace(std::size_t index, const Conf::IPreset& preset) {

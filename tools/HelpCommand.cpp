@@ -1,11 +1,11 @@
 #include "tools/HelpCommand.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 
 #include "tools/NearestName.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -63,13 +63,13 @@ std::string AllHelp(const CLI::App& app) {
 
 int RunHelp(const CLI::App& app, const HelpOptions& options) {
     if (options.command.empty()) {
-        std::cout << (options.all ? AllHelp(app) : ToolHelp(app));
+        PrintOwnText(options.all ? AllHelp(app) : ToolHelp(app));
         return 0;
     }
     const std::vector<std::string> names = CommandNames(app);
     if (std::find(names.begin(), names.end(), options.command) == names.end())
         throw ToolError(UnknownCommandText(app, options.command) + " (see 'quorin-presets --help')", ToolError::USAGE);
-    std::cout << CommandHelp(app, options.command);
+    PrintOwnText(CommandHelp(app, options.command));
     return 0;
 }
 

@@ -1,17 +1,18 @@
 #include "tools/LosslessCommand.h"
 
-#include <iostream>
 #include <memory>
 
 #include "Conf/Presets/StreamLosslessExplanation.h"
-#include "tools/TerminalText.h"
 #include "tools/LosslessErrorText.h"
 #include "tools/LosslessSource.h"
 #include "tools/MediaLosslessList.h"
 #include "tools/MediaProbe.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/SharedOptions.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -76,9 +77,10 @@ void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) 
     const unsigned int count = preset.GetStreamCount();
     if (options.stream < count)
         return;
-    const std::string streams = count == 0   ? std::string("no streams")
-                                : count == 1 ? std::string("1 stream (0)")
-                                             : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
+    const std::string streams = count == 0 ? std::string("no streams")
+                                : count == 1
+                                    ? std::string("1 stream (0)")
+                                    : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
     throw ToolError(Escaped(options.file) + ": preset " + Escaped(options.id) + " has " + streams +
                     "; there is no stream " + std::to_string(options.stream));
 }
@@ -127,7 +129,7 @@ Conf::LosslessExplanation Explain(const LosslessOptions& options, const Conf::IP
 }
 
 int PrintVerdict(const Conf::LosslessExplanation& verdict) {
-    std::cout << (verdict.lossless ? "lossless" : "not lossless: " + Escaped(verdict.reason)) << '\n';
+    PrintLine(verdict.lossless ? "lossless" : "not lossless: " + verdict.reason);
     return verdict.lossless ? 0 : 1;
 }
 
@@ -143,7 +145,7 @@ int RunLossless(const LosslessOptions& options) {
     const MediaFile media = ProbeMediaFile(options.media);
     const MediaStream& stream = MatchingStream(options, media, preset);
     const int status = PrintVerdict(Explain(options, preset, SourceOf(stream)));
-    std::cout << StreamLine(media, stream) << '\n';
+    PrintLine(StreamLine(media, stream));
     return status;
 }
 
@@ -153,7 +155,7 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<LosslessOptions>();
     CLI::App* lossless =
         app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
-    lossless->add_option("FILE", options->file, "Preset list file")->required();
+    AddFileArgument(*lossless, options->file);
     lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
     options->streamOption =
         lossless->add_option("STREAM", options->stream, "Index of the preset's stream, from 0 (see 'show')");
@@ -162,7 +164,7 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
     options->mediaStreamOption =
         lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
             ->type_name("K");
-    lossless->add_flag("--json", options->json, "Without ID: print a JSON array, one object per preset");
+    AddJsonFlag(*lossless, options->json, "Without ID: print a JSON array, one object per preset");
     lossless->footer(kFooter);
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
 }

@@ -1,5 +1,6 @@
 #include "tools/LosslessSource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iomanip>
 #include <set>
@@ -9,9 +10,10 @@
 #include <rapidjson/error/en.h>
 
 #include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/LineCounter.h"
 #include "host/FormatKeys.h"
-#include "tools/TerminalText.h"
 #include "tools/FileBytes.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -28,16 +30,11 @@ std::string Quoted(const std::string& text) { return '"' + Escaped(text) + '"'; 
 
 std::string MemberName(const rapidjson::Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
 
-// "line 3, column 7" of a byte offset into `text`, both counted from 1.
+// "line 3, column 7" of a byte offset into `text`.
 std::string Place(const std::string& text, std::size_t offset) {
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+    Conf::LineCounter counter(text.c_str());
+    counter.MoveTo(std::min(offset, text.size()));
+    return "line " + std::to_string(counter.Line()) + ", column " + std::to_string(counter.ColumnOf(offset));
 }
 
 // What a JSON value is, in words, with the value where it is short.

@@ -1,16 +1,16 @@
 #include "tools/MediaLosslessList.h"
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/StreamLosslessExplanation.h"
-#include "tools/TerminalText.h"
 #include "tools/LosslessErrorText.h"
 #include "tools/PresetFacts.h"
+#include "tools/TerminalText.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -134,30 +134,16 @@ std::string MediaStreamsText(const MediaFile& media) {
 
 using Row = std::vector<std::string>;
 
-void PrintTable(const std::vector<Row>& rows) {
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const Row& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? PaddedTo(row[i], widths[i] + 2) : row[i];
-        std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
-    }
-}
-
 void PrintText(const std::vector<PresetVerdict>& verdicts, const MediaFile& media) {
-    std::cout << "streams of " << Escaped(media.path) << ": " << MediaStreamsText(media) << '\n';
+    PrintLine("streams of " + media.path + ": " + MediaStreamsText(media));
     std::vector<Row> rows{{"ID", "NAME", "STREAMS", "FIRST REASON"}};
     for (const PresetVerdict& verdict : verdicts)
-        rows.push_back({Escaped(IdOf(*verdict.preset)), Escaped(NameOf(*verdict.preset)), StreamsText(verdict),
-                        Escaped(verdict.firstReason)});
+        rows.push_back({IdOf(*verdict.preset), NameOf(*verdict.preset), StreamsText(verdict), verdict.firstReason});
     PrintTable(rows);
     const auto keeping =
         std::count_if(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
-    std::cout << keeping << " of " << Counted(verdicts.size(), "preset") << (keeping == 1 ? " keeps" : " keep")
-              << " every stream of " << Escaped(media.path) << '\n';
+    PrintLine(std::to_string(keeping) + " of " + Counted(verdicts.size(), "preset") +
+              (keeping == 1 ? " keeps" : " keep") + " every stream of " + media.path);
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -213,7 +199,7 @@ void PrintJson(const std::vector<PresetVerdict>& verdicts) {
     for (const PresetVerdict& verdict : verdicts)
         WritePreset(writer, verdict);
     writer.EndArray();
-    std::cout << TerminalJson(buffer.GetString()) << '\n';
+    Tool::PrintJson(buffer.GetString());
 }
 
 } // namespace

@@ -78,7 +78,10 @@ private:
     bool Open(PlacedValue::Kind kind) {
         PlacedValue* value = Place(kind);
         m_end = m_lastStart + 1;
-        m_open.push_back(m_open.size() < m_depth ? value : nullptr);
+        const bool kept = m_open.size() < m_depth;
+        if (value != nullptr)
+            value->cut = !kept;
+        m_open.push_back(kept ? value : nullptr);
         return true;
     }
 

@@ -26,6 +26,8 @@ struct PlacedValue {
     std::vector<PlacedMember> members;
     /// An array's elements; none for one nested deeper than the depth read.
     std::vector<PlacedValue> elements;
+    /// An object or array nested deeper than the depth read, kept without its content.
+    bool cut = false;
 };
 
 /// A member of an object: its name, the offset of the name's opening quote, its value.

@@ -1,6 +1,5 @@
 #include "tools/PresetFile.h"
 
-#include <iostream>
 #include <sstream>
 
 #include <boost/intrusive_ptr.hpp>
@@ -13,9 +12,9 @@
 #include "tools/FileBytes.h"
 #include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
-#include "tools/SourceJson.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 
 namespace Quorin {
 namespace Tool {
@@ -42,7 +41,7 @@ const Conf::ElementPlace kTextStart{0, 0, 1, 1};
 // Lines of a refusal, or notes of what a forced rewrite loses.
 void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
     for (const std::string& loss : losses)
-        std::cerr << "quorin-presets: " << (force ? "note: " : "") << Escaped(path) << ": " << loss << '\n';
+        force ? PrintNote(path + ": " + loss) : PrintError(path + ": " + loss);
 }
 
 } // namespace
@@ -63,8 +62,8 @@ PresetFile PresetFile::Load(const std::string& path) {
     PresetFile file = Read(path);
     file.RequireLoaded();
     if (!file.m_report.skipped.empty())
-        std::cerr << "quorin-presets: note: " << Escaped(path) << ": " << file.m_report.skipped.size()
-                  << " of its presets could not be loaded (see 'quorin-presets validate " << Escaped(path) << "')\n";
+        PrintNote(path + ": " + std::to_string(file.m_report.skipped.size()) +
+                  " of its presets could not be loaded (see 'quorin-presets validate " + path + "')");
     return file;
 }
 
@@ -78,8 +77,7 @@ void PresetFile::RequireComplete(bool force) const {
     if (m_report.skipped.empty())
         return;
     if (force) {
-        std::cerr << "quorin-presets: note: " << Escaped(m_path) << ": dropping what could not be loaded ("
-                  << Counted(m_report.skipped.size(), "preset") << ")\n";
+        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
         return;
     }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +
@@ -95,8 +93,8 @@ std::size_t PresetFile::Find(const std::string& id) const {
     if (found.empty())
         throw ToolError(m_path + ": no preset has the id \"" + id + "\"");
     if (found.size() > 1)
-        std::cerr << "quorin-presets: note: " << Escaped(m_path) << " holds " << found.size()
-                  << " presets with the id \"" << Escaped(id) << "\"; using the first of them\n";
+        PrintNote(m_path + " holds " + std::to_string(found.size()) + " presets with the id \"" + id +
+                  "\"; using the first of them");
     return found.front();
 }
 
@@ -124,8 +122,8 @@ std::size_t PresetFile::ArrayPosition(std::size_t index) const {
 std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
     const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
-    const std::string label = "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" +
-                              Escaped(IdOf(*m_presets[index])) + "\"), ";
+    const std::string label =
+        "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" + Escaped(IdOf(*m_presets[index])) + "\"), ";
     std::string rendered;
     try {
         rendered = ElementText(*m_presets[index]);
@@ -140,21 +138,10 @@ std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     return texts;
 }
 
-// The writer puts only "schemaVersion" and "presets" in the document, and the
-// reader takes the first member of each name.
 std::vector<std::string> PresetFile::AllLossTexts() const {
     std::vector<std::string> texts;
-    SourceValue document;
-    if (ReadSourceValue(m_bytes, document))
-        for (std::size_t i = 0; i < document.members.size(); ++i) {
-            const std::string& name = document.members[i].name;
-            bool first = name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || name == "presets";
-            for (std::size_t j = 0; j < i && first; ++j)
-                first = document.members[j].name != name;
-            if (!first)
-                texts.push_back(PlaceText(m_bytes, kTextStart, document.members[i].offset) + ": the document's \"" +
-                                Escaped(name) + "\": a rewrite drops it");
-        }
+    for (const ContentLoss& loss : DocumentLosses(m_bytes))
+        texts.push_back(PlaceText(m_bytes, kTextStart, loss.offset) + ": " + Escaped(loss.what));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));
@@ -216,7 +203,7 @@ std::string PresetFile::Text() const {
 
 bool PresetFile::Save(const std::string& path) const {
     const std::string text = Text();
-    if (path == m_path && text == m_bytes)
+    if (path == m_path && text == m_bytes && !IsWrittenInPlace(path))
         return false;
     WriteFileBytes(path, text);
     return true;

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "Conf/Presets/IPreset.h"
-#include "Conf/Presets/PresetSerializerJson.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
@@ -241,20 +240,9 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     CheckKept(*element.preset, text);
 }
 
-// The writer puts only "schemaVersion" and "presets" in the document; the
-// reader takes the first member of each name.
 void PresetLint::CheckDocumentMembers() {
-    const std::optional<PlacedValue> document = ReadPlacedJson(m_text, 1);
-    if (!document)
-        return;
-    std::vector<std::string> kept;
-    for (const PlacedMember& member : document->members) {
-        const bool frame = member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == "presets";
-        if (frame && std::find(kept.begin(), kept.end(), member.name) == kept.end())
-            kept.push_back(member.name);
-        else
-            Warn(member.offset, "the document's " + Quoted(member.name) + ": a rewrite drops it");
-    }
+    for (const ContentLoss& loss : DocumentLosses(m_text))
+        Warn(loss.offset, loss.what);
 }
 
 // What an edit of this preset, or a format of the file, would not write back.

@@ -17,20 +17,20 @@ const std::string& StreamListPath() {
     return path;
 }
 
-void PrintChildren(const Core::Property& node, const std::string& path, int depth, std::ostream& out);
+using Lines = std::vector<std::string>;
 
-void PrintNode(const Core::Property& node, const std::string& label, const std::string& path, int depth,
-               std::ostream& out) {
-    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << Escaped(label) << ':';
+void PrintChildren(const Core::Property& node, const std::string& path, int depth, Lines& out);
+
+void PrintNode(const Core::Property& node, const std::string& label, const std::string& path, int depth, Lines& out) {
+    out.push_back(std::string(2 * static_cast<std::size_t>(depth), ' ') + Escaped(label) + ':');
     if (node.Count() == 0) {
-        out << ' ' << ValueText(node) << '\n';
+        out.back() += ' ' + ValueText(node);
         return;
     }
-    out << '\n';
     PrintChildren(node, path, depth + 1, out);
 }
 
-void PrintChildren(const Core::Property& node, const std::string& path, int depth, std::ostream& out) {
+void PrintChildren(const Core::Property& node, const std::string& path, int depth, Lines& out) {
     const bool streams = path == StreamListPath();
     unsigned int index = 0;
     for (const Core::Property& child : node) {
@@ -43,7 +43,11 @@ void PrintChildren(const Core::Property& node, const std::string& path, int dept
 
 } // namespace
 
-void PrintPresetTree(const Core::Property& tree, std::ostream& out) { PrintChildren(tree, "", 0, out); }
+std::vector<std::string> PresetTreeLines(const Core::Property& tree) {
+    Lines lines;
+    PrintChildren(tree, "", 0, lines);
+    return lines;
+}
 
 } // namespace Tool
 } // namespace Quorin

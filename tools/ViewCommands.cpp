@@ -1,17 +1,17 @@
 #include "tools/ViewCommands.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "Conf/Presets/TagSelector.h"
+#include "Conf/Presets/PresetSelection.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
-#include "tools/TerminalText.h"
+#include "tools/SharedOptions.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 #include "tools/TreePrinter.h"
 
 namespace Quorin {
@@ -23,7 +23,7 @@ using Conf::IPreset;
 using Row = std::vector<std::string>;
 
 struct ListOptions {
-    std::string file;
+    std::vector<std::string> files;
     std::vector<std::string> tags;
     std::vector<std::string> withoutTags;
     bool json = false;
@@ -35,44 +35,50 @@ struct ShowOptions {
     bool json = false;
 };
 
+// An empty list of tags selects every preset.
 Presets SelectByTags(const Presets& presets, const ListOptions& options) {
-    Conf::ITagSelector::Items items(presets.begin(), presets.end());
-    auto selector = Conf::TagSelector::Create();
-    if (!options.tags.empty())
-        selector->SelectItemsWithTags({options.tags.begin(), options.tags.end()}, Conf::ITagSelector::Items(items),
-                                      items);
-    if (!options.withoutTags.empty())
-        selector->SelectItemsWithoutTags({options.withoutTags.begin(), options.withoutTags.end()},
-                                         Conf::ITagSelector::Items(items), items);
+    Presets withTags;
+    Conf::SelectPresetsWithTags({options.tags.begin(), options.tags.end()}, presets, withTags);
     Presets selected;
-    for (const auto& item : items)
-        selected.emplace_back(const_cast<IPreset*>(dynamic_cast<const IPreset*>(item.get())));
+    Conf::SelectPresetsWithoutTags({options.withoutTags.begin(), options.withoutTags.end()}, withTags, selected);
     return selected;
 }
 
-// Cells hold escaped text, aligned by the columns a terminal gives them.
-void PrintTable(const std::vector<Row>& rows) {
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const Row& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? PaddedTo(row[i], widths[i] + 2) : row[i];
-        std::cout << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+// The presets of each file that the options select, and how many each holds.
+struct Listed {
+    std::vector<std::string> files; ///< the file of each preset
+    Presets presets;
+    std::size_t total = 0;
+};
+
+Listed SelectFromFiles(const ListOptions& options) {
+    Listed listed;
+    for (const std::string& path : options.files) {
+        const PresetFile file = PresetFile::Load(path);
+        for (const auto& preset : SelectByTags(file.GetPresets(), options)) {
+            listed.files.push_back(path);
+            listed.presets.push_back(preset);
+        }
+        listed.total += file.GetPresets().size();
     }
+    return listed;
 }
 
-void PrintPresetTable(const Presets& presets, std::size_t total) {
+// With several files, as grep names them, each row starts with its file.
+void PrintPresetTable(const Listed& listed, bool named) {
     std::vector<Row> rows{{"ID", "NAME", "CONTAINER", "STREAMS", "TAGS"}};
-    for (const auto& preset : presets)
-        rows.push_back({Escaped(IdOf(*preset)), Escaped(NameOf(*preset)), Escaped(ContainerOf(*preset)),
-                        Escaped(StreamsSummary(*preset)), Escaped(Join(TagsOf(*preset), ", "))});
+    for (std::size_t i = 0; i < listed.presets.size(); ++i) {
+        const IPreset& preset = *listed.presets[i];
+        rows.push_back(
+            {IdOf(preset), NameOf(preset), ContainerOf(preset), StreamsSummary(preset), Join(TagsOf(preset), ", ")});
+        if (named)
+            rows.back().insert(rows.back().begin(), listed.files[i]);
+    }
+    if (named)
+        rows.front().insert(rows.front().begin(), "FILE");
     PrintTable(rows);
-    if (presets.size() != total)
-        std::cout << presets.size() << " of ";
-    std::cout << Counted(total, "preset") << '\n';
+    const std::size_t shown = listed.presets.size();
+    PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -104,8 +110,10 @@ void WriteStreams(JsonWriter& writer, const IPreset& preset) {
     writer.EndArray();
 }
 
-void WritePreset(JsonWriter& writer, const IPreset& preset) {
+void WritePreset(JsonWriter& writer, const IPreset& preset, const std::string* file) {
     writer.StartObject();
+    if (file != nullptr)
+        WriteMember(writer, "file", *file);
     WriteMember(writer, "id", IdOf(preset));
     WriteMember(writer, "name", NameOf(preset));
     writer.Key("baseId");
@@ -121,36 +129,37 @@ void WritePreset(JsonWriter& writer, const IPreset& preset) {
     writer.EndObject();
 }
 
-void PrintPresetJson(const Presets& presets) {
+void PrintPresetJson(const Listed& listed, bool named) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartArray();
-    for (const auto& preset : presets)
-        WritePreset(writer, *preset);
+    for (std::size_t i = 0; i < listed.presets.size(); ++i)
+        WritePreset(writer, *listed.presets[i], named ? &listed.files[i] : nullptr);
     writer.EndArray();
-    std::cout << TerminalJson(buffer.GetString()) << '\n';
+    PrintJson(buffer.GetString());
 }
 
 int RunList(const ListOptions& options) {
-    const PresetFile file = PresetFile::Load(options.file);
-    const Presets selected = SelectByTags(file.GetPresets(), options);
+    const Listed listed = SelectFromFiles(options);
+    const bool named = options.files.size() > 1;
     if (options.json)
-        PrintPresetJson(selected);
+        PrintPresetJson(listed, named);
     else
-        PrintPresetTable(selected, file.GetPresets().size());
+        PrintPresetTable(listed, named);
     return 0;
 }
 
-void PrintTags(const IPreset& preset) { std::cout << "tags: " << Escaped(Join(TagsOf(preset), ", ")) << '\n'; }
+void PrintTags(const IPreset& preset) { PrintLine("tags: " + Join(TagsOf(preset), ", ")); }
 
 int RunShow(const ShowOptions& options) {
     const PresetFile file = PresetFile::Load(options.file);
     const auto& preset = file.GetPresets()[file.Find(options.id)];
     if (options.json) {
-        std::cout << TerminalJson(PresetFile::ElementText(*preset)) << '\n';
+        PrintJson(PresetFile::ElementText(*preset));
         return 0;
     }
-    PrintPresetTree(TreeWithoutTags(*preset), std::cout);
+    for (const std::string& line : PresetTreeLines(TreeWithoutTags(*preset)))
+        PrintLine(line);
     PrintTags(*preset);
     return 0;
 }
@@ -158,13 +167,16 @@ int RunShow(const ShowOptions& options) {
 void AddList(CLI::App& app, Action& action) {
     auto options = std::make_shared<ListOptions>();
     CLI::App* list = app.add_subcommand("list", "List the presets of a file: id, name, container, streams, tags");
-    list->add_option("FILE", options->file, "Preset list file")->required();
+    AddFileArguments(*list, options->files);
     list->add_option("--tag", options->tags, "Keep only presets with this tag; repeat it to ask for several")
         ->allow_extra_args(false);
     list->add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
         ->allow_extra_args(false);
-    list->add_flag("--json", options->json, "Print a JSON array, one object per preset");
+    AddJsonFlag(*list, options->json,
+                "Print a JSON array, one object per preset (with its \"file\" when there are several)");
     list->footer("Examples:\n  quorin-presets list examples/presets.json\n"
+                 "  quorin-presets list examples/presets.json my-presets.json --tag web\n"
+                 "  cat examples/presets.json | quorin-presets list -\n"
                  "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
                  "  quorin-presets list examples/presets.json --tag audio --json");
     list->callback([options, &action] { action = [options] { return RunList(*options); }; });
@@ -173,9 +185,9 @@ void AddList(CLI::App& app, Action& action) {
 void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    show->add_option("FILE", options->file, "Preset list file")->required();
+    AddFileArgument(*show, options->file);
     show->add_option("ID", options->id, "Id of the preset")->required();
-    show->add_flag("--json", options->json, "Print the preset as the file stores it");
+    AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
     show->callback([options, &action] { action = [options] { return RunShow(*options); }; });
 }

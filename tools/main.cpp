@@ -1,6 +1,4 @@
 // quorin-presets: lists, checks and edits preset list files.
-#include <iostream>
-
 #include <CLI/CLI.hpp>
 #include <glog/logging.h>
 
@@ -12,8 +10,8 @@
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
+#include "tools/ToolOutput.h"
 #include "tools/ViewCommands.h"
 
 namespace {
@@ -24,12 +22,16 @@ const char* const kFooter =
     "Examples:\n"
     "  quorin-presets list examples/presets.json --tag web\n"
     "  quorin-presets show examples/presets.json web_h264_720p\n"
-    "  quorin-presets validate my-presets.json\n"
+    "  quorin-presets validate my-presets.json other.json\n"
+    "  cat my-presets.json | quorin-presets list - --json\n"
+    "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add mobile\n"
     "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
     "  quorin-presets help diff\n"
     "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
     "subcommand.\n"
+    "\n"
+    "FILE may be - for standard input, or a pipe; format -o - writes to standard output.\n"
     "\n"
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
@@ -46,32 +48,11 @@ void SetUpLogging(const char* program, bool verbose) {
 }
 
 int Fail(const std::string& message, int status) {
-    std::cerr << "quorin-presets: " << Quorin::Tool::Escaped(message) << '\n';
+    Quorin::Tool::PrintError(message);
     return status;
 }
 
-// One line naming the subcommand, if one was recognised, and where to read more.
-int UsageError(CLI::App& app, const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-        return app.exit(error); // --help and --version
-    const std::vector<CLI::App*> chosen = app.get_subcommands();
-    const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
-    std::string message = error.what();
-    if (chosen.empty() && !app.remaining().empty())
-        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
-    std::cerr << command << ": " << Quorin::Tool::Escaped(message) << " (see '" << command << " --help')\n";
-    return ToolError::USAGE;
-}
-
-void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
-    Quorin::Tool::AddViewCommands(app, action);
-    Quorin::Tool::AddValidateCommand(app, action);
-    Quorin::Tool::AddEditCommands(app, action);
-    Quorin::Tool::AddDiffCommand(app, action);
-    Quorin::Tool::AddLosslessCommand(app, action);
-    Quorin::Tool::AddHelpCommand(app, action);
-}
-
+// Output that did not arrive is a failure, of --help as of any command.
 int Run(const Quorin::Tool::Action& action) {
     try {
         Quorin::Tool::StandardOutput output;
@@ -85,6 +66,28 @@ int Run(const Quorin::Tool::Action& action) {
     } catch (const std::exception& error) {
         return Fail(error.what(), ToolError::TROUBLE);
     }
+}
+
+// One line naming the subcommand, if one was recognised, and where to read more.
+int UsageError(CLI::App& app, const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        return Run([&] { return app.exit(error); }); // --help and --version
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
+    std::string message = error.what();
+    if (chosen.empty() && !app.remaining().empty())
+        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
+    Quorin::Tool::PrintErrorLine(command + ": " + message + " (see '" + command + " --help')");
+    return ToolError::USAGE;
+}
+
+void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
+    Quorin::Tool::AddViewCommands(app, action);
+    Quorin::Tool::AddValidateCommand(app, action);
+    Quorin::Tool::AddEditCommands(app, action);
+    Quorin::Tool::AddDiffCommand(app, action);
+    Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddHelpCommand(app, action);
 }
 
 } // namespace
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
     // as much as "web", which the parser would take as options.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
         SetUpLogging(argv[0], false);
-        return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc});
+        return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });
     }
     try {
         app.parse(argc, argv);

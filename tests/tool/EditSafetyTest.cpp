@@ -1,7 +1,7 @@
 // Edits that change only what they name: the other presets stay byte for
 // byte, content the library does not keep is never dropped unasked, two
 // edits at once both arrive, and a file's other names are not left behind.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <filesystem>
 #include <pwd.h>
@@ -30,37 +30,13 @@ const std::string kHead = "{\"schemaVersion\": 0,\n  \"presets\": [\n      ";
 const std::string kTail = "\n  ]\n}\n";
 const std::string kHandLaidOut = kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC + kTail;
 
-class EditSafetyTest : public ::testing::Test {
+class EditSafetyTest : public QuorinTest::ToolFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quorin-edit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_file = m_dir + "/presets.json";
-        WriteFile(m_file, kHandLaidOut);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-    rapidjson::Document ListJson(const std::string& file) const {
-        const ToolResult result = Run({"list", file, "--json"});
-        EXPECT_EQ(result.status, 0) << result.err;
-        rapidjson::Document document;
-        document.Parse(result.out.c_str());
-        EXPECT_TRUE(document.IsArray()) << result.out;
-        return document;
-    }
-    std::vector<std::string> Ids(const std::string& file) const {
-        std::vector<std::string> ids;
-        const rapidjson::Document presets = ListJson(file);
-        for (const auto& preset : presets.GetArray())
-            ids.push_back(preset["id"].GetString());
-        return ids;
+        ToolFixture::SetUp();
+        m_file = Write("presets.json", kHandLaidOut);
     }
 
-    std::string m_dir;
     std::string m_file;
 };
 
@@ -85,7 +61,8 @@ TEST_F(EditSafetyTest, AnEditRewritesOnlyThePresetItNames) {
         {{"tag", m_file, "b", "--add", "y"}, beforeB, afterB},
         {{"rename", m_file, "b", "Bee"}, beforeB, afterB},
         {{"clone", m_file, "b", "Bee copy"}, beforeB + kElementB + ",\n    ", afterB},
-        {{"clone", m_file, "c", "Sea copy"}, kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC,
+        {{"clone", m_file, "c", "Sea copy"},
+         kHead + kElementA + ",\n    " + kElementB + ",\n        " + kElementC,
          kTail},
     };
     for (const Case& c : cases) {
@@ -156,8 +133,8 @@ TEST_F(EditSafetyTest, ImportAppendsAndReplacesOnlyThePresetsItTakes) {
     WriteFile(m_file, "{\"schemaVersion\": 0,\n  \"presets\": []}");
     ASSERT_EQ(Run({"import", m_file, other}).status, 0);
     const std::string added = ReadFile(m_file);
-    ExpectAround(added, "{\"schemaVersion\": 0,\n  \"presets\": [\n      {\n          \"id\": \"b\",\n", "\n      }\n  ]}",
-                 "import into an empty list");
+    ExpectAround(added, "{\"schemaVersion\": 0,\n  \"presets\": [\n      {\n          \"id\": \"b\",\n",
+                 "\n      }\n  ]}", "import into an empty list");
     EXPECT_NE(added.find("\n      },\n      {\n          \"id\": \"d\",\n"), std::string::npos) << added;
     EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"b", "d"}));
 }
@@ -172,24 +149,27 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
     const Case cases[] = {
         {R"("tags": ["web", "mobile"])", "tags: a rewrite drops it (an array)"},
         {R"("note": null)", "note: a rewrite drops it (null)"},
-        {R"("big": 18446744073709551615)", "big: a rewrite drops it (18446744073709551615 is above the 64-bit integer range)"},
+        {R"("big": 18446744073709551615)",
+         "big: a rewrite drops it (18446744073709551615 is above the 64-bit integer range)"},
         {R"("container": {"container": "mp4", "streams": {"v": {"fps": 29.97002997}}})",
          "container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700"},
         {R"("huge": 12345678901234567890123)", "huge: a rewrite changes 12345678901234567890123 to 1.23457e+22"},
         {R"("level": 1, "level": 2)", "level: a rewrite drops it (a later member of the same name replaces it)"},
     };
     for (const Case& c : cases) {
-        const std::string text = "{\"schemaVersion\": 0, \"presets\": [\n"
-                                 "{\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n " +
-                                 c.member + "}]}";
+        const std::string text =
+            "{\"schemaVersion\": 0, \"presets\": [\n"
+            "{\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n " +
+            c.member + "}]}";
         WriteFile(m_file, text);
         const ToolResult refused = Run({"tag", m_file, "a", "--add", "y"});
         EXPECT_EQ(refused.status, 2) << c.member;
         EXPECT_NE(refused.err.find(m_file + ": presets[0] (id \"a\"), line 3, column "), std::string::npos)
             << refused.err;
         EXPECT_NE(refused.err.find(c.said + "\n"), std::string::npos) << refused.err;
-        EXPECT_NE(refused.err.find(m_file + ": preset \"a\" holds content that the library does not keep (above); "
-                                            "nothing was changed (--force edits it all the same, without that content)\n"),
+        EXPECT_NE(refused.err.find(m_file +
+                                   ": preset \"a\" holds content that the library does not keep (above); "
+                                   "nothing was changed (--force edits it all the same, without that content)\n"),
                   std::string::npos)
             << refused.err;
         EXPECT_EQ(ReadFile(m_file), text) << c.member;
@@ -205,10 +185,11 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
 }
 
 TEST_F(EditSafetyTest, WhatTheLibraryKeepsAsItIsIsNoLoss) {
-    const std::string text = "{\"schemaVersion\": 0, \"presets\": [\n"
-                             "{\"comment\": \"kept\", \"id\": \"a\", \"name\": \"A\", \"q\": 1.0, \"n\": -1, \"big\": 4294967296,\n"
-                             " \"r\": \"30000/1001\", \"e\": 1e3, \"s\": \"a\\u0000b\", \"t\": true,\n"
-                             " \"container\": {\"container\": \"mp4\", \"streams\": {}}, \"tags\": {\"x\": {}}}]}";
+    const std::string text =
+        "{\"schemaVersion\": 0, \"presets\": [\n"
+        "{\"comment\": \"kept\", \"id\": \"a\", \"name\": \"A\", \"q\": 1.0, \"n\": -1, \"big\": 4294967296,\n"
+        " \"r\": \"30000/1001\", \"e\": 1e3, \"s\": \"a\\u0000b\", \"t\": true,\n"
+        " \"container\": {\"container\": \"mp4\", \"streams\": {}}, \"tags\": {\"x\": {}}}]}";
     WriteFile(m_file, text);
     const ToolResult result = Run({"tag", m_file, "a", "--add", "y"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -218,16 +199,18 @@ TEST_F(EditSafetyTest, WhatTheLibraryKeepsAsItIsIsNoLoss) {
 }
 
 TEST_F(EditSafetyTest, FormatRefusesToDropContentAndValidateWarnsOfEachPlace) {
-    const std::string text = "{\"schemaVersion\": 0,\n"
-                             " \"comment\": \"about this file\",\n"
-                             " \"presets\": [\n"
-                             "  {\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n"
-                             "   \"fps\": 29.97002997}]}";
+    const std::string text =
+        "{\"schemaVersion\": 0,\n"
+        " \"comment\": \"about this file\",\n"
+        " \"presets\": [\n"
+        "  {\"id\": \"a\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}},\n"
+        "   \"fps\": 29.97002997}]}";
     WriteFile(m_file, text);
     const ToolResult validate = Run({"validate", m_file});
     EXPECT_EQ(validate.out, m_file + ": line 2, column 2: warning: the document's \"comment\": a rewrite drops it\n" +
-                                m_file + ": presets[0] (line 5, column 4): warning: fps: a rewrite changes "
-                                         "29.97002997 to 29.9700\n" +
+                                m_file +
+                                ": presets[0] (line 5, column 4): warning: fps: a rewrite changes "
+                                "29.97002997 to 29.9700\n" +
                                 m_file + ": 1 preset loaded, none skipped, 2 warnings\n");
     EXPECT_EQ(validate.status, 1);
 
@@ -288,17 +271,19 @@ TEST_F(EditSafetyTest, AnEditOfAFileWithSeveralNamesIsRefusedWithoutForce) {
 
 TEST_F(EditSafetyTest, ImportCountsAnIdThatOtherRepeatsOnce) {
     const std::string other = Path("other.json");
-    WriteFile(other, "{\"schemaVersion\": 0, \"presets\": [\n"
-                     "{\"id\": \"a\", \"name\": \"A two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                     "{\"id\": \"a\", \"name\": \"A three\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                     "{\"id\": \"d\", \"name\": \"D\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                     "{\"id\": \"d\", \"name\": \"D two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}]}");
+    WriteFile(other,
+              "{\"schemaVersion\": 0, \"presets\": [\n"
+              "{\"id\": \"a\", \"name\": \"A two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+              "{\"id\": \"a\", \"name\": \"A three\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+              "{\"id\": \"d\", \"name\": \"D\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+              "{\"id\": \"d\", \"name\": \"D two\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}]}");
     const ToolResult kept = Run({"import", m_file, other});
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.out, m_file + ": imported 1 of the 4 presets of " + other + "\n");
     EXPECT_EQ(kept.err, "left out 1 preset whose id " + m_file +
                             " already holds: a (--replace replaces them)\nleft out 2 presets whose ids "
-                            "stand earlier in " + other + ": a, d\n");
+                            "stand earlier in " +
+                            other + ": a, d\n");
     EXPECT_EQ(Ids(m_file), (std::vector<std::string>{"a", "b", "c", "d"}));
 
     WriteFile(m_file, kHandLaidOut);
@@ -334,8 +319,9 @@ TEST_F(EditSafetyTest, WhatTheSaveCouldNotKeepIsSaidOnStderr) {
     const std::string file = folder + "/presets.json";
     WriteFile(file, kHandLaidOut);
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-    const ToolResult result = RunTool(m_dir, {"tag", file, "a", "--add", "y"},
-                                      {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"});
+    const ToolResult result =
+        RunTool(m_dir, {"tag", file, "a", "--add", "y"},
+                {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.rfind("quorin-presets: note: " + file + ": ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("root"), std::string::npos) << result.err;

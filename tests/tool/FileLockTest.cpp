@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolFixture.h"
+
 #include "tools/ToolError.h"
 
 namespace fs = std::filesystem;
@@ -20,25 +22,19 @@ using Quorin::Tool::ToolError;
 
 namespace {
 
-class FileLockTest : public ::testing::Test {
+class FileLockTest : public QuorinTest::ToolFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quorin-lock-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_file = m_dir + "/presets.json";
-        Write(m_file, "{}");
+        ToolFixture::SetUp();
+        m_file = Write("presets.json", "{}");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
     // What an editor does that takes no lock: a new file renamed over the old one.
     void Replace(const std::string& text) const {
-        Write(m_file + ".new", text);
+        QuorinTest::WriteFile(m_file + ".new", text);
         ASSERT_EQ(std::rename((m_file + ".new").c_str(), m_file.c_str()), 0);
     }
 
-    std::string m_dir;
     std::string m_file;
 };
 
@@ -57,7 +53,7 @@ TEST_F(FileLockTest, AChangeByAnotherProgramBetweenReadAndSaveIsRefused) {
         {"removed", [&] { fs::remove(m_file); }},
     };
     for (const Case& c : cases) {
-        Write(m_file, "{}");
+        QuorinTest::WriteFile(m_file, "{}");
         const FileLock lock = FileLock::Take(m_file);
         c.make();
         try {

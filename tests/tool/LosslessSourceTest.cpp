@@ -1,6 +1,6 @@
 // lossless with a SOURCE file: members the check would not read are refused,
 // and what is wrong is said in people's words, whatever the nesting.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <filesystem>
 #include <sstream>
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
 using QuorinTest::WriteFile;
 
@@ -24,23 +23,7 @@ std::size_t LineCount(const std::string& text) {
     return count;
 }
 
-class LosslessSourceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorin-lossless-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        WriteFile(m_dir + "/" + name, text);
-        return m_dir + "/" + name;
-    }
-    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
-
-    std::string m_dir;
-};
+class LosslessSourceTest : public QuorinTest::ToolFixture {};
 
 // A preset whose resize target is written as text, as a hand edit may leave it.
 const char* const kTextWidth = R"({"schemaVersion": 0, "presets": [{"id": "p", "name": "P",

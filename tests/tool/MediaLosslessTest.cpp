@@ -1,6 +1,6 @@
 // lossless --media: presets compared with the streams of real media files,
 // one stream or the whole list, and the one line for a file that is no media.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "MediaMaker.h"
 
 namespace fs = std::filesystem;
+using QuorinTest::Lines;
 using QuorinTest::Media;
 using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
@@ -30,14 +31,6 @@ const char* const kUpTo360p = R"({"schemaVersion": 0, "presets": [{"id": "h264_u
             "filterResize": {"resize": {"mode": "upTo", "frameSizeMode": "custom", "width": 640, "height": 360}}},
         "audio": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}}]})";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A run whose output is caught in a folder of its own, removed after.
 ToolResult RunInFolder(const std::vector<std::string>& arguments) {
     char pattern[] = "/tmp/quorin-media-XXXXXX";
@@ -48,23 +41,15 @@ ToolResult RunInFolder(const std::vector<std::string>& arguments) {
     return result;
 }
 
-class MediaLosslessTest : public ::testing::Test {
+class MediaLosslessTest : public QuorinTest::ToolFixture {
 protected:
     void SetUp() override {
         if (!QUORIN_HAS_MEDIA_PROBE)
             GTEST_SKIP() << "this build of quorin-presets has no media probe";
         if (!QuorinTest::CanMakeMedia())
             GTEST_SKIP() << "no ffmpeg command to make media files (scripts/setup.sh installs it)";
-        char pattern[] = "/tmp/quorin-media-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ToolFixture::SetUp();
     }
-    void TearDown() override {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
     // The file of `kind`, made on first use.
     std::string File(Media kind, const std::string& name) {
@@ -74,17 +59,12 @@ protected:
         }
         return path;
     }
-    std::string Presets(const char* text) const {
-        WriteFile(Path("presets.json"), text);
-        return Path("presets.json");
-    }
+    std::string Presets(const char* text) const { return Write("presets.json", text); }
 
     ToolResult Run(const std::vector<std::string>& arguments) const {
         // A probe that waited on a fifo would stop the test run: timeout ends it.
-        return RunTool(m_dir, arguments, {"/usr/bin/timeout", "60"});
+        return ToolFixture::Run(arguments, {"/usr/bin/timeout", "60"});
     }
-
-    std::string m_dir;
 };
 
 TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder) {
@@ -109,21 +89,56 @@ TEST_F(MediaLosslessTest, OneStreamIsComparedWithTheFilesStreamOfItsTypeAndOrder
         {kSample, "archive_prores_pcm", "1", wav, {}, 0, "lossless", "stream 0 of " + wav + ": pcm_s16le"},
         {upTo, "h264_upto_360p", "0", mp4, {}, 0, "lossless", "stream 0 of " + mp4 + ": h264 640x360"},
         {upTo, "h264_upto_360p", "1", mp4, {}, 0, "lossless", "stream 1 of " + mp4 + ": aac"},
-        {upTo, "h264_upto_360p", "0", large, {}, 1,
+        {upTo,
+         "h264_upto_360p",
+         "0",
+         large,
+         {},
+         1,
          "not lossless: resize: target 640x360 is smaller than the source 1280x720 in \"upTo\" mode",
          "stream 0 of " + large + ": h264 1280x720"},
-        {kSample, "master_hevc_2160p", "0", mkv, {}, 1, "not lossless: codec hevc is not among the accepted ids ",
+        {kSample,
+         "master_hevc_2160p",
+         "0",
+         mkv,
+         {},
+         1,
+         "not lossless: codec hevc is not among the accepted ids ",
          "stream 0 of " + mkv + ": ffv1 320x240"},
-        {kSample, "web_h264_720p", "1", mp4, {}, 1, "not lossless: audio bitrate mode is \"cbr\", not \"auto\"",
+        {kSample,
+         "web_h264_720p",
+         "1",
+         mp4,
+         {},
+         1,
+         "not lossless: audio bitrate mode is \"cbr\", not \"auto\"",
          "stream 1 of " + mp4 + ": aac"},
-        {kSample, "frames_png", "0", png, {}, 1, "not lossless: container \"png\" is an image container",
+        {kSample,
+         "frames_png",
+         "0",
+         png,
+         {},
+         1,
+         "not lossless: container \"png\" is an image container",
          "stream 0 of " + png + ": png 320x240"},
         // Text subtitles meet the preset's text subtitle stream, which names no codec.
-        {kSample, "subtitled_mkv_h264", "2", subtitled, {}, 1,
-         "not lossless: codec \"\" is not among the accepted ids subrip", "stream 2 of " + subtitled + ": subrip"},
+        {kSample,
+         "subtitled_mkv_h264",
+         "2",
+         subtitled,
+         {},
+         1,
+         "not lossless: codec \"\" is not among the accepted ids subrip",
+         "stream 2 of " + subtitled + ": subrip"},
         // The preset's first audio stream takes the file's first; --media-stream picks another.
         {kSample, "audio_flac", "0", twoAudio, {}, 0, "lossless", "stream 1 of " + twoAudio + ": flac"},
-        {kSample, "archive_ffv1_flac", "1", twoAudio, {"--media-stream", "2"}, 0, "lossless",
+        {kSample,
+         "archive_ffv1_flac",
+         "1",
+         twoAudio,
+         {"--media-stream", "2"},
+         0,
+         "lossless",
          "stream 2 of " + twoAudio + ": flac"},
     };
     for (const Case& c : cases) {
@@ -159,8 +174,8 @@ TEST_F(MediaLosslessTest, AFileNameIsAPathOnlyAndReachesTheTerminalEscaped) {
     EXPECT_EQ(Lines(escaped.out)[1], "stream 0 of " + Path("frame\\x1b[2J\\n.png") + ": png 320x240");
     fs::remove(control);
     const ToolResult missing = Run({"lossless", kSample, "--media", control});
-    EXPECT_EQ(missing.err, "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") +
-                               ": No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") + ": No such file or directory\n");
 }
 
 TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
@@ -251,7 +266,8 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
         {Path("missing.mkv"), {}, "cannot open " + Path("missing.mkv") + ": No such file or directory"},
         {"/dev/zero", one, "/dev/zero: a device, not a media file"},
         {wav, one, "tone.wav has 0 video streams, none to compare with stream 0 of preset archive_ffv1_flac"},
-        {mkv, {"archive_ffv1_flac", "1", "--media-stream", "0"},
+        {mkv,
+         {"archive_ffv1_flac", "1", "--media-stream", "0"},
          "stream 0 of " + mkv + " is video, stream 1 of preset archive_ffv1_flac is audio"},
         {mkv, {"archive_ffv1_flac", "1", "--media-stream", "9"}, "has 2 streams (0 to 1); there is no stream 9"},
     };

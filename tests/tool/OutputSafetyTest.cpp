@@ -1,6 +1,6 @@
 // What a file holds never reaches the terminal raw, and output that could not
 // be written is a failure, not a success.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <filesystem>
 #include <sstream>
@@ -14,7 +14,6 @@
 
 namespace fs = std::filesystem;
 using QuorinTest::ReadFile;
-using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
 using QuorinTest::WriteFile;
 
@@ -24,13 +23,14 @@ const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
 
 // Ids, names, tags and setting names that would clear the screen, set the
 // clipboard, ring the bell and forge rows; a byte that is not UTF-8; C1.
-const std::string kHostile = "{\"schemaVersion\": 0, \"presets\": [\n"
-                             "{\"id\": \"evil\\u001b[2J\", \"name\": \"Two\\r\\nrows\\u0007\",\n"
-                             " \"container\": {\"container\": \"mp4\\u001b]52;c;aGk=\\u0007\", \"streams\": {\n"
-                             "   \"v\\u001b[31m\": {\"type\": \"video\", \"codec\\u009b\": \"x\\u007f\"}}},\n"
-                             " \"tags\": {\"t\\nag\": {}, \"bad\xff\": {}}},\n"
-                             "{\"id\": \"plain\", \"name\": \"Plain\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}\n"
-                             "]}";
+const std::string kHostile =
+    "{\"schemaVersion\": 0, \"presets\": [\n"
+    "{\"id\": \"evil\\u001b[2J\", \"name\": \"Two\\r\\nrows\\u0007\",\n"
+    " \"container\": {\"container\": \"mp4\\u001b]52;c;aGk=\\u0007\", \"streams\": {\n"
+    "   \"v\\u001b[31m\": {\"type\": \"video\", \"codec\\u009b\": \"x\\u007f\"}}},\n"
+    " \"tags\": {\"t\\nag\": {}, \"bad\xff\": {}}},\n"
+    "{\"id\": \"plain\", \"name\": \"Plain\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}\n"
+    "]}";
 
 // A raw control byte other than the line feeds that end lines, DEL, a C1
 // control or a byte that is not valid UTF-8: what Escaped would change in a line.
@@ -55,22 +55,13 @@ bool IsValidUtf8Json(const std::string& text) {
     return !document.HasParseError();
 }
 
-class OutputSafetyTest : public ::testing::Test {
+class OutputSafetyTest : public QuorinTest::ToolFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quorin-output-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_file = m_dir + "/hostile.json";
-        WriteFile(m_file, kHostile);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    ToolResult Run(const std::vector<std::string>& arguments, const std::vector<std::string>& prefix = {}) const {
-        return RunTool(m_dir, arguments, prefix);
+        ToolFixture::SetUp();
+        m_file = Write("hostile.json", kHostile);
     }
 
-    std::string m_dir;
     std::string m_file;
 };
 
@@ -127,12 +118,17 @@ TEST_F(OutputSafetyTest, JsonOutputIsValidUtf8WhateverTheFileHolds) {
 }
 
 TEST_F(OutputSafetyTest, ListAlignsColumnsByDisplayWidth) {
-    WriteFile(m_file, "{\"schemaVersion\": 0, \"presets\": [\n"
-                      "{\"id\": \"cjk\", \"name\": \"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                      "{\"id\": \"emoji\", \"name\": \"\xf0\x9f\x8e\xac film\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                      "{\"id\": \"mark\", \"name\": \"Cafe\xcc\x81\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
-                      "{\"id\": \"ascii\", \"name\": \"Plain ASCII name\", \"container\": {\"container\": \"mp4\", \"streams\": {}}}\n"
-                      "]}");
+    WriteFile(
+        m_file,
+        "{\"schemaVersion\": 0, \"presets\": [\n"
+        "{\"id\": \"cjk\", \"name\": \"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\", \"container\": {\"container\": \"mp4\", "
+        "\"streams\": {}}},\n"
+        "{\"id\": \"emoji\", \"name\": \"\xf0\x9f\x8e\xac film\", \"container\": {\"container\": \"mp4\", \"streams\": "
+        "{}}},\n"
+        "{\"id\": \"mark\", \"name\": \"Cafe\xcc\x81\", \"container\": {\"container\": \"mp4\", \"streams\": {}}},\n"
+        "{\"id\": \"ascii\", \"name\": \"Plain ASCII name\", \"container\": {\"container\": \"mp4\", \"streams\": "
+        "{}}}\n"
+        "]}");
     const ToolResult result = Run({"list", m_file});
     EXPECT_EQ(result.status, 0) << result.err;
     std::istringstream lines(result.out);

@@ -1,6 +1,6 @@
 // quorin-presets driven as a process: each subcommand on the sample presets,
 // the refusals that keep a file intact, and the one-line errors.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
+using QuorinTest::HasLine;
+using QuorinTest::Lines;
 using QuorinTest::ReadFile;
 using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
@@ -27,62 +29,7 @@ const std::string kData = QUORIN_TOOL_DATA_DIR;
 // The id that "Web 720p (small)" gives: "user_" and the MD5 of "web 720p (small)".
 const std::string kRenamedId = "user_AE1DA149EE6B6CA7B19E3936166EC9E4";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-    const auto lines = Lines(text);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-class ToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorin-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir))
-            if (entry.is_directory())
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_dir);
-    }
-
-    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
-
-    // A copy of `source` in the test's folder, to be changed by the tool.
-    std::string Copy(const std::string& source, const std::string& name = "presets.json") const {
-        const std::string target = Path(name);
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-        return target;
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-    // The presets of a file as `list --json` gives them.
-    rapidjson::Document ListJson(const std::string& file) const {
-        const ToolResult result = Run({"list", file, "--json"});
-        EXPECT_EQ(result.status, 0) << result.err;
-        rapidjson::Document document;
-        document.Parse(result.out.c_str());
-        EXPECT_TRUE(document.IsArray()) << result.out;
-        return document;
-    }
-    std::vector<std::string> Ids(const std::string& file) const {
-        std::vector<std::string> ids;
-        const rapidjson::Document presets = ListJson(file);
-        for (const auto& preset : presets.GetArray())
-            ids.push_back(preset["id"].GetString());
-        return ids;
-    }
-
-    std::string m_dir;
-};
+class ToolTest : public QuorinTest::ToolFixture {};
 
 std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -241,9 +188,12 @@ TEST_F(ToolTest, EditsOfAFileWithSkippedElementsAreRefusedAndLeaveItByteIdentica
     const std::string file = Copy(kData + "/two_bad_elements.json");
     const std::string before = ReadFile(file);
     const std::vector<std::vector<std::string>> edits = {
-        {"rename", file, "good_mp4", "Better"}, {"tag", file, "good_mp4", "--add", "web"},
-        {"remove", file, "good_mp4"},          {"clone", file, "good_mp4", "Copy"},
-        {"format", file},                      {"import", file, kSample},
+        {"rename", file, "good_mp4", "Better"},
+        {"tag", file, "good_mp4", "--add", "web"},
+        {"remove", file, "good_mp4"},
+        {"clone", file, "good_mp4", "Copy"},
+        {"format", file},
+        {"import", file, kSample},
     };
     for (const auto& edit : edits) {
         const ToolResult result = Run(edit);
@@ -263,8 +213,8 @@ TEST_F(ToolTest, EditsOfARefusedDocumentAreRefused) {
     const std::string file = Path("broken.json");
     WriteFile(file, "{\"schemaVersion\": 0, \"presets\": [");
     for (bool force : {false, true}) {
-        const ToolResult result = Run(force ? std::vector<std::string>{"format", file, "--force"}
-                                            : std::vector<std::string>{"format", file});
+        const ToolResult result =
+            Run(force ? std::vector<std::string>{"format", file, "--force"} : std::vector<std::string>{"format", file});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err.rfind("quorin-presets: " + file + ": Parse error at line 1, column ", 0), 0u)
             << result.err;
@@ -390,7 +340,8 @@ TEST_F(ToolTest, ImportAddsTheNewIdsAndNamesThoseLeftOut) {
     const ToolResult result = Run({"import", file, kSample});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, file + ": imported 13 of the 14 presets of " + kSample + "\n");
-    EXPECT_EQ(result.err, "left out 1 preset whose id " + file + " already holds: audio_flac (--replace replaces them)\n");
+    EXPECT_EQ(result.err,
+              "left out 1 preset whose id " + file + " already holds: audio_flac (--replace replaces them)\n");
     rapidjson::Document presets = ListJson(file);
     ASSERT_EQ(presets.Size(), 14u);
     EXPECT_STREQ(presets[0]["name"].GetString(), "My FLAC");
@@ -409,10 +360,12 @@ TEST_F(ToolTest, ImportReportsWhatTheOtherFilesLoadSkipped) {
     const std::string other = Copy(kData + "/two_bad_elements.json", "other.json");
     const ToolResult result = Run({"import", file, other});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, other + ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
-                                  "in current preset\n" +
-                              other + ": presets[3] (line 7, column 9): Not all required nodes are found in current "
-                                      "preset\n");
+    EXPECT_EQ(result.err, other +
+                              ": presets[1] (id \"no_name\", line 5, column 9): Not all required nodes are found "
+                              "in current preset\n" +
+                              other +
+                              ": presets[3] (line 7, column 9): Not all required nodes are found in current "
+                              "preset\n");
     EXPECT_EQ(result.out, file + ": imported 2 of the 2 presets of " + other + "\n");
     EXPECT_EQ(Ids(file).size(), 16u);
 }
@@ -543,7 +496,7 @@ TEST_F(ToolTest, TheLibrarysLogLinesAppearOnlyWithVerbose) {
 TEST_F(ToolTest, HelpShowsEverySubcommandAndVersionTheProjectVersion) {
     const ToolResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    const std::vector<std::string> commands = {"list",  "show",  "validate", "format", "rename", "tag",
+    const std::vector<std::string> commands = {"list",   "show",  "validate", "format", "rename",  "tag",
                                                "remove", "clone", "import",   "diff",   "lossless"};
     for (const std::string& command : commands) {
         EXPECT_NE(help.out.find("\n  " + command + " "), std::string::npos) << command;

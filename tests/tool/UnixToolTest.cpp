@@ -1,7 +1,7 @@
 // quorin-presets as a packaged command: its version, help and suggestions,
 // the completion it answers for the shell, and the manual page made from its
 // help.
-#include "ToolRunner.h"
+#include "ToolFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +12,9 @@
 #include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
-using QuorinTest::RunTool;
+using QuorinTest::Document;
+using QuorinTest::Element;
+using QuorinTest::Lines;
 using QuorinTest::ToolResult;
 
 namespace {
@@ -21,27 +23,6 @@ const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
 const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
                                             "remove", "clone", "import",   "diff",   "lossless", "help"};
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// A preset list element: the three members a preset needs, then `rest`.
-std::string Element(const std::string& id, const std::string& rest = "") {
-    return "{\"id\": \"" + id + "\", \"name\": \"" + id +
-           "\", \"container\": {\"container\": \"mp4\", \"streams\": {}}" + (rest.empty() ? "" : ", " + rest) + "}";
-}
-
-std::string Document(const std::vector<std::string>& elements) {
-    std::string text = "{\"schemaVersion\": 0, \"presets\": [";
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        text += (i == 0 ? "\n    " : ",\n    ") + elements[i];
-    return text + "\n]}\n";
-}
-
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
     document.Parse(text.c_str());
@@ -49,22 +30,8 @@ rapidjson::Document ParsedJson(const std::string& text) {
     return document;
 }
 
-class UnixToolTest : public ::testing::Test {
+class UnixToolTest : public QuorinTest::ToolFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorin-unix-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    ToolResult Run(const std::vector<std::string>& arguments) const { return RunTool(m_dir, arguments); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        QuorinTest::WriteFile(m_dir + "/" + name, text);
-        return m_dir + "/" + name;
-    }
-    // A bash script, run with the tool's path as $1.
-    ToolResult Bash(const std::string& script) const { return RunTool(m_dir, {}, {"/bin/bash", "-c", script, "bash"}); }
     // What the tool answers the completion for `words`.
     std::vector<std::string> Completions(const std::vector<std::string>& words) const {
         std::vector<std::string> arguments{"__complete"};
@@ -73,8 +40,6 @@ protected:
         EXPECT_EQ(result.status, 0) << result.err;
         return Lines(result.out);
     }
-
-    std::string m_dir;
 };
 
 } // namespace
@@ -184,7 +149,9 @@ TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
                                kSample +
                                "' audio_\n"
                                "reply quorin-presets validate mi\n"
-                               "cp '" + kSample + "' 'my presets.json'\n"
+                               "cp '" +
+                               kSample +
+                               "' 'my presets.json'\n"
                                "reply quorin-presets show \\''my presets.json'\\' audio_m\n"
                                "reply quorin-presets show 'my\\ presets.json' audio_o\n";
     const ToolResult result = Bash(script);

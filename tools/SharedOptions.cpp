@@ -1,0 +1,37 @@
+#include "tools/SharedOptions.h"
+
+namespace Quorin {
+namespace Tool {
+
+CLI::Option* AddFileArgument(CLI::App& command, std::string& file) {
+    return command.add_option("FILE", file, "Preset list file; - reads standard input")->required();
+}
+
+CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files) {
+    return command
+        .add_option("FILE", files,
+                    "Preset list files, each line naming its file when there are several; - "
+                    "reads standard input")
+        ->required();
+}
+
+CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file) {
+    return command.add_option("FILE", file, "Preset list file, changed in place")->required();
+}
+
+CLI::Option* AddForceFlag(CLI::App& command, bool& force) {
+    return command.add_flag("--force", force,
+                            "Rewrite the file even though some of its presets could not be loaded (they are dropped) "
+                            "or hold content that the library does not keep");
+}
+
+CLI::Option* AddOutputOption(CLI::App& command, std::string& output) {
+    return command.add_option("-o,--output", output, "Write to this file instead of FILE; - writes standard output");
+}
+
+CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description) {
+    return command.add_flag("--json", json, description);
+}
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,33 @@
+#pragma once
+
+// The arguments and options that several subcommands share, declared once
+// so that their names, help and checks are the same wherever they appear.
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace Quorin {
+namespace Tool {
+
+/// FILE, the preset list that the command reads; "-" is standard input.
+CLI::Option* AddFileArgument(CLI::App& command, std::string& file);
+
+/// FILE..., one or more preset lists that the command reads in turn.
+CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files);
+
+/// FILE, the preset list that the command changes in place.
+CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file);
+
+/// --force: rewrite FILE although that drops what the library does not keep.
+CLI::Option* AddForceFlag(CLI::App& command, bool& force);
+
+/// -o,--output: the file to write instead of FILE; "-" is standard output.
+CLI::Option* AddOutputOption(CLI::App& command, std::string& output);
+
+/// --json: print for scripts instead of people, as `description` says.
+CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description);
+
+} // namespace Tool
+} // namespace Quorin
