@@ -1,15 +1,21 @@
 #include "host/FileDataOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+
+#include <glog/logging.h>
 
 #include "host/DataStreamException.h"
 
@@ -23,15 +29,18 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kNameBufferSize = 16 * 1024;
 
-DataStreamException OutputError(const std::string& what, const std::string& path, const std::string& reason) {
-    DataStreamException exception;
+template <class E = DataStreamException>
+E OutputError(const std::string& what, const std::string& path, const std::string& reason) {
+    E exception;
     exception << DescriptionInfo(what + " " + path + ": " + reason);
     return exception;
 }
 
-DataStreamException OutputError(const std::string& what, const std::string& path, int error) {
-    return OutputError(what, path, std::strerror(error));
+template <class E = DataStreamException>
+E OutputError(const std::string& what, const std::string& path, int error) {
+    return OutputError<E>(what, path, std::strerror(error));
 }
 
 // The file that a save through `path` replaces: the end of its chain of
@@ -70,11 +79,17 @@ std::string TemporaryName(std::random_device& random) {
     return name;
 }
 
-// Makes a new file under a short unused name in the target's folder. The
-// kernel takes the umask from `mode`, as for any new file. Returns the
-// descriptor, or -1 with errno set.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& temporaryPath) {
+std::string Folder(const std::string& target) {
     const fs::path folder = fs::path(target).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+// Makes a new file under a short unused name in the target's folder. The
+// kernel takes the umask from `mode`, as for any new file; a replaced file's
+// mode is given back at commit, and meanwhile no one reads more than it lets.
+// Returns the descriptor, or -1 with errno set.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& temporaryPath) {
+    const fs::path folder = Folder(target);
     std::random_device random;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temporaryPath = (folder / TemporaryName(random)).string();
@@ -83,6 +98,114 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempora
             return descriptor;
     }
     return -1;
+}
+
+std::string UserName(uid_t user) {
+    std::vector<char> buffer(kNameBufferSize);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return std::to_string(user);
+}
+
+std::string GroupName(gid_t group) {
+    std::vector<char> buffer(kNameBufferSize);
+    ::group entry {};
+    ::group* found = nullptr;
+    if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->gr_name;
+    return std::to_string(group);
+}
+
+std::string NotKept(const std::string& what, int error) {
+    return "the " + what + " could not be kept (" + std::strerror(error) + ")";
+}
+
+// Gives `descriptor` the owner and group of `target`; where that is not
+// permitted, at least the group, where this process may. Returns what could
+// not be kept.
+std::optional<std::string> KeepOwner(int descriptor, const struct stat& target) {
+    if (::fchown(descriptor, target.st_uid, target.st_gid) == 0)
+        return std::nullopt;
+    const int error = errno;
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid);
+    struct stat now {};
+    if (::fstat(descriptor, &now) != 0)
+        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
+    const bool owner = now.st_uid != target.st_uid;
+    const bool group = now.st_gid != target.st_gid;
+    if (owner && group)
+        return NotKept("owner " + UserName(target.st_uid) + ":" + GroupName(target.st_gid), error);
+    if (owner)
+        return NotKept("owner " + UserName(target.st_uid), error);
+    if (group)
+        return NotKept("group " + GroupName(target.st_gid), error);
+    return std::nullopt;
+}
+
+// Fills `bytes` by `read` (a call of the flistxattr or fgetxattr form that
+// takes a buffer and its size), retrying while what it reads grows between
+// the size query and the read. Returns false with errno set.
+template <class Read>
+bool ReadGrowing(std::string& bytes, Read read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size <= 0) {
+            bytes.clear();
+            return size == 0;
+        }
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The names of the extended attributes of `descriptor`, or none with errno
+// set. A file system that keeps no attributes has none to list.
+std::optional<std::vector<std::string>> AttributeNames(int descriptor) {
+    std::string list;
+    if (!ReadGrowing(list, [&](char* buffer, std::size_t size) { return ::flistxattr(descriptor, buffer, size); }))
+        return errno == ENOTSUP ? std::optional<std::vector<std::string>>(std::in_place) : std::nullopt;
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find('\0', start), list.size());
+        names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// Copies the extended attribute `name` from `from` to `to`; returns false
+// with errno set.
+bool CopyAttribute(int from, int to, const std::string& name) {
+    std::string value;
+    const auto read = [&](char* buffer, std::size_t size) { return ::fgetxattr(from, name.c_str(), buffer, size); };
+    return ReadGrowing(value, read) && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
+}
+
+// Copies every extended attribute of the file `target` (ACLs and security
+// labels among them) to `descriptor`. Returns what could not be kept.
+std::vector<std::string> KeepExtendedAttributes(int descriptor, const std::string& target) {
+    const int from = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (from < 0)
+        return {NotKept("extended attributes", errno)};
+    std::vector<std::string> notes;
+    const auto names = AttributeNames(from);
+    if (!names)
+        notes.push_back(NotKept("extended attributes", errno));
+    for (const std::string& name : names.value_or(std::vector<std::string>())) {
+        if (!CopyAttribute(from, descriptor, name))
+            notes.push_back(NotKept("extended attribute " + name, errno));
+    }
+    ::close(from);
+    return notes;
 }
 
 } // namespace
@@ -96,52 +219,85 @@ boost::intrusive_ptr<FileDataOutput> FileDataOutput::Create(const std::string& p
     const int descriptor = CreateTemporary(target, replacedMode.value_or(0666), temporaryPath);
     if (descriptor < 0)
         BOOST_THROW_EXCEPTION(OutputError("Cannot create a temporary file for", path, errno));
-    // The new file keeps the mode of the file it replaces, without the umask.
-    if (replacedMode)
-        (void)fchmod(descriptor, *replacedMode);
     return boost::intrusive_ptr<FileDataOutput>(new FileDataOutput(descriptor, path, target, temporaryPath));
 }
 
 FileDataOutput::FileDataOutput(int descriptor, const std::string& path, const std::string& target,
                                const std::string& temporaryPath)
-    : m_descriptor(descriptor), m_path(path), m_target(target), m_temporaryPath(temporaryPath) {
-    m_buffer.reserve(kBufferSize);
+    : m_descriptor(descriptor), m_path(path), m_target(target), m_temporaryPath(temporaryPath),
+      m_buffer(new char[kBufferSize]), m_cursor(m_buffer.get()), m_limit(m_cursor + kBufferSize) {}
+
+FileDataOutput::~FileDataOutput() {
+    WarnIfDropped();
+    Discard();
 }
 
-FileDataOutput::~FileDataOutput() { Discard(); }
-
-std::uint64_t FileDataOutput::Write(const void* data, std::uint64_t size) {
-    // The JSON writer's one-byte writes take the short way while there is room.
-    if (size == 1 && m_state == State::Open && m_buffer.size() < kBufferSize) {
-        m_buffer.push_back(*static_cast<const char*>(data));
-        return 1;
-    }
-    return Append(data, size);
-}
-
+// Reached when the bytes do not fit the buffer's room, or once the output
+// is failed or committed.
 std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     CheckOpen("Write");
     const char* bytes = static_cast<const char*>(data);
-    if (m_buffer.size() + size > kBufferSize)
-        Flush();
+    Flush();
     if (size >= kBufferSize)
         WriteAll(bytes, size);
     else
-        m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+        m_cursor = std::copy(bytes, bytes + size, m_cursor);
     return size;
 }
 
 void FileDataOutput::Commit() {
     CheckOpen("Commit");
     Flush();
+    KeepTargetMetadata();
     if (::fsync(m_descriptor) != 0)
         Fail("Cannot sync", errno);
     if (::close(std::exchange(m_descriptor, -1)) != 0)
         Fail("Cannot close", errno);
-    if (std::rename(m_temporaryPath.c_str(), m_target.c_str()) != 0)
-        Fail("Cannot replace", errno);
+    Replace();
+}
+
+// Owner and group first: a change of owner clears the set-id bits and file
+// capabilities that the attributes and the mode then give back. All of it
+// after the last write, which clears them too.
+void FileDataOutput::KeepTargetMetadata() {
+    struct stat target {};
+    if (::stat(m_target.c_str(), &target) != 0) {
+        if (errno == ENOENT)
+            return;
+        Fail("Cannot read the owner and mode of", errno);
+    }
+    if (const auto note = KeepOwner(m_descriptor, target))
+        m_notes.push_back(*note);
+    for (std::string& note : KeepExtendedAttributes(m_descriptor, m_target))
+        m_notes.push_back(std::move(note));
+    if (::fchmod(m_descriptor, target.st_mode & 07777) != 0)
+        Fail("Cannot keep the mode of", errno);
+}
+
+// The folder is opened before the rename, so that a folder that cannot be
+// synced fails the commit while the target is still unchanged. Once the
+// rename is done the output is committed, whatever the sync says.
+void FileDataOutput::Replace() {
+    const int folder = ::open(Folder(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        Fail("Cannot open the folder of", errno);
+    if (std::rename(m_temporaryPath.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        ::close(folder);
+        Fail("Cannot replace", error);
+    }
     m_temporaryPath.clear();
     m_state = State::Committed;
+    CloseBuffer();
+    const int synced = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    // EINVAL: the file system has no sync for folders; there is nothing more to do.
+    if (synced != 0 && error != EINVAL)
+        BOOST_THROW_EXCEPTION(OutputError<DataStreamNotDurable>(
+            "Replaced", m_path,
+            std::string("but its folder cannot be synced (") + std::strerror(error) +
+                "): the new content may not survive a power failure"));
 }
 
 void FileDataOutput::CheckOpen(const std::string& action) const {
@@ -160,12 +316,18 @@ void FileDataOutput::WriteAll(const char* bytes, std::size_t size) {
         if (written <= 0)
             Fail("Cannot write", written < 0 ? errno : EIO);
         done += static_cast<std::size_t>(written);
+        m_flushed += static_cast<std::uint64_t>(written);
     }
 }
 
 void FileDataOutput::Flush() {
-    WriteAll(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+    WriteAll(m_buffer.get(), static_cast<std::size_t>(m_cursor - m_buffer.get()));
+    m_cursor = m_buffer.get();
+}
+
+void FileDataOutput::CloseBuffer() noexcept {
+    m_cursor = m_buffer.get();
+    m_limit = m_cursor;
 }
 
 // A failed output is never committed: the temporary file goes at once, and
@@ -173,7 +335,7 @@ void FileDataOutput::Flush() {
 void FileDataOutput::Fail(const std::string& what, int error) {
     m_state = State::Failed;
     m_error = error;
-    m_buffer.clear();
+    CloseBuffer();
     Discard();
     BOOST_THROW_EXCEPTION(OutputError(what, m_path, error));
 }
@@ -184,6 +346,20 @@ void FileDataOutput::Discard() noexcept {
     if (!m_temporaryPath.empty())
         ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
+}
+
+// A failed output has raised to its caller already; one that was never
+// committed may be a forgotten Commit, which otherwise goes unseen.
+void FileDataOutput::WarnIfDropped() const noexcept {
+    const std::uint64_t written = m_flushed + static_cast<std::uint64_t>(m_cursor - m_buffer.get());
+    if (m_state != State::Open || written == 0)
+        return;
+    try {
+        LOG(WARNING) << "Output to " << m_path << " dropped without Commit: " << written
+                     << " bytes discarded, nothing saved";
+    } catch (...) {
+        // Nothing better to do in a destructor than to drop the line.
+    }
 }
 
 } // namespace Core

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,14 @@ namespace Core {
 
 /// Writes a file atomically: bytes go, buffered, to a temporary file beside
 /// the target, and only Commit renames it over the target. A target that is a
-/// symbolic link stays one: the file at the end of its chain is replaced. An
-/// output dropped without Commit, or after a failed write, removes the
-/// temporary file and leaves the target untouched.
-class QUORIN_HOST_EXPORT FileDataOutput : public RefCounted<IDataOutput> {
+/// symbolic link stays one: the file at the end of its chain is replaced. A
+/// replaced file keeps its owner, group, mode and extended attributes; a new
+/// one gets 0666 less the umask. An output dropped without Commit, or after a
+/// failed write, removes the temporary file and leaves the target untouched;
+/// dropped after bytes were written to it and never failed, it logs a warning.
+/// A caller that holds this type, not only IDataOutput, gets Write inlined: a
+/// one-byte write is then one store while the buffer has room.
+class QUORIN_HOST_EXPORT FileDataOutput final : public RefCounted<IDataOutput> {
 public:
     /// @throw DataStreamException for an empty path or a target that is not a
     /// regular file, or when the temporary file cannot be made.
@@ -24,11 +31,26 @@ public:
     ~FileDataOutput() override;
 
     /// @throw DataStreamException on a write error, after a failed write or after Commit.
-    std::uint64_t Write(const void* data, std::uint64_t size) override;
-    /// Flushes, syncs and closes the temporary file, then renames it over the target.
-    /// @throw DataStreamException when any of these fails or a write has failed
-    /// before; the target is then unchanged.
+    std::uint64_t Write(const void* data, std::uint64_t size) override {
+        if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+            std::memcpy(m_cursor, data, size);
+            m_cursor += size;
+            return size;
+        }
+        return Append(data, size);
+    }
+    /// Flushes the temporary file, gives it the target's owner, group,
+    /// extended attributes and mode, syncs and closes it, renames it over the
+    /// target and syncs the folder.
+    /// @throw DataStreamNotDurable when only the folder's sync fails: the
+    /// target is then replaced and the output committed.
+    /// @throw DataStreamException when anything before the rename or the
+    /// rename fails, or a write has failed before; the target is then unchanged.
     void Commit();
+    /// What Commit could not keep of the replaced file (an owner that this
+    /// process may not give, an attribute that it may not set), one plain
+    /// sentence each; the file was replaced all the same.
+    const std::vector<std::string>& CommitNotes() const { return m_notes; }
 
 private:
     enum class State { Open, Failed, Committed };
@@ -39,8 +61,12 @@ private:
     void WriteAll(const char* bytes, std::size_t size);
     std::uint64_t Append(const void* data, std::uint64_t size);
     void Flush();
+    void KeepTargetMetadata();
+    void Replace();
     [[noreturn]] void Fail(const std::string& what, int error);
     void Discard() noexcept;
+    void CloseBuffer() noexcept;
+    void WarnIfDropped() const noexcept;
 
     int m_descriptor;
     State m_state = State::Open;
@@ -48,7 +74,14 @@ private:
     std::string m_path;
     std::string m_target;
     std::string m_temporaryPath;
-    std::vector<char> m_buffer;
+    // Buffered bytes run from the start of m_buffer to m_cursor; Write stores
+    // up to m_limit. Once the output is failed or committed, m_limit is
+    // m_cursor, so every write takes the checked way.
+    std::unique_ptr<char[]> m_buffer;
+    char* m_cursor;
+    char* m_limit;
+    std::uint64_t m_flushed = 0;
+    std::vector<std::string> m_notes;
 };
 
 } // namespace Core

@@ -1,17 +1,28 @@
 #include "host/FileDataOutput.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <iterator>
+#include <optional>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SyncFailure.h"
+#include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
@@ -19,6 +30,7 @@
 
 namespace fs = std::filesystem;
 using Quorin::Core::DataStreamException;
+using Quorin::Core::DataStreamNotDurable;
 using Quorin::Core::FileDataInput;
 using Quorin::Core::FileDataOutput;
 
@@ -46,6 +58,45 @@ private:
     rlimit m_previous {};
     bool m_active = false;
 };
+
+// The value of the extended attribute `name` of `path`, or none.
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(size));
+}
+
+// Runs `job` in a child process that is `user` and `group` alone; gives what
+// the job returned, or none when it raised or the child could not switch.
+std::optional<std::string> RunAs(uid_t user, gid_t group, const std::function<std::string()>& job) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+            _exit(2);
+        try {
+            const std::string text = job();
+            _exit(write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
 
 class FileDataOutputTest : public ::testing::Test {
 protected:
@@ -93,6 +144,49 @@ TEST_F(FileDataOutputTest, CommitReplacesTheTargetAndKeepsItsMode) {
     EXPECT_THROW(output->Write("x", 1), DataStreamException);
 }
 
+TEST_F(FileDataOutputTest, ASyncFailureBeforeTheRenameKeepsTheTargetAndOneAfterItSaysSo) {
+    enum class Outcome { Unchanged, ReplacedNotDurable, Replaced };
+    struct Case {
+        const char* name;
+        mode_t kind;
+        int error;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the file's own sync", S_IFREG, EIO, Outcome::Unchanged},
+        {"the folder's sync", S_IFDIR, EIO, Outcome::ReplacedNotDurable},
+        {"a folder that has no sync", S_IFDIR, EINVAL, Outcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        Write(m_target, m_old);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        const QuorinTest::SyncFailure failure(c.kind, c.error);
+        if (c.outcome == Outcome::Replaced)
+            EXPECT_NO_THROW(output->Commit()) << c.name;
+        else if (c.outcome == Outcome::ReplacedNotDurable)
+            EXPECT_THROW(output->Commit(), DataStreamNotDurable) << c.name;
+        else
+            EXPECT_RAISES_RECORD(output->Commit(), DataStreamException, Quorin::DescriptionInfo,
+                                 "Cannot sync " + m_target + ": Input/output error")
+                << c.name;
+        EXPECT_EQ(failure.Failed(), 1) << c.name << " was not synced exactly once";
+        EXPECT_TRUE(Read(m_target) == (c.outcome == Outcome::Unchanged ? m_old : m_new)) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name << ": no temporary file stays";
+        // Whether committed or failed, the output takes nothing more.
+        EXPECT_THROW(output->Commit(), DataStreamException) << c.name;
+    }
+}
+
+TEST_F(FileDataOutputTest, AFailedFolderSyncSaysTheFileIsReplacedButMayNotSurviveAPowerFailure) {
+    auto output = FileDataOutput::Create(m_target);
+    const QuorinTest::SyncFailure failure(S_IFDIR, EIO);
+    EXPECT_RAISES_RECORD(output->Commit(), DataStreamNotDurable, Quorin::DescriptionInfo,
+                         "Replaced " + m_target +
+                             ": but its folder cannot be synced (Input/output error): the new content may not "
+                             "survive a power failure");
+}
+
 TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     {
         auto output = FileDataOutput::Create(m_target);
@@ -100,6 +194,49 @@ TEST_F(FileDataOutputTest, DroppedWithoutCommitLeavesTheTargetUntouched) {
     }
     EXPECT_EQ(Read(m_target), m_old);
     EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
+}
+
+TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        enum { Dropped, Committed, Failed } end;
+        bool warns;
+    };
+    // A failed output has raised to its caller already: no warning for it.
+    const Case cases[] = {
+        {"bytes in the buffer only", 12, Case::Dropped, true},
+        {"bytes flushed and buffered", 200000, Case::Dropped, true},
+        {"nothing written", 0, Case::Dropped, false},
+        {"committed", 12, Case::Committed, false},
+        {"a failed write", 200000, Case::Failed, false},
+    };
+    for (const Case& c : cases) {
+        const QuorinTest::LogCapture log;
+        {
+            auto output = FileDataOutput::Create(m_target);
+            std::optional<FileSizeLimit> limit;
+            if (c.end == Case::Failed) {
+                limit.emplace(1000);
+                ASSERT_TRUE(limit->Active());
+                EXPECT_THROW(output->Write(m_new.data(), c.bytes), DataStreamException);
+            } else {
+                output->Write(m_new.data(), c.bytes);
+            }
+            if (c.end == Case::Committed)
+                output->Commit();
+        }
+        const std::string expected =
+            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) + " bytes discarded, nothing saved";
+        std::vector<std::string> warnings;
+        for (const auto& entry : log.entries) {
+            if (entry.severity == google::GLOG_WARNING)
+                warnings.push_back(entry.text);
+        }
+        EXPECT_EQ(warnings, c.warns ? std::vector<std::string> {expected} : std::vector<std::string> {}) << c.name;
+        EXPECT_EQ(FilesInDir(), 1u) << c.name;
+        Write(m_target, m_old);
+    }
 }
 
 TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {
@@ -161,6 +298,68 @@ TEST_F(FileDataOutputTest, WhatIsNotARegularFileIsNotReplaced) {
     EXPECT_EQ(FilesInDir(), 4u);
 }
 
+TEST_F(FileDataOutputTest, AReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr)
+        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    ASSERT_EQ(setxattr(m_target.c_str(), "trusted.quorin.label", "kept", 4, 0), 0);
+    ASSERT_EQ(chown(m_target.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    // A change of owner clears set-id bits: they come back only when the mode is given last.
+    for (const mode_t mode : {mode_t(0640), mode_t(06750)}) {
+        ASSERT_EQ(chmod(m_target.c_str(), mode), 0);
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        output->Commit();
+        struct stat info {};
+        ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody->pw_uid);
+        EXPECT_EQ(info.st_gid, nogroup->gr_gid);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+        EXPECT_EQ(Attribute(m_target, "trusted.quorin.label"), "kept");
+        EXPECT_TRUE(output->CommitNotes().empty()) << output->CommitNotes().front();
+        EXPECT_TRUE(Read(m_target) == m_new);
+    }
+}
+
+TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTheSame) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the save runs as nobody, which only root can switch to";
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr)
+        GTEST_SKIP() << "no user nobody or no group nogroup";
+    if (setxattr(m_target.c_str(), "user.quorin.origin", "by hand", 7, 0) != 0)
+        GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
+    // root's file in a folder where nobody may replace it.
+    ASSERT_EQ(chown(m_target.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(m_dir.c_str(), 0777), 0);
+    const std::optional<std::string> notes = RunAs(nobody->pw_uid, nogroup->gr_gid, [&] {
+        auto output = FileDataOutput::Create(m_target);
+        output->Write(m_new.data(), m_new.size());
+        output->Commit();
+        std::string text;
+        for (const std::string& note : output->CommitNotes())
+            text += note + "\n";
+        return text;
+    });
+    ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
+    EXPECT_EQ(*notes, "the owner root:root could not be kept (Operation not permitted)\n");
+    struct stat info {};
+    ASSERT_EQ(stat(m_target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(Attribute(m_target, "user.quorin.origin"), "by hand");
+    EXPECT_TRUE(Read(m_target) == m_new);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
 TEST_F(FileDataOutputTest, ANewFileTakesItsModeFromTheUmask) {
     const mode_t previous = umask(0);
     for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(027), mode_t(077)}) {
@@ -217,6 +416,60 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     EXPECT_THROW(input->GetSize(), DataStreamException);
     // Gives the input a descriptor to close again.
     EXPECT_EQ(::open("/dev/null", O_RDONLY), lowestFree);
+}
+
+namespace {
+
+// Pieces of a text of 300,000 bytes, cut so that writes land
+// just short of, on and across the file output's 64 KiB buffer and the
+// string output's growth.
+const std::vector<std::vector<std::size_t>> kWriteSizes = {
+    {1, 65535, 1, 1, 65536, 65537, 0, 3},
+    {65536, 65536, 131072},
+    {200000, 1, 99999},
+    {7, 7, 7, 70000, 7, 7, 7, 65536 * 2 + 1},
+};
+
+std::string CutText() {
+    std::string text(300000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+} // namespace
+
+TEST_F(FileDataOutputTest, WritesOfEverySizeArriveInOrder) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = FileDataOutput::Create(m_target);
+        std::size_t done = 0;
+        for (const std::size_t size : sizes) {
+            EXPECT_EQ(output->Write(text.data() + done, size), size);
+            done += size;
+        }
+        output->Commit();
+        EXPECT_TRUE(Read(m_target) == text.substr(0, done)) << "sizes starting " << sizes.front();
+    }
+}
+
+TEST(DataStreams, StringOutputKeepsEveryWriteAcrossGrowthAndGetText) {
+    const std::string text = CutText();
+    for (const auto& sizes : kWriteSizes) {
+        auto output = Quorin::Core::DataOutputString::Create();
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(output->Write(text.data() + done, sizes[i]), sizes[i]);
+            done += sizes[i];
+            // Reading the text between writes must not lose what follows.
+            if (i % 2 == 1) {
+                EXPECT_EQ(output->GetText().size(), done);
+            }
+        }
+        for (const char c : std::string("tail"))
+            output->Write(&c, 1);
+        EXPECT_TRUE(output->GetText() == text.substr(0, done) + "tail") << "sizes starting " << sizes.front();
+    }
 }
 
 TEST(DataStreams, StringInputAndOutput) {
