@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "host/IDataOutput.h"
@@ -9,19 +11,21 @@ namespace Core {
 
 /// Output stream for RapidJSON's writers: every character goes to the data
 /// output at once, one byte per Write. An output that wants larger writes
-/// buffers them itself.
+/// buffers them itself. Over a final output class instead of IDataOutput,
+/// the compiler sees that class's Write and calls it directly.
+template <typename Output = IDataOutput>
 class JsonQuorinStreamOut {
 public:
     typedef char Ch;
 
-    explicit JsonQuorinStreamOut(boost::intrusive_ptr<IDataOutput> output) : m_output(output) {}
+    explicit JsonQuorinStreamOut(boost::intrusive_ptr<Output> output) : m_output(std::move(output)) {}
 
     void Put(Ch c) { m_output->Write(&c, 1); }
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 
 private:
-    boost::intrusive_ptr<IDataOutput> m_output;
+    boost::intrusive_ptr<Output> m_output;
 };
 
 } // namespace Core
