@@ -20,7 +20,9 @@ public:
 
     explicit JsonQuorinStreamOut(boost::intrusive_ptr<Output> output) : m_output(std::move(output)) {}
 
-    void Put(Ch c) { m_output->Write(&c, 1); }
+    // Flattened so that an inline Write of a final output comes in whole:
+    // the writers call Put for every character.
+    __attribute__((flatten)) void Put(Ch c) { m_output->Write(&c, 1); }
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 
