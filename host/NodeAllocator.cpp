@@ -51,7 +51,9 @@ struct Cursor {
     }
 };
 
-thread_local Cursor t_cursor;
+// Initial-exec: a node's allocation reaches the cursor without a call into
+// the dynamic loader, which the general model of a shared library makes.
+thread_local Cursor t_cursor __attribute__((tls_model("initial-exec")));
 
 void StartChunk(Cursor& cursor) {
     void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);

@@ -210,8 +210,10 @@ void Property::DeleteFromWorklist(ChildBlock* block) noexcept {
     }
 }
 
+// Blocks come from the node allocator too, but for the few too large for it.
 Property::ChildBlock* Property::NewBlock(std::uint32_t capacity) {
-    void* memory = std::malloc(sizeof(ChildBlock) + capacity * sizeof(Property*));
+    const std::size_t bytes = BlockBytes(capacity);
+    void* memory = bytes <= NodeAllocator::MAX_SLOT ? NodeAllocator::Allocate(bytes) : std::malloc(bytes);
     if (memory == nullptr)
         throw std::bad_alloc();
     return new (memory) ChildBlock{0, capacity, nullptr};
@@ -219,7 +221,19 @@ Property::ChildBlock* Property::NewBlock(std::uint32_t capacity) {
 
 void Property::FreeBlock(ChildBlock* block) noexcept {
     delete block->index;
-    std::free(block);
+    FreeBlockMemory(block);
+}
+
+void Property::FreeBlockMemory(ChildBlock* block) noexcept {
+    const std::size_t bytes = BlockBytes(block->capacity);
+    if (bytes <= NodeAllocator::MAX_SLOT)
+        NodeAllocator::Free(block, bytes);
+    else
+        std::free(block);
+}
+
+std::size_t Property::BlockBytes(std::uint32_t capacity) {
+    return sizeof(ChildBlock) + capacity * sizeof(Property*);
 }
 
 Property& Property::operator=(const Property& other) {
@@ -521,12 +535,12 @@ void Property::MakeRoom() {
         return;
     if (block->capacity > std::numeric_limits<std::uint32_t>::max() / 2)
         throw std::length_error("Property: too many children");
-    const std::uint32_t capacity = block->capacity * 2;
-    void* grown = std::realloc(block, sizeof(ChildBlock) + capacity * sizeof(Property*));
-    if (grown == nullptr)
-        throw std::bad_alloc();
-    m_value.children = static_cast<ChildBlock*>(grown);
-    m_value.children->capacity = capacity;
+    ChildBlock* const grown = NewBlock(block->capacity * 2);
+    std::copy(block->Items(), block->Items() + block->size, grown->Items());
+    grown->size = block->size;
+    grown->index = block->index;
+    FreeBlockMemory(block);
+    m_value.children = grown;
 }
 
 void Property::ReindexChildren() {

@@ -213,6 +213,8 @@ private:
     static void DeleteFromWorklist(ChildBlock* block) noexcept;
     static ChildBlock* NewBlock(std::uint32_t capacity);
     static void FreeBlock(ChildBlock* block) noexcept;
+    static void FreeBlockMemory(ChildBlock* block) noexcept;
+    static std::size_t BlockBytes(std::uint32_t capacity);
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
     void RequireType(PropertyTypes type, const char* method) const;
