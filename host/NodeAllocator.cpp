@@ -14,7 +14,7 @@ namespace Core {
 namespace {
 
 // A chunk is aligned to its size, so a slot finds its chunk by its address.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
 // Counted into a new chunk while its thread still cuts from it, so that
 // cutting needs no atomic operation: the thread takes back the bias less
