@@ -36,31 +36,41 @@ void Drop(Chunk* chunk, std::size_t count) noexcept {
     std::free(chunk);
 }
 
-// The chunk that this thread cuts from, and how far it got.
+// The chunk that this thread cuts from, and how far it got. Trivial, so
+// that reaching it needs no guard of a first use.
 struct Cursor {
-    Chunk* chunk = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-    std::size_t cut = 0;
-
-    ~Cursor() {
-        if (chunk != nullptr)
-            Drop(chunk, kCuttingBias - cut);
-        chunk = nullptr;
-        next = end = nullptr;
-    }
+    Chunk* chunk;
+    char* next;
+    char* end;
+    std::size_t cut;
 };
 
 // Initial-exec: a node's allocation reaches the cursor without a call into
 // the dynamic loader, which the general model of a shared library makes.
-thread_local Cursor t_cursor __attribute__((tls_model("initial-exec")));
+thread_local Cursor t_cursor __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, nullptr, 0};
+
+void Retire(Cursor& cursor) noexcept {
+    if (cursor.chunk != nullptr)
+        Drop(cursor.chunk, kCuttingBias - cursor.cut);
+    cursor = Cursor{nullptr, nullptr, nullptr, 0};
+}
+
+// Gives the thread's last chunk back when the thread ends. Armed when the
+// thread starts its first chunk, the only time it is reached.
+struct CursorRetirer {
+    bool armed = false;
+    ~CursorRetirer() { Retire(t_cursor); }
+};
+
+thread_local CursorRetirer t_retirer;
 
 void StartChunk(Cursor& cursor) {
     void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr)
         throw std::bad_alloc();
-    if (cursor.chunk != nullptr)
-        Drop(cursor.chunk, kCuttingBias - cursor.cut);
+    if (cursor.chunk == nullptr)
+        t_retirer.armed = true;
+    Retire(cursor);
     cursor.chunk = new (memory) Chunk{{kCuttingBias}};
     cursor.next = Begin(cursor.chunk);
     cursor.end = reinterpret_cast<char*>(memory) + kChunkBytes;
