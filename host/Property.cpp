@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -25,6 +26,13 @@ constexpr std::size_t kIndexedChildCount = 16;
 constexpr int kRecursionDepth = 256;
 // Room taken at the first child: most nodes with children have a few.
 constexpr std::uint32_t kFirstChildrenCapacity = 4;
+
+// Siblings' names often have the same length: the first byte settles most
+// comparisons without a call.
+bool SameName(const std::string& left, const std::string& right) {
+    return left.size() == right.size() &&
+           (left.empty() || (left[0] == right[0] && std::memcmp(left.data(), right.data(), left.size()) == 0));
+}
 
 const Property& SharedEmptyNode() {
     static const Property empty;
@@ -352,7 +360,7 @@ Property::iterator Property::FindChild(const std::string& name) {
 
 Property::const_iterator Property::FindChild(const std::string& name) const {
     if (!HasChildren() || m_value.children->index == nullptr)
-        return std::find_if(begin(), end(), [&](const Property& p) { return p.m_name == name; });
+        return std::find_if(begin(), end(), [&](const Property& p) { return SameName(p.m_name, name); });
     const std::size_t found = m_value.children->index->Find(name);
     return found == NameIndex::NOT_FOUND ? end() : begin() + static_cast<std::ptrdiff_t>(found);
 }
@@ -516,7 +524,7 @@ Property& Property::Append(Property* node) {
     try {
         if (block->index != nullptr)
             block->index->Add(node->m_name, block->size - 1);
-        else
+        else if (block->size >= kIndexedChildCount)
             ReindexChildren();
     } catch (...) {
         --block->size;
