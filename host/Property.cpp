@@ -50,7 +50,7 @@ void Property::operator delete(void* node, std::size_t size) noexcept {
     if (size == sizeof(Property))
         NodeAllocator::Free(node, size);
     else
-        ::operator delete(node, size);
+        ::operator delete(node);
 }
 
 Property::Property() = default;
