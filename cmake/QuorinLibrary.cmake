@@ -1,6 +1,11 @@
+# The ABI version of both libraries, apart from the project's version: raised
+# whenever an exported class changes its layout, so that a host built against
+# the old one does not load the new one. 1: Property's compact node.
+set(QUORIN_SOVERSION 1)
+
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an
-# alias Quorin::<export name>, version and soversion. With QUORIN_INSTALL the
+# alias Quorin::<export name>, version and soversion QUORIN_SOVERSION. With QUORIN_INSTALL the
 # library and its export header are installed and the target joins the
 # export set of the package as QuorinPresets::<export name>.
 function(quorin_shared_library target exportName)
@@ -12,7 +17,7 @@ function(quorin_shared_library target exportName)
     EXPORT_FILE_NAME ${exportHeader})
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR}
+    SOVERSION ${QUORIN_SOVERSION}
     EXPORT_NAME ${exportName})
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:quorin_build_flags>)
   if(QUORIN_INSTALL)
