@@ -20,6 +20,9 @@ function(quorin_shared_library target exportName)
     SOVERSION ${QUORIN_SOVERSION}
     EXPORT_NAME ${exportName})
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:quorin_build_flags>)
+  # A host does not replace the libraries' own functions by interposing
+  # symbols, so calls between them may be inlined although they are exported.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   if(QUORIN_INSTALL)
     install(TARGETS ${target} EXPORT QuorinPresetsTargets
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -34,6 +34,16 @@ bool SameName(const std::string& left, const std::string& right) {
            (left.empty() || (left[0] == right[0] && std::memcmp(left.data(), right.data(), left.size()) == 0));
 }
 
+// The bit of a name in a block's `names`. Removed children keep their bits:
+// a stale bit costs a search, never a miss.
+std::uint64_t NameBit(const std::string& name) {
+    if (name.empty())
+        return 1;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return std::uint64_t{1} << ((first * 31u + last + name.size()) & 63u);
+}
+
 const Property& SharedEmptyNode() {
     static const Property empty;
     return empty;
@@ -104,6 +114,7 @@ Property::Property(const Property& other) : m_name(other.m_name) {
                 const Property& child = *source->Items()[i];
                 Property* const copy = block->Items()[block->size++] = new Property();
                 copy->m_name = child.m_name;
+                block->names |= NameBit(child.m_name);
                 copy->CopyValue(child);
                 if (child.HasChildren())
                     pending.emplace_back(&child, copy);
@@ -187,9 +198,16 @@ void Property::DeleteChildren(ChildBlock* block, int depth) noexcept {
             DeleteChildren(child->m_value.children, depth + 1);
             child->m_value.children = nullptr;
         }
-        delete child;
+        DeleteChild(child);
     }
     FreeBlock(block);
+}
+
+// Children are made by this class alone, never of a derived one, so their
+// destructor needs no virtual call.
+void Property::DeleteChild(Property* child) noexcept {
+    child->Property::~Property();
+    operator delete(child, sizeof(Property));
 }
 
 // Should the worklist not grow, a node goes with its subtree by recursion
@@ -224,7 +242,7 @@ Property::ChildBlock* Property::NewBlock(std::uint32_t capacity) {
     void* memory = bytes <= NodeAllocator::MAX_SLOT ? NodeAllocator::Allocate(bytes) : std::malloc(bytes);
     if (memory == nullptr)
         throw std::bad_alloc();
-    return new (memory) ChildBlock{0, capacity, nullptr};
+    return new (memory) ChildBlock{0, capacity, nullptr, 0};
 }
 
 void Property::FreeBlock(ChildBlock* block) noexcept {
@@ -243,6 +261,7 @@ void Property::FreeBlockMemory(ChildBlock* block) noexcept {
 std::size_t Property::BlockBytes(std::uint32_t capacity) {
     return sizeof(ChildBlock) + capacity * sizeof(Property*);
 }
+
 
 Property& Property::operator=(const Property& other) {
     if (this == &other)
@@ -359,7 +378,9 @@ Property::iterator Property::FindChild(const std::string& name) {
 }
 
 Property::const_iterator Property::FindChild(const std::string& name) const {
-    if (!HasChildren() || m_value.children->index == nullptr)
+    if (!HasChildren() || (m_value.children->names & NameBit(name)) == 0)
+        return end();
+    if (m_value.children->index == nullptr)
         return std::find_if(begin(), end(), [&](const Property& p) { return SameName(p.m_name, name); });
     const std::size_t found = m_value.children->index->Find(name);
     return found == NameIndex::NOT_FOUND ? end() : begin() + static_cast<std::ptrdiff_t>(found);
@@ -530,6 +551,7 @@ Property& Property::Append(Property* node) {
         --block->size;
         throw;
     }
+    block->names |= NameBit(node->m_name);
     return *added.release();
 }
 
@@ -547,6 +569,7 @@ void Property::MakeRoom() {
     std::copy(block->Items(), block->Items() + block->size, grown->Items());
     grown->size = block->size;
     grown->index = block->index;
+    grown->names = block->names;
     FreeBlockMemory(block);
     m_value.children = grown;
 }

@@ -37,6 +37,9 @@ class QUORIN_HOST_EXPORT Property {
         std::uint32_t size;
         std::uint32_t capacity;
         NameIndex* index;
+        // A bit for each name a child was given, so that a search for a
+        // name that no child has ends at once.
+        std::uint64_t names;
         Property** Items() const { return reinterpret_cast<Property**>(const_cast<ChildBlock*>(this) + 1); }
     };
     // The value, or the children of a node of type 6; m_type says which.
@@ -211,6 +214,7 @@ private:
     void Unindex(const std::string& name, std::size_t index);
     static void DeleteChildren(ChildBlock* block, int depth) noexcept;
     static void DeleteFromWorklist(ChildBlock* block) noexcept;
+    static void DeleteChild(Property* child) noexcept;
     static ChildBlock* NewBlock(std::uint32_t capacity);
     static void FreeBlock(ChildBlock* block) noexcept;
     static void FreeBlockMemory(ChildBlock* block) noexcept;
