@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include <boost/intrusive_ptr.hpp>
@@ -20,9 +21,14 @@ public:
 
     explicit JsonQuorinStreamOut(boost::intrusive_ptr<Output> output) : m_output(std::move(output)) {}
 
-    // Flattened so that an inline Write of a final output comes in whole:
-    // the writers call Put for every character.
-    __attribute__((flatten)) void Put(Ch c) { m_output->Write(&c, 1); }
+    // A final output's Write is named directly: the compiler can then inline
+    // it before it would have turned the virtual call into a direct one.
+    void Put(Ch c) {
+        if constexpr (std::is_final_v<Output>)
+            m_output->Output::Write(&c, 1);
+        else
+            m_output->Write(&c, 1);
+    }
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 

@@ -178,9 +178,10 @@ rapidjson::SizeType WriteTags(Handler& handler, const std::list<std::string>* ta
 }
 
 // The whole text through the pretty writer, every character one Write of one
-// byte to `output`, whose Write the compiler sees when Output is final.
+// byte to `output`. Flattened: the writer calls Write for every character,
+// and the compiler then brings a final output's Write in everywhere.
 template <typename Output>
-void WriteList(boost::intrusive_ptr<Output> output, const std::vector<ExportedTree>& trees) {
+__attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, const std::vector<ExportedTree>& trees) {
     using Stream = Core::JsonQuorinStreamOut<Output>;
     Stream stream(std::move(output));
     PresetJsonWriter<Stream> writer(stream);
