@@ -1,5 +1,8 @@
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "host/IDataOutput.h"
@@ -9,19 +12,28 @@ namespace Core {
 
 /// Output stream for RapidJSON's writers: every character goes to the data
 /// output at once, one byte per Write. An output that wants larger writes
-/// buffers them itself.
+/// buffers them itself. Over a final output class instead of IDataOutput,
+/// the compiler sees that class's Write and calls it directly.
+template <typename Output = IDataOutput>
 class JsonQuorinStreamOut {
 public:
     typedef char Ch;
 
-    explicit JsonQuorinStreamOut(boost::intrusive_ptr<IDataOutput> output) : m_output(output) {}
+    explicit JsonQuorinStreamOut(boost::intrusive_ptr<Output> output) : m_output(std::move(output)) {}
 
-    void Put(Ch c) { m_output->Write(&c, 1); }
+    // A final output's Write is named directly: the compiler can then inline
+    // it before it would have turned the virtual call into a direct one.
+    void Put(Ch c) {
+        if constexpr (std::is_final_v<Output>)
+            m_output->Output::Write(&c, 1);
+        else
+            m_output->Write(&c, 1);
+    }
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 
 private:
-    boost::intrusive_ptr<IDataOutput> m_output;
+    boost::intrusive_ptr<Output> m_output;
 };
 
 } // namespace Core

@@ -1,4 +1,5 @@
 // Loading a preset list, against parsers of the same text into their own trees.
+// The text is the compact form of the list, as a host's other tools write it.
 
 #include <sstream>
 #include <string>
@@ -20,7 +21,7 @@ namespace Bench {
 namespace {
 
 const std::string& Text(const benchmark::State& state) {
-    return PresetListGenerator::ListText(static_cast<std::size_t>(state.range(0)));
+    return PresetListGenerator::CompactText(static_cast<std::size_t>(state.range(0)));
 }
 
 void LoadText(benchmark::State& state, const std::string& text) {
@@ -39,14 +40,14 @@ void BM_Load(benchmark::State& state) { LoadText(state, Text(state)); }
 QUORIN_LIST_BENCHMARK(BM_Load);
 
 // The same list with every other element lacking "id": its member is renamed
-// "iD", found by the fixed indentation of a preset's members, so that both
-// texts have the same bytes but two.
+// "iD", found as the first member of a preset, so that both texts have the
+// same bytes but two.
 std::string EveryOtherIdRenamed(std::string text) {
-    const std::string member = "\n            \"id\": ";
+    const std::string member = "{\"id\":";
     bool rename = false;
     for (auto at = text.find(member); at != std::string::npos; at = text.find(member, at + member.size())) {
         if (rename)
-            text[at + member.size() - 4] = 'D';
+            text[at + member.size() - 3] = 'D';
         rename = !rename;
     }
     return text;

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -35,6 +36,12 @@ void Write(std::size_t count, const std::string& path) {
     std::cout << "wrote " << count << " presets to " << path << "\n";
 }
 
+void WriteCompact(std::size_t count, const std::string& path) {
+    std::ofstream(path, std::ios::binary) << Quorin::Bench::PresetListGenerator::Compact(
+        Quorin::Bench::PresetListGenerator::ListText(count));
+    std::cout << "wrote " << count << " presets without white space to " << path << "\n";
+}
+
 void Measure(const std::string& path) {
     std::vector<boost::intrusive_ptr<Quorin::Conf::IPreset>> presets;
     Quorin::Conf::PresetSerializerJson::Create()->Load(Quorin::Core::FileDataInput::Create(path), presets);
@@ -42,10 +49,8 @@ void Measure(const std::string& path) {
     getrusage(RUSAGE_SELF, &usage);
     const auto fileBytes = std::filesystem::file_size(path);
     const auto peakBytes = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
-    std::cout << "presets " << presets.size() << "\n"
-              << "file_bytes " << fileBytes << "\n"
-              << "peak_bytes " << peakBytes << "\n"
-              << "peak_to_file " << static_cast<double>(peakBytes) / static_cast<double>(fileBytes) << "\n";
+    std::cout << "presets " << presets.size() << " file_bytes " << fileBytes << " peak_bytes " << peakBytes
+              << " peak_to_file " << static_cast<double>(peakBytes) / static_cast<double>(fileBytes) << "\n";
 }
 
 } // namespace
@@ -57,11 +62,15 @@ int main(int argc, char** argv) {
                  "Example: quorin_peak_memory --generate 100000 list.json && quorin_peak_memory list.json"};
     std::string path;
     std::size_t generate = 0;
+    bool compact = false;
     app.add_option("file", path, "the preset list file")->required();
     app.add_option("--generate", generate, "write a generated list of this many presets to the file instead");
+    app.add_flag("--compact", compact, "with --generate: write the list without white space");
     CLI11_PARSE(app, argc, argv);
     try {
-        if (generate > 0)
+        if (generate > 0 && compact)
+            WriteCompact(generate, path);
+        else if (generate > 0)
             Write(generate, path);
         else
             Measure(path);

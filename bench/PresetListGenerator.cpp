@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <map>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataOutputString.h"
@@ -197,6 +201,24 @@ const std::string& PresetListGenerator::ListText(std::size_t count) {
         found = made.emplace(count, output->GetText()).first;
     }
     return found->second;
+}
+
+const std::string& PresetListGenerator::CompactText(std::size_t count) {
+    static std::map<std::size_t, std::string> made;
+    auto found = made.find(count);
+    if (found == made.end())
+        found = made.emplace(count, Compact(ListText(count))).first;
+    return found->second;
+}
+
+// RapidJSON writes an integral double as "25.0", so each double loads back as one.
+std::string PresetListGenerator::Compact(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 } // namespace Bench

@@ -36,6 +36,10 @@ public:
     static const PresetList& Presets(std::size_t count);
     /// Their list text as the library saves it, made once per count.
     static const std::string& ListText(std::size_t count);
+    /// The same document without white space, made once per count.
+    static const std::string& CompactText(std::size_t count);
+    /// `text`, a JSON document, without its white space.
+    static std::string Compact(const std::string& text);
 
 private:
     std::uint32_t Pick(std::uint32_t choices);

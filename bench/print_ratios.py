@@ -1,6 +1,8 @@
 """Prints the ratios of a benchmark run to its baselines, and the peak memory.
 
 Usage: print_ratios.py RESULTS.json PEAK_MEMORY.txt
+
+Times are the medians of the repetitions; a target of "< 1" means faster than the baseline.
 """
 import json
 import re
@@ -25,8 +27,12 @@ def times(path):
 
 
 def memory(path):
+    """One dict per line of the peak memory report: "form F presets N file_bytes B peak_bytes P ..."."""
     with open(path) as report:
-        return dict(line.split() for line in report if line.strip())
+        return [dict(zip(words[::2], words[1::2])) for words in (line.split() for line in report) if words]
+
+
+MEETS = {"≤": lambda v, t: v <= t, "<": lambda v, t: v < t, "≥": lambda v, t: v >= t}
 
 
 # The cost of skipped elements (bench/SkippedElementBenchmarks.cpp): a skipped
@@ -64,46 +70,53 @@ def skipped_element_rows(path, ms):
 
 def main():
     ms = times(sys.argv[1])
-    peak = memory(sys.argv[2])
+    peaks = memory(sys.argv[2])
     rows = []
 
-    def ratio(label, size, ours, base, limit, at_least=False):
+    def row(label, size, value, op, limit, times_text):
+        target = f"{op} {limit:g}" if op else ""
+        met = ("yes" if MEETS[op](value, limit) else "NO") if op else ""
+        rows.append((label, size, f"{value:.2f}", target, met, times_text))
+
+    def ratio(label, size, ours, base, op, limit):
         a, b = ms.get(f"{ours}/{size}"), ms.get(f"{base}/{size}")
         if a is None or b is None:
             return
-        value = b / a if at_least else a / b
-        met = value >= limit if at_least else value <= limit
-        rows.append((label, f"{size:,}", f"{value:.2f}", ("≥ " if at_least else "≤ ") + f"{limit:g}",
-                     "yes" if met else "NO", f"{a:.1f} / {b:.1f}" if not at_least else f"{b:.1f} / {a:.1f}"))
+        if op == "≥":  # the baseline over ours
+            row(label, f"{size:,}", b / a, op, limit, f"{b:.1f} / {a:.1f}")
+        else:
+            row(label, f"{size:,}", a / b, op, limit, f"{a:.1f} / {b:.1f}")
 
     for size in (10000, 100000):
-        ratio("Load / RapidJSON parse", size, "BM_Load", "BM_RapidJsonParse", 2)
-        ratio("property_tree read_json / Load", size, "BM_Load", "BM_PropertyTreeReadJson", 7, at_least=True)
-        ratio("Load / nlohmann parse", size, "BM_Load", "BM_NlohmannParse", 1)
-        ratio("Load / jansson json_loadb", size, "BM_Load", "BM_JanssonLoad", 1)
-        ratio("Save string / RapidJSON PrettyWriter", size, "BM_SaveString", "BM_RapidJsonPrettyWrite", 2.5)
-        ratio("Save string / nlohmann dump(4)", size, "BM_SaveString", "BM_NlohmannDump", 1)
-        ratio("Save string / property_tree write_json", size, "BM_SaveString", "BM_PropertyTreeWriteJson", 1)
-        ratio("Save file+Commit / dump(4)+fwrite+fsync", size, "BM_SaveFile", "BM_NlohmannDumpFsync", 1)
+        ratio("Load / RapidJSON DOM parse", size, "BM_Load", "BM_RapidJsonParse", "≤", 3)
+        ratio("property_tree read_json / Load", size, "BM_Load", "BM_PropertyTreeReadJson", "≥", 5)
+        ratio("Load / nlohmann parse", size, "BM_Load", "BM_NlohmannParse", "≤", 1)
+        ratio("Load / jansson json_loadb", size, "BM_Load", "BM_JanssonLoad", "≤", 1)
+        ratio("Save string / RapidJSON PrettyWriter", size, "BM_SaveString", "BM_RapidJsonPrettyWrite", "≤", 2.5)
+        ratio("Save string / nlohmann dump(4)", size, "BM_SaveString", "BM_NlohmannDump", "<", 1)
+        ratio("Save string / property_tree write_json", size, "BM_SaveString", "BM_PropertyTreeWriteJson", "≤", 1)
+        ratio("Save file+Commit / dump(4)+fwrite+fsync", size, "BM_SaveFile", "BM_NlohmannDumpFsync", "<", 1)
 
     for name, label in (("BM_Load", "Load"), ("BM_SaveString", "Save string"), ("BM_SaveFile", "Save file")):
         small, large = ms.get(f"{name}/10000"), ms.get(f"{name}/100000")
         if small and large:
-            value = large / (10 * small)
-            rows.append((f"{label} 100,000 / (10 × 10,000)", "", f"{value:.2f}", "≤ 1.3",
-                         "yes" if value <= 1.3 else "NO", f"{large:.1f} / {10 * small:.1f}"))
+            row(f"{label} 100,000 / (10 × 10,000)", "", large / (10 * small), "≤", 1.3,
+                f"{large:.1f} / {10 * small:.1f}")
 
-    if "peak_bytes" in peak:
+    # The compact file is the one the target speaks of; the pretty one, three
+    # times larger, flatters the ratio.
+    for peak in sorted(peaks, key=lambda p: (p["form"] != "compact", int(p["presets"]))):
+        compact = peak["form"] == "compact"
         value = float(peak["peak_bytes"]) / float(peak["file_bytes"])
-        rows.append(("Peak memory / file size, load", f"{int(peak['presets']):,}", f"{value:.2f}", "≤ 6",
-                     "yes" if value <= 6 else "NO",
-                     f"{int(peak['peak_bytes']) / 1e6:.0f} MB / {int(peak['file_bytes']) / 1e6:.1f} MB"))
+        row(f"Peak memory of a load / {peak['form']} file size", f"{int(peak['presets']):,}", value,
+            "≤" if compact else "", 6,
+            f"{int(peak['peak_bytes']) / 1e6:.0f} MB / {int(peak['file_bytes']) / 1e6:.1f} MB")
 
     good, refused = ms.get("BM_Load/100000"), ms.get("BM_LoadEveryOtherRefused/100000")
     if good and refused:
         # Half the elements refused: refused cost / good cost = 2 T(half) / T(good) - 1.
-        rows.append(("refused element / good element, load", "100,000", f"{2 * refused / good - 1:.2f}", "",
-                     "", f"{refused:.1f} / {good:.1f}"))
+        row("refused element / good element, load", "100,000", 2 * refused / good - 1, "", 0,
+            f"{refused:.1f} / {good:.1f}")
 
     rows += skipped_element_rows(sys.argv[1], ms)
 

@@ -1,6 +1,11 @@
+# The ABI version of both libraries, apart from the project's version: raised
+# whenever an exported class changes its layout, so that a host built against
+# the old one does not load the new one. 1: Property's compact node.
+set(QUORIN_SOVERSION 1)
+
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an
-# alias Quorin::<export name>, version and soversion, and C++17 as a usage
+# alias Quorin::<export name>, version and soversion QUORIN_SOVERSION, and C++17 as a usage
 # requirement (the headers need it; a consumer at an older standard is raised
 # to it, and one that the package does not configure is stopped by the export
 # header with a plain message). With QUORIN_INSTALL the
@@ -21,9 +26,12 @@ function(quorin_shared_library target exportName)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR}
+    SOVERSION ${QUORIN_SOVERSION}
     EXPORT_NAME ${exportName})
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:quorin_build_flags>)
+  # A host does not replace the libraries' own functions by interposing
+  # symbols, so calls between them may be inlined although they are exported.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   if(QUORIN_INSTALL)
     install(TARGETS ${target} EXPORT QuorinPresetsTargets
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -3,6 +3,11 @@
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "TestSupport.h"
 
 using Quorin::Core::MethodIsNotApplicable;
@@ -168,6 +173,44 @@ TEST(Property, RemovingShiftsLaterChildrenAndKeepsReferencesToOthers) {
     root.RemoveAll();
     EXPECT_EQ(root.Count(), 0);
     EXPECT_EQ(root.GetType(), 6);
+}
+
+// Past the first room for children and past the name index's threshold, so
+// that the list of children is moved and indexed while references are held.
+TEST(Property, ReferencesToChildrenStayValidAsManySiblingsComeAndGo) {
+    Property root("root");
+    Property& first = root.SetChildT<std::string>("first", "kept");
+    std::vector<const Property*> held;
+    for (int i = 0; i < 200; ++i)
+        held.push_back(&root.SetChildT<long long>("n" + std::to_string(i), i));
+    for (int i = 0; i < 200; i += 2)
+        root.RemoveChild("n" + std::to_string(i));
+    for (int i = 200; i < 300; ++i)
+        root.CreateChildT<long long>("n" + std::to_string(i), i);
+    EXPECT_EQ(&first, &root["first"]);
+    EXPECT_EQ(first.GetStringValue(), "kept");
+    for (int i = 1; i < 200; i += 2) {
+        ASSERT_EQ(held[i], &root["n" + std::to_string(i)]) << i;
+        EXPECT_EQ(held[i]->GetInt64(), i);
+    }
+    EXPECT_EQ(root.Count(), 201);
+}
+
+// Each thread takes nodes from its own chunks; a chunk must go back whole
+// whichever thread frees its last node (a sanitizer build reports a leak or
+// a double free otherwise).
+TEST(Property, TreesMadeOnOneThreadAreReleasedOnAnother) {
+    auto made = std::make_unique<Property>("root");
+    std::thread maker([&] {
+        for (int i = 0; i < 5000; ++i)
+            made->SetChild("c" + std::to_string(i)).SetChildT<std::string>("v", "a text past the short size");
+    });
+    maker.join();
+    Property copy(*made);
+    std::thread releaser([&] { made.reset(); });
+    releaser.join();
+    EXPECT_EQ(copy.Count(), 5000);
+    EXPECT_EQ(copy["c4999"]["v"].GetStringValue(), "a text past the short size");
 }
 
 TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {

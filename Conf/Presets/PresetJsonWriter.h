@@ -2,46 +2,38 @@
 
 // Private to the JSON serializer.
 
-#include <list>
-#include <string>
+#include <cmath>
+#include <cstddef>
 
 #include <rapidjson/prettywriter.h>
-
-#include "Core/Interfaces/Property.h"
-#include "Core/JsonQuorinStreamOut.h"
 
 namespace Quorin {
 namespace Conf {
 
-/// True for the nodes whose JSON form is an object: those with children
-/// and the empty ones.
-inline bool IsWrittenAsObject(const Core::Property& node) {
-    return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
-}
+/// Room for the longest text that FormatPresetDouble writes, and more.
+constexpr std::size_t PRESET_DOUBLE_ROOM = 32;
 
-/// RapidJSON's pretty writer (four spaces a level) with doubles written in
-/// the "%#g" form: six significant digits, the decimal point always there.
-class PresetJsonWriter : public rapidjson::PrettyWriter<Core::JsonQuorinStreamOut> {
+/// Writes the "%#g" text of a finite `value` into `text` (PRESET_DOUBLE_ROOM
+/// characters, no terminating zero) and returns its length: six significant
+/// digits, independent of the C locale, with a digit after the point where
+/// "%#g" ends with "." ("100000.0"), so that it always reads back as a
+/// floating value.
+std::size_t FormatPresetDouble(double value, char* text);
+
+/// RapidJSON's pretty writer (four spaces a level) over `Stream`, with
+/// doubles written as FormatPresetDouble writes them.
+template <typename Stream>
+class PresetJsonWriter : public rapidjson::PrettyWriter<Stream> {
 public:
-    explicit PresetJsonWriter(Core::JsonQuorinStreamOut& stream) : PrettyWriter(stream) {}
+    explicit PresetJsonWriter(Stream& stream) : rapidjson::PrettyWriter<Stream>(stream) {}
 
-    /// Hides the base's shortest-form doubles; Value::Accept calls this one.
-    bool Double(double value);
-
-    /// Writes the JSON form of `tree` straight from the tree, as
-    /// PropertySerializer::Save would form it; `tags`, when given, follow
-    /// the root's children as a "tags" object with one empty object per tag,
-    /// as IPreset::GetPropertyTree adds them. Doubles must be finite.
-    void WriteTree(const Core::Property& tree, const std::list<std::string>* tags = nullptr);
-
-    /// The "%#g" text of a finite `value`, independent of the C locale, and
-    /// with a digit after the point where "%#g" ends with "." ("100000.0"),
-    /// so that it always reads back as a floating value.
-    static std::string FormatDouble(double value);
-
-private:
-    void WriteScalar(const Core::Property& node);
-    void WriteTags(const std::list<std::string>& tags);
+    /// Hides the base's shortest-form doubles; the tree walk calls this one.
+    bool Double(double value) {
+        if (!std::isfinite(value))
+            return false; // no JSON form; the base writer refuses these the same way
+        char text[PRESET_DOUBLE_ROOM];
+        return this->RawValue(text, FormatPresetDouble(value, text), rapidjson::kNumberType);
+    }
 };
 
 } // namespace Conf

@@ -21,7 +21,11 @@
 #include "Conf/Presets/PresetListReader.h"
 #include "Conf/Presets/PresetLoadOutcomes.h"
 #include "Conf/Presets/PresetTextStream.h"
+#include "Core/JsonQuorinStreamOut.h"
 #include "host/CallStack.h"
+#include "host/DataOutputString.h"
+#include "host/FileDataOutput.h"
+#include "host/PropertyWalk.h"
 
 namespace Quorin {
 namespace Conf {
@@ -57,6 +61,7 @@ private:
 namespace {
 
 const char* const kPresetsKey = "presets";
+const char* const kTagsKey = "tags";
 
 // A number that became an infinity stops the parser; to a reader that
 // number is too big, as the parser says of the larger ones. The iterative
@@ -133,65 +138,71 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
     buffer[filled] = 0;
 }
 
-bool IsUnwritableDouble(const Core::Property& node) {
-    return node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble());
-}
-
-// What would stop a tree from being written so that it loads back: the first
-// node, in document order, whose JSON form (an object) stands more than
-// `depth` levels deep, the root being the first; else the first double
-// without a JSON form. The walk goes no deeper than `depth` levels.
-struct Unwritable {
-    const Core::Property* tooDeep = nullptr;
-    const Core::Property* badDouble = nullptr;
-};
-
-Unwritable FindUnwritable(const Core::Property& tree, int depth) {
-    Unwritable found;
-    if (!IsWrittenAsObject(tree)) {
-        found.badDouble = IsUnwritableDouble(tree) ? &tree : nullptr;
-        return found;
-    }
-    struct Level {
-        Core::Property::const_iterator next, end;
-    };
-    std::vector<Level> open{{tree.begin(), tree.end()}}; // one per level above the next node
-    while (!open.empty()) {
-        Level& top = open.back();
-        if (top.next == top.end) {
-            open.pop_back();
-            continue;
-        }
-        const Core::Property& node = *top.next++;
-        if (IsWrittenAsObject(node)) {
-            if (static_cast<int>(open.size()) >= depth) {
-                found.tooDeep = &node;
-                return found;
-            }
-            open.push_back({node.begin(), node.end()});
-        } else if (found.badDouble == nullptr && IsUnwritableDouble(node)) {
-            found.badDouble = &node;
-        }
-    }
-    return found;
-}
-
 // What Save writes must load back, and the loader skips an element nested
-// too deeply: such a tree is refused as a double without a JSON form is.
+// too deeply: such a tree is refused before the first byte, as a double
+// without a JSON form is (the walk raises for that one itself).
 void RefuseUnwritable(const Core::Property& tree) {
-    const Unwritable found = FindUnwritable(tree, PresetSerializerJson::MAX_PRESET_DEPTH);
-    if (found.tooDeep != nullptr) {
-        using Core::PropertyException;
-        Core::MethodIsNotApplicable error;
-        error << PropertyException::PropertyNameInfo(found.tooDeep->GetName())
-              << PropertyException::PropertyTypeInfo(found.tooDeep->GetType())
-              << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-              << DescriptionInfo("Preset is nested too deeply");
-        error << CallStackInfo(GetCallStack());
-        BOOST_THROW_EXCEPTION(error);
+    rapidjson::BaseReaderHandler<> check;
+    const Core::Property* const tooDeep =
+        Core::WalkProperty(tree, check, static_cast<std::size_t>(PresetSerializerJson::MAX_PRESET_DEPTH),
+                           [](rapidjson::BaseReaderHandler<>&) { return 0u; });
+    if (tooDeep == nullptr)
+        return;
+    using Core::PropertyException;
+    Core::MethodIsNotApplicable error;
+    error << PropertyException::PropertyNameInfo(tooDeep->GetName())
+          << PropertyException::PropertyTypeInfo(tooDeep->GetType())
+          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
+          << DescriptionInfo("Preset is nested too deeply");
+    error << CallStackInfo(GetCallStack());
+    BOOST_THROW_EXCEPTION(error);
+}
+
+// The tags as IPreset::GetPropertyTree puts them back: a last member "tags"
+// of the root, with an empty object per tag. Returns the members added.
+template <typename Handler>
+rapidjson::SizeType WriteTags(Handler& handler, const std::list<std::string>* tags) {
+    if (tags == nullptr)
+        return 0;
+    handler.Key(kTagsKey, 4);
+    handler.StartObject();
+    for (const std::string& tag : *tags) {
+        handler.Key(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
+        handler.StartObject();
+        handler.EndObject();
     }
-    if (found.badDouble != nullptr)
-        BOOST_THROW_EXCEPTION(found.badDouble->NotApplicable("PropertySerializer::Save"));
+    handler.EndObject();
+    return 1;
+}
+
+// The whole text through the pretty writer, every character one Write of one
+// byte to `output`. Flattened: the writer calls Write for every character,
+// and the compiler then brings a final output's Write in everywhere.
+template <typename Output>
+__attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, const std::vector<ExportedTree>& trees) {
+    using Stream = Core::JsonQuorinStreamOut<Output>;
+    Stream stream(std::move(output));
+    PresetJsonWriter<Stream> writer(stream);
+    writer.StartObject();
+    writer.Key(PresetSerializerJson::SCHEMA_VERSION_KEY);
+    writer.Int(PresetSerializerJson::SCHEMA_VERSION);
+    writer.Key(kPresetsKey);
+    writer.StartArray();
+    for (const ExportedTree& tree : trees)
+        Core::WalkProperty(tree.Tree(), writer, Core::WALK_ANY_DEPTH,
+                           [&tree](PresetJsonWriter<Stream>& handler) { return WriteTags(handler, tree.Tags()); });
+    writer.EndArray();
+    writer.EndObject();
+}
+
+// The library's own outputs get a writer of their own type; any other
+// output is written through IDataOutput.
+void WriteListTo(boost::intrusive_ptr<Core::IDataOutput> output, const std::vector<ExportedTree>& trees) {
+    if (auto* text = dynamic_cast<Core::DataOutputString*>(output.get()))
+        return WriteList(boost::intrusive_ptr<Core::DataOutputString>(text), trees);
+    if (auto* file = dynamic_cast<Core::FileDataOutput*>(output.get()))
+        return WriteList(boost::intrusive_ptr<Core::FileDataOutput>(file), trees);
+    WriteList(std::move(output), trees);
 }
 
 } // namespace
@@ -311,17 +322,7 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
         RefuseUnwritable(trees.back().Tree());
     }
 
-    Core::JsonQuorinStreamOut stream(output);
-    PresetJsonWriter writer(stream);
-    writer.StartObject();
-    writer.Key(SCHEMA_VERSION_KEY);
-    writer.Int(SCHEMA_VERSION);
-    writer.Key(kPresetsKey);
-    writer.StartArray();
-    for (const ExportedTree& tree : trees)
-        writer.WriteTree(tree.Tree(), tree.Tags());
-    writer.EndArray();
-    writer.EndObject();
+    WriteListTo(std::move(output), trees);
 }
 
 } // namespace Conf

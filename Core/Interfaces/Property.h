@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 #include <boost/iterator/indirect_iterator.hpp>
@@ -21,26 +22,46 @@ class NameIndex;
 /// One node of a property tree: a name, a type, an optional value and an
 /// ordered list of children held by value (two children may share a name).
 ///
-/// A node holds either a value or children, never both. Children are kept
-/// behind stable addresses, so a reference to a child stays valid while
-/// siblings are added; it ends when that child or an ancestor is removed.
+/// A node holds either a value or children, never both. Children never
+/// move, so a reference to a child stays valid while siblings are added and
+/// removed; it ends when that child or an ancestor is removed.
 ///
 /// Lookups never have undefined behaviour: a read-only lookup of a missing
 /// name yields a shared empty node, and every refused operation raises
 /// MethodIsNotApplicable naming the node, its type and the operation.
 class QUORIN_HOST_EXPORT Property {
-    struct Branch {
-        bool operator==(const Branch&) const { return true; }
-        bool operator!=(const Branch&) const { return false; }
+    // The children of a node that has any, and their name index, in one
+    // block: `capacity` pointers to the children follow this header. A leaf
+    // has none, and the children themselves never move.
+    struct ChildBlock {
+        std::uint32_t size;
+        std::uint32_t capacity;
+        NameIndex* index;
+        // A bit for each name a child was given, so that a search for a
+        // name that no child has ends at once.
+        std::uint64_t names;
+        Property** Items() const { return reinterpret_cast<Property**>(const_cast<ChildBlock*>(this) + 1); }
     };
-    // Alternatives in PropertyTypes order, so that index() is the node type.
-    using Value = std::variant<std::monostate, bool, long long, double, std::string,
-                               boost::rational<long long>, Branch>;
-    using Children = std::vector<std::unique_ptr<Property>>;
+    // The value, or the children of a node of type 6; m_type says which.
+    union Storage {
+        Storage() noexcept : children(nullptr) {}
+        ~Storage() {}
+        bool boolean;
+        long long integer;
+        double real;
+        std::string text;
+        boost::rational<long long> ratio;
+        ChildBlock* children;
+    };
 
 public:
-    using iterator = boost::indirect_iterator<Children::iterator>;
-    using const_iterator = boost::indirect_iterator<Children::const_iterator>;
+    using iterator = boost::indirect_iterator<Property* const*>;
+    using const_iterator = boost::indirect_iterator<Property* const*, const Property>;
+
+    /// Nodes come from the tree's own allocator, which hands out slots that
+    /// never move and frees them a block at a time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     /// An empty node (type 0) with an empty name.
     Property();
@@ -79,7 +100,7 @@ public:
     bool operator!=(const Property& other) const { return !(*this == other); }
 
     const std::string& GetName() const { return m_name; }
-    PropertyTypes GetType() const { return static_cast<PropertyTypes>(m_value.index()); }
+    PropertyTypes GetType() const { return m_type; }
 
     /// True exactly when a direct child of that name exists; never raises.
     bool ChildExists(const std::string& name) const;
@@ -96,14 +117,14 @@ public:
     /// @throw MethodIsNotApplicable when `index` is at or past Count().
     Property& operator[](unsigned long index);
 
-    int Count() const { return static_cast<int>(m_children.size()); }
+    int Count() const { return HasChildren() ? static_cast<int>(m_value.children->size) : 0; }
 
     iterator FindChild(const std::string& name);
     const_iterator FindChild(const std::string& name) const;
-    iterator begin() { return iterator(m_children.begin()); }
-    iterator end() { return iterator(m_children.end()); }
-    const_iterator begin() const { return const_iterator(m_children.begin()); }
-    const_iterator end() const { return const_iterator(m_children.end()); }
+    iterator begin() { return iterator(FirstChild()); }
+    iterator end() { return iterator(FirstChild() + Count()); }
+    const_iterator begin() const { return const_iterator(FirstChild()); }
+    const_iterator end() const { return const_iterator(FirstChild() + Count()); }
 
     /// Makes sure a direct child of that name exists and returns it; a new
     /// child is of type 6. An empty node becomes a node of type 6 first.
@@ -161,7 +182,7 @@ public:
         static_assert(IsValueType<T>(), "CreateChildT takes the five value types only");
         if (GetType() != PROPERTY_TYPE_NODE)
             BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
-        return Append(std::make_unique<Property>(name, value));
+        return Append(new Property(name, value));
     }
 
     /// The exception that a refused operation `method` on this node raises,
@@ -176,26 +197,35 @@ private:
                std::is_same_v<T, boost::rational<long long>>;
     }
 
-    Property(const std::string& name, const Value& value);
-    Property& AssignValue(Value value);
-    void Clear();
+    bool HasChildren() const { return m_type == PROPERTY_TYPE_NODE && m_value.children != nullptr; }
+    // Null for a node without children, so that begin() and end() meet.
+    Property* const* FirstChild() const { return HasChildren() ? m_value.children->Items() : nullptr; }
+    void CopyValue(const Property& other);
+    void TakeContent(Property& other) noexcept;
+    void DestroyContent() noexcept;
+    bool SameValue(const Property& other) const;
+    Property& AssignValue(Property&& value);
+    void Clear() noexcept;
     bool IsAncestorOf(const Property& node) const;
     Property& Append(const Property& node);
-    Property& Append(std::unique_ptr<Property> node);
+    Property& Append(Property* node);
+    void MakeRoom();
     void ReindexChildren();
     void Unindex(const std::string& name, std::size_t index);
-    static void ReleaseChildren(Children& children, int depth) noexcept;
+    static void DeleteChildren(ChildBlock* block, int depth) noexcept;
+    static void DeleteFromWorklist(ChildBlock* block) noexcept;
+    static void DeleteChild(Property* child) noexcept;
+    static ChildBlock* NewBlock(std::uint32_t capacity);
+    static void FreeBlock(ChildBlock* block) noexcept;
+    static void FreeBlockMemory(ChildBlock* block) noexcept;
+    static std::size_t BlockBytes(std::uint32_t capacity);
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
-    template <typename T>
-    const T& ValueAs(const char* method) const;
+    void RequireType(PropertyTypes type, const char* method) const;
 
     std::string m_name;
-    Value m_value;
-    Children m_children;
-    // Position of the first child of each name, kept only on wide nodes so
-    // that lookups by name stay fast whatever a preset file holds.
-    std::unique_ptr<NameIndex> m_index;
+    Storage m_value;
+    PropertyTypes m_type = PROPERTY_TYPE_EMPTY;
 };
 
 } // namespace Core

@@ -1,0 +1,27 @@
+#pragma once
+
+// Private to the property tree.
+
+#include <cstddef>
+
+namespace Quorin {
+namespace Core {
+
+/// Room for tree nodes. Each thread cuts slots one after another from a
+/// chunk of its own; a chunk goes back to the system when the last of its
+/// slots is freed, on whatever thread that happens. A freed slot is not
+/// handed out again before its chunk goes, so nothing ever moves.
+class NodeAllocator {
+public:
+    /// The largest slot that Allocate hands out.
+    static const std::size_t MAX_SLOT;
+
+    /// Room for `size` bytes, at most MAX_SLOT, aligned for any type.
+    /// @throw std::bad_alloc
+    static void* Allocate(std::size_t size);
+    /// Gives back the room of `size` bytes that Allocate handed out, on any thread.
+    static void Free(void* slot, std::size_t size) noexcept;
+};
+
+} // namespace Core
+} // namespace Quorin

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <boost/throw_exception.hpp>
+#include <rapidjson/rapidjson.h>
+
+#include "Core/Interfaces/Property.h"
+
+namespace Quorin {
+namespace Core {
+
+/// No limit to the depth of a walk.
+constexpr std::size_t WALK_ANY_DEPTH = std::numeric_limits<std::size_t>::max();
+
+/// True for the nodes whose JSON form is an object: those with children and
+/// the empty ones.
+inline bool IsJsonObject(const Property& node) {
+    return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
+}
+
+/// Hands a value node's JSON scalar to `handler`; a ratio gives its canonical text.
+/// @throw MethodIsNotApplicable ("PropertySerializer::Save") for a double
+///     that is not finite, which has no JSON form.
+template <typename Handler>
+void WalkScalar(const Property& node, Handler& handler) {
+    switch (node.GetType()) {
+    case PROPERTY_TYPE_BOOL:
+        handler.Bool(node.GetBool());
+        break;
+    case PROPERTY_TYPE_INT64:
+        handler.Int64(static_cast<std::int64_t>(node.GetInt64()));
+        break;
+    case PROPERTY_TYPE_DOUBLE:
+        if (!std::isfinite(node.GetDouble()))
+            BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
+        handler.Double(node.GetDouble());
+        break;
+    case PROPERTY_TYPE_STRING: {
+        const std::string& text = node.GetStringValue();
+        handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        break;
+    }
+    default: {
+        const std::string text = node.GetString();
+        handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+    }
+    }
+}
+
+/// Hands the JSON form of `tree` to `handler`, a RapidJSON SAX handler (a
+/// writer, a document, a handler that only checks), event by event in
+/// document order: a node with children becomes an object with one member
+/// per child in order, an empty node `{}`, a value its scalar. Keys and
+/// strings are handed over to be copied, since they live in the tree.
+/// Before the root object closes, `rootTail(handler)` adds the members it
+/// returns the number of. Depth costs heap, not stack.
+/// @return the first node in document order whose object would stand deeper
+///     than `maxDepth` levels (the root being the first), where the walk
+///     stopped; null when the whole form went through.
+/// @throw MethodIsNotApplicable naming the first double without a JSON form;
+///     the events before it have been handed over.
+template <typename Handler, typename RootTail>
+const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t maxDepth, RootTail rootTail) {
+    if (!IsJsonObject(tree)) {
+        WalkScalar(tree, handler);
+        return nullptr;
+    }
+    struct Open {
+        const Property* node;
+        Property::const_iterator next;
+    };
+    std::vector<Open> open{{&tree, tree.begin()}};
+    handler.StartObject();
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.node->end()) {
+            auto members = static_cast<rapidjson::SizeType>(top.node->Count());
+            if (open.size() == 1)
+                members += rootTail(handler);
+            handler.EndObject(members);
+            open.pop_back();
+            continue;
+        }
+        const Property& child = *top.next++;
+        handler.Key(child.GetName().data(), static_cast<rapidjson::SizeType>(child.GetName().size()), true);
+        if (!IsJsonObject(child)) {
+            WalkScalar(child, handler);
+        } else if (open.size() >= maxDepth) {
+            return &child;
+        } else {
+            handler.StartObject();
+            open.push_back({&child, child.begin()});
+        }
+    }
+    return nullptr;
+}
+
+} // namespace Core
+} // namespace Quorin
