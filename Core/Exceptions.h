@@ -28,8 +28,7 @@ using CallStackInfo = boost::error_info<TagCallStack, std::string>;
 using DescriptionInfo = boost::error_info<TagDescription, std::string>;
 
 /// Root of every exception raised by the library and its host layer.
-class QUORIN_EXCEPTION_VISIBLE Exception : public virtual std::exception,
-                                           public virtual boost::exception {};
+class QUORIN_EXCEPTION_VISIBLE Exception : public virtual std::exception, public virtual boost::exception {};
 
 namespace Conf {
 

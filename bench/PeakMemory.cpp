@@ -37,8 +37,8 @@ void Write(std::size_t count, const std::string& path) {
 }
 
 void WriteCompact(std::size_t count, const std::string& path) {
-    std::ofstream(path, std::ios::binary) << Quorin::Bench::PresetListGenerator::Compact(
-        Quorin::Bench::PresetListGenerator::ListText(count));
+    std::ofstream(path, std::ios::binary)
+        << Quorin::Bench::PresetListGenerator::Compact(Quorin::Bench::PresetListGenerator::ListText(count));
     std::cout << "wrote " << count << " presets without white space to " << path << "\n";
 }
 

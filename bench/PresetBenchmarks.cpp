@@ -93,7 +93,8 @@ BENCHMARK(BM_SetName);
 Core::Property AudioStream(unsigned long number) {
     Core::Property stream("audio" + std::to_string(number));
     stream.SetChildT<std::string>(Conf::IPreset::KEY_TYPE_ID, Conf::IPreset::STREAM_TYPE_AUDIO);
-    stream.SetChild(Conf::IPreset::KEY_FILTER_AUDIO_CODEC).SetChildT<std::string>(Conf::IFormatCodec::TAG_CODEC_ID, "aac");
+    stream.SetChild(Conf::IPreset::KEY_FILTER_AUDIO_CODEC)
+        .SetChildT<std::string>(Conf::IFormatCodec::TAG_CODEC_ID, "aac");
     return stream;
 }
 

@@ -31,9 +31,8 @@ struct Container {
     const char* label;
 };
 
-const Container kContainers[] = {{"matroska", "MKV"}, {"mp4", "MP4"},    {"mov", "QuickTime"},
-                                 {"webm", "WebM"},    {"mpegts", "TS"},  {"avi", "AVI"},
-                                 {"ogg", "Ogg"}};
+const Container kContainers[] = {{"matroska", "MKV"}, {"mp4", "MP4"}, {"mov", "QuickTime"}, {"webm", "WebM"},
+                                 {"mpegts", "TS"},    {"avi", "AVI"}, {"ogg", "Ogg"}};
 const char* const kVideoCodecs[] = {"h264", "hevc", "vp9", "av1", "mpeg4", "prores"};
 const char* const kAudioCodecs[] = {"aac", "opus", "mp3", "flac", "ac3", "vorbis", "pcm_s16le"};
 const char* const kTextSubtitleCodecs[] = {"srt", "ass", "webvtt", "mov_text"};
@@ -41,10 +40,10 @@ const char* const kVideoSubtitleCodecs[] = {"dvdsub", "pgs", "dvbsub"};
 const char* const kBitrateModes[] = {"auto", "vbr", "cbr", "crf"};
 const char* const kLanguages[] = {"eng", "deu", "fra", "spa", "jpn", "ita", "rus"};
 const char* const kLayouts[] = {"stereo", "mono", "5.1", "7.1", "unknown"};
-const char* const kTags[] = {"video", "audio", "hd", "4k", "web", "archive", "mobile",
-                             "builtin", "streaming", "lossless", "device", "favourite"};
+const char* const kTags[] = {"video",  "audio",   "hd",        "4k",       "web",    "archive",
+                             "mobile", "builtin", "streaming", "lossless", "device", "favourite"};
 const Ratio kFrameRates[] = {Ratio(30000, 1001), Ratio(25, 1), Ratio(24000, 1001),
-                             Ratio(60, 1), Ratio(50, 1), Ratio(0, 1)};
+                             Ratio(60, 1),       Ratio(50, 1), Ratio(0, 1)};
 
 struct FrameSize {
     long long width;
@@ -52,8 +51,8 @@ struct FrameSize {
     const char* label;
 };
 
-const FrameSize kFrameSizes[] = {{3840, 2160, "2160p"}, {1920, 1080, "1080p"}, {1280, 720, "720p"},
-                                 {854, 480, "480p"},    {640, 360, "360p"}};
+const FrameSize kFrameSizes[] = {
+    {3840, 2160, "2160p"}, {1920, 1080, "1080p"}, {1280, 720, "720p"}, {854, 480, "480p"}, {640, 360, "360p"}};
 const long long kSampleRates[] = {44100, 48000, 96000, -1};
 
 std::string Hex(std::uint32_t value) {
@@ -78,14 +77,14 @@ Core::Property PresetListGenerator::MakePresetTree() {
     const FrameSize& size = kFrameSizes[Pick(std::size(kFrameSizes))];
     Core::Property tree("root");
     if (Chance(20)) {
-        tree.SetChildT<std::string>(IPreset::KEY_ID, "user_" + Hex(m_engine()) + Hex(m_engine()) +
-                                                         Hex(m_engine()) + Hex(m_engine()));
+        tree.SetChildT<std::string>(IPreset::KEY_ID,
+                                    "user_" + Hex(m_engine()) + Hex(m_engine()) + Hex(m_engine()) + Hex(m_engine()));
         tree.SetChildT<std::string>(IPreset::KEY_BASE_ID, "builtin_" + std::to_string(number / 7));
     } else {
         tree.SetChildT<std::string>(IPreset::KEY_ID, "builtin_" + std::to_string(number));
     }
-    tree.SetChildT<std::string>(IPreset::KEY_NAME, std::string(container.label) + " " + size.label +
-                                                       " #" + std::to_string(number));
+    tree.SetChildT<std::string>(IPreset::KEY_NAME,
+                                std::string(container.label) + " " + size.label + " #" + std::to_string(number));
     Core::Property& format = tree.SetChild(Conf::IFormatFile::TAG_CONTAINER);
     format.SetChildT<std::string>(Conf::IFormatFile::TAG_CONTAINER, container.name);
     Core::Property& streams = format.SetChild(IPreset::KEY_STREAMS);
@@ -152,8 +151,7 @@ void PresetListGenerator::AddAudioSettings(Core::Property& stream) {
     if (Chance(10))
         codec.SetChildT<std::string>(IFormatCodec::TAG_BITRATE_MODE, IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO);
     if (Chance(10)) {
-        Core::Property& resample =
-            codec.SetChild(Proc::IFilterResample::CLASS_ID).SetChild(Proc::IResample::CLASS_ID);
+        Core::Property& resample = codec.SetChild(Proc::IFilterResample::CLASS_ID).SetChild(Proc::IResample::CLASS_ID);
         resample.SetChildT<long long>(IFormatCodecAudio::TAG_SAMPLE_RATE, kSampleRates[Pick(std::size(kSampleRates))]);
         resample.SetChildT<std::string>(IFormatCodecAudio::TAG_LAYOUT, PickFrom(kLayouts));
     }

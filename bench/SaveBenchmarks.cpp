@@ -46,9 +46,8 @@ const Document& Parsed(std::size_t count, Parse parse) {
 }
 
 const rapidjson::Document& RapidJsonDocument(std::size_t count) {
-    return Parsed<rapidjson::Document>(count, [](const std::string& text, rapidjson::Document& document) {
-        document.Parse(text.c_str());
-    });
+    return Parsed<rapidjson::Document>(
+        count, [](const std::string& text, rapidjson::Document& document) { document.Parse(text.c_str()); });
 }
 
 const nlohmann::json& NlohmannDocument(std::size_t count) {
@@ -57,11 +56,10 @@ const nlohmann::json& NlohmannDocument(std::size_t count) {
 }
 
 const boost::property_tree::ptree& PropertyTreeDocument(std::size_t count) {
-    return Parsed<boost::property_tree::ptree>(count,
-                                               [](const std::string& text, boost::property_tree::ptree& tree) {
-                                                   std::istringstream input(text);
-                                                   boost::property_tree::read_json(input, tree);
-                                               });
+    return Parsed<boost::property_tree::ptree>(count, [](const std::string& text, boost::property_tree::ptree& tree) {
+        std::istringstream input(text);
+        boost::property_tree::read_json(input, tree);
+    });
 }
 
 // A folder for the saved files, removed at exit.

@@ -152,10 +152,10 @@ void BM_LoadPeakMemory(benchmark::State& state, const char* kind, bool reported,
 
 // One load of each kind of list: without a report, with one, each with the
 // log quiet and with ERROR messages written.
-#define QUORIN_PEAK_MEMORY(kind)                                                            \
-    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_plain, #kind, false, false)->Iterations(1);    \
-    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_reported, #kind, true, false)->Iterations(1);  \
-    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_logged, #kind, false, true)->Iterations(1);    \
+#define QUORIN_PEAK_MEMORY(kind)                                                                                       \
+    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_plain, #kind, false, false)->Iterations(1);                            \
+    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_reported, #kind, true, false)->Iterations(1);                          \
+    BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_logged, #kind, false, true)->Iterations(1);                            \
     BENCHMARK_CAPTURE(BM_LoadPeakMemory, kind##_reported_logged, #kind, true, true)->Iterations(1)
 
 QUORIN_PEAK_MEMORY(empty_objects);

@@ -31,21 +31,53 @@ using Quorin::Fuzz::ByteReader;
 using Ratio = boost::rational<long long>;
 using PresetHandle = boost::intrusive_ptr<IPreset>;
 
-const char* const kKeys[] = {"type", "codecId", "bitrateMode", "multipass", "width", "height", "fps",
-                             "quality", "bitrate", "videoCodec", "audioCodec", "filterResize", "resize",
-                             "filterFrameRate", "filterResample", "resample", "sampleRate", "channelLayout",
-                             "mode", "frameSizeMode", "codecIds", "streams", "container", "tags", "id", "name",
-                             "baseId", ""};
+const char* const kKeys[] = {"type",
+                             "codecId",
+                             "bitrateMode",
+                             "multipass",
+                             "width",
+                             "height",
+                             "fps",
+                             "quality",
+                             "bitrate",
+                             "videoCodec",
+                             "audioCodec",
+                             "filterResize",
+                             "resize",
+                             "filterFrameRate",
+                             "filterResample",
+                             "resample",
+                             "sampleRate",
+                             "channelLayout",
+                             "mode",
+                             "frameSizeMode",
+                             "codecIds",
+                             "streams",
+                             "container",
+                             "tags",
+                             "id",
+                             "name",
+                             "baseId",
+                             ""};
 const char* const kStreamNames[] = {"video", "audio", "subtitles", "0", "1", "2", ""};
 const char* const kStreamTypes[] = {"video", "audio", "subtitlesVideo", "subtitlesText", "Video", "video ", ""};
-const char* const kTexts[] = {"h264", "aac", "auto", "onePass", "upTo", "original", "unknown", "matroska",
-                              "png", "mp4", "0/1", "30000/1001", "-1/2", "1/1", "01/2", "2/4", ""};
-const long long kIntegers[] = {0, 1, -1, 1920, 1080, 48000, std::numeric_limits<long long>::max(),
-                               std::numeric_limits<long long>::min()};
-const double kDoubles[] = {0.0, -0.0, 23.5, 0.1, 29.97, 100000.0, 1234567.0, 1e-300, 4.9e-324,
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
-const long long kNumerators[] = {0, 1, -1, 30000, 24000, std::numeric_limits<long long>::max(),
-                                 std::numeric_limits<long long>::min()};
+const char* const kTexts[] = {"h264", "aac", "auto",       "onePass", "upTo", "original", "unknown", "matroska", "png",
+                              "mp4",  "0/1", "30000/1001", "-1/2",    "1/1",  "01/2",     "2/4",     ""};
+const long long kIntegers[] = {
+    0, 1, -1, 1920, 1080, 48000, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+const double kDoubles[] = {0.0,
+                           -0.0,
+                           23.5,
+                           0.1,
+                           29.97,
+                           100000.0,
+                           1234567.0,
+                           1e-300,
+                           4.9e-324,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity()};
+const long long kNumerators[] = {
+    0, 1, -1, 30000, 24000, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
 const long long kDenominators[] = {1, 1001, 2, std::numeric_limits<long long>::max()};
 
 // Chains reach past the loader's nesting limit, and now and then far deeper.
@@ -77,8 +109,8 @@ double Double(ByteReader& reader) {
 // A ratio in lowest terms with a positive denominator, as the tree keeps them.
 Ratio MakeRatio(ByteReader& reader) {
     const long long numerator = reader.Bool() ? reader.PickFrom(kNumerators) : static_cast<long long>(reader.Bytes(8));
-    const long long denominator = reader.Bool() ? reader.PickFrom(kDenominators)
-                                                : static_cast<long long>(reader.Bytes(8) >> 1);
+    const long long denominator =
+        reader.Bool() ? reader.PickFrom(kDenominators) : static_cast<long long>(reader.Bytes(8) >> 1);
     return Ratio(numerator, denominator == 0 ? 1 : denominator);
 }
 

@@ -15,12 +15,10 @@ struct ContainerInfo {
 };
 
 const ContainerInfo kContainers[] = {
-    {"matroska", "mkv", false}, {"mp4", "mp4", false},   {"mov", "mov", false},
-    {"webm", "webm", false},    {"avi", "avi", false},   {"mpegts", "ts", false},
-    {"ogg", "ogg", false},      {"mp3", "mp3", false},   {"flac", "flac", false},
-    {"wav", "wav", false},      {"png", "png", true},    {"jpeg", "jpg", true},
-    {"bmp", "bmp", true},       {"gif", "gif", true},    {"tiff", "tiff", true},
-    {"webp", "webp", true},
+    {"matroska", "mkv", false}, {"mp4", "mp4", false},   {"mov", "mov", false},  {"webm", "webm", false},
+    {"avi", "avi", false},      {"mpegts", "ts", false}, {"ogg", "ogg", false},  {"mp3", "mp3", false},
+    {"flac", "flac", false},    {"wav", "wav", false},   {"png", "png", true},   {"jpeg", "jpg", true},
+    {"bmp", "bmp", true},       {"gif", "gif", true},    {"tiff", "tiff", true}, {"webp", "webp", true},
 };
 
 const ContainerInfo* FindContainer(const std::string& name) {

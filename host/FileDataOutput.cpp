@@ -102,7 +102,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempora
 
 std::string UserName(uid_t user) {
     std::vector<char> buffer(kNameBufferSize);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
         return found->pw_name;
@@ -111,7 +111,7 @@ std::string UserName(uid_t user) {
 
 std::string GroupName(gid_t group) {
     std::vector<char> buffer(kNameBufferSize);
-    ::group entry {};
+    ::group entry{};
     ::group* found = nullptr;
     if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
         return found->gr_name;
@@ -315,10 +315,10 @@ void FileDataOutput::Replace() {
     ::close(folder);
     // EINVAL: the file system has no sync for folders; there is nothing more to do.
     if (synced != 0 && error != EINVAL)
-        BOOST_THROW_EXCEPTION(OutputError<DataStreamNotDurable>(
-            "Replaced", m_path,
-            std::string("but its folder cannot be synced (") + std::strerror(error) +
-                "): the new content may not survive a power failure"));
+        BOOST_THROW_EXCEPTION(
+            OutputError<DataStreamNotDurable>("Replaced", m_path,
+                                              std::string("but its folder cannot be synced (") + std::strerror(error) +
+                                                  "): the new content may not survive a power failure"));
 }
 
 void FileDataOutput::CheckOpen(const std::string& action) const {

@@ -18,8 +18,7 @@ void Check(int status) {
 } // namespace
 
 std::vector<unsigned char> MD5Generate(boost::intrusive_ptr<IDataInput> input, const std::string& key) {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context)
         throw std::bad_alloc();
     Check(EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr));

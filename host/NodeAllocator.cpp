@@ -95,6 +95,8 @@ void* NodeAllocator::Allocate(std::size_t size) {
 }
 
 void NodeAllocator::Free(void* slot, std::size_t size) noexcept {
+    // Chunks are aligned to their size: a slot's chunk is its address rounded down.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
     // Under AddressSanitizer a use of a freed node is reported as with the heap's own.
     ASAN_POISON_MEMORY_REGION(slot, size);

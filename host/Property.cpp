@@ -258,10 +258,10 @@ void Property::FreeBlockMemory(ChildBlock* block) noexcept {
         std::free(block);
 }
 
+// A block is its header and then one pointer a child.
 std::size_t Property::BlockBytes(std::uint32_t capacity) {
-    return sizeof(ChildBlock) + capacity * sizeof(Property*);
+    return sizeof(ChildBlock) + capacity * sizeof(Property*); // NOLINT(bugprone-sizeof-expression)
 }
-
 
 Property& Property::operator=(const Property& other) {
     if (this == &other)
@@ -514,8 +514,7 @@ boost::rational<long long> Property::GetRatio() const {
 
 MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
     MethodIsNotApplicable error;
-    error << PropertyException::PropertyNameInfo(m_name)
-          << PropertyException::PropertyTypeInfo(GetType())
+    error << PropertyException::PropertyNameInfo(m_name) << PropertyException::PropertyTypeInfo(GetType())
           << PropertyException::MethodNameInfo(method);
     error << CallStackInfo(GetCallStack());
     return error;

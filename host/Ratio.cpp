@@ -16,8 +16,7 @@ bool IsDigit(const char* p, const char* end) { return p != end && *p >= '0' && *
 // `zeroAllowed`, never after a sign. The sign is read with the digits so that
 // the most negative long long, which has no positive counterpart, is read too.
 // Advances `p` past the number.
-bool ReadCanonicalNumber(const char*& p, const char* end, bool signAllowed, bool zeroAllowed,
-                         long long& value) {
+bool ReadCanonicalNumber(const char*& p, const char* end, bool signAllowed, bool zeroAllowed, long long& value) {
     const bool negative = signAllowed && p != end && *p == '-';
     const char* const digits = negative ? p + 1 : p;
     if (!IsDigit(digits, end))

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 root=$PWD
-jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+jobs=$(nproc)
 
 mapfile -t sources < <(find Conf Core host tools tests bench fuzz examples -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = "--fix" ]; then

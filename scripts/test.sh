@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+jobs=$(nproc)
 
 for preset in gcc clang-sanitize; do
   cmake --preset "$preset"

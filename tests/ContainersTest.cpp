@@ -12,9 +12,10 @@ TEST(Containers, ExtensionsAndImageKinds) {
         bool image;
     };
     const Case cases[] = {
-        {"matroska", "mkv", false}, {"mp4", "mp4", false}, {"mpegts", "ts", false}, {"wav", "wav", false},
-        {"png", "png", true},       {"jpeg", "jpg", true}, {"webp", "webp", true},  {"unknown", "", false},
-        {"", "", false},            {"PNG", "", false},
+        {"matroska", "mkv", false}, {"mp4", "mp4", false},  {"mpegts", "ts", false},
+        {"wav", "wav", false},      {"png", "png", true},   {"jpeg", "jpg", true},
+        {"webp", "webp", true},     {"unknown", "", false}, {"", "", false},
+        {"PNG", "", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetDefaultFileExtensionForContainer(c.container), c.extension) << c.container;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -55,7 +55,7 @@ public:
 
 private:
     void (*m_handler)(int);
-    rlimit m_previous {};
+    rlimit m_previous{};
     bool m_active = false;
 };
 
@@ -252,15 +252,14 @@ TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
             if (c.end == Case::Committed)
                 output->Commit();
         }
-        const std::string expected =
-            "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) +
-            " bytes discarded, nothing saved";
+        const std::string expected = "Output to " + m_target + " dropped without Commit: " + std::to_string(c.bytes) +
+                                     " bytes discarded, nothing saved";
         std::vector<std::string> warnings;
         for (const auto& entry : log.entries) {
             if (entry.severity == google::GLOG_WARNING)
                 warnings.push_back(entry.text);
         }
-        EXPECT_EQ(warnings, c.warns ? std::vector<std::string> {expected} : std::vector<std::string> {}) << c.name;
+        EXPECT_EQ(warnings, c.warns ? std::vector<std::string>{expected} : std::vector<std::string>{}) << c.name;
         EXPECT_EQ(FilesInDir(), 1u) << c.name;
         Write(m_target, m_old);
     }
@@ -371,9 +370,8 @@ TEST_F(FileDataOutputTest, AnOwnerThatCannotBeKeptIsNotedAndTheFileReplacedAllTh
         Write(m_target, m_old);
         ASSERT_EQ(chown(m_target.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(chmod(m_target.c_str(), 0644), 0);
-        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
-            return SaveListingNotes(m_target, m_new);
-        });
+        const std::optional<std::string> notes =
+            RunAs(m_nobody, m_nogroup, [&] { return SaveListingNotes(m_target, m_new); });
         ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
         EXPECT_EQ(*notes, c.notes);
         struct stat info {};
@@ -405,9 +403,8 @@ TEST_F(FileDataOutputTest, AFileThatCannotBeReadIsReplacedAndOnlyAttributesItHad
         ASSERT_EQ(chmod(m_target.c_str(), 0200), 0) << "nobody may write the file, not read it";
         if (c.attribute != nullptr && setxattr(m_target.c_str(), c.attribute, "x", 1, 0) != 0)
             GTEST_SKIP() << "no extended attributes in " << m_dir << ": " << std::strerror(errno);
-        const std::optional<std::string> notes = RunAs(m_nobody, m_nogroup, [&] {
-            return SaveListingNotes(m_target, m_new);
-        });
+        const std::optional<std::string> notes =
+            RunAs(m_nobody, m_nogroup, [&] { return SaveListingNotes(m_target, m_new); });
         ASSERT_TRUE(notes.has_value()) << "the save as nobody failed";
         EXPECT_EQ(*notes, c.notes);
         EXPECT_TRUE(Read(m_target) == m_new);
@@ -526,7 +523,8 @@ TEST_F(FileDataOutputTest, FileInputRaisesWhenItsSizeCannotBeRead) {
     ASSERT_GE(lowestFree, 0);
     ::close(lowestFree);
     auto input = FileDataInput::Create(m_target);
-    struct stat opened {}, target {};
+    struct stat opened {
+    }, target{};
     ASSERT_EQ(fstat(lowestFree, &opened), 0);
     ASSERT_EQ(stat(m_target.c_str(), &target), 0);
     ASSERT_EQ(opened.st_ino, target.st_ino) << "the input holds another descriptor";

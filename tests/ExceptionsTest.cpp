@@ -118,8 +118,7 @@ TEST(Exceptions, SetChildTRaiseRendersItsRecordsAndCallStack) {
     EXPECT_NE(text.find("std::exception::what: std::exception\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Quorin::Core::PropertyException::TagPropertyName*] = leaf\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Quorin::Core::PropertyException::TagPropertyType*] = 4\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("[Quorin::Core::PropertyException::TagMethodName*] = SetChildT\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("[Quorin::Core::PropertyException::TagMethodName*] = SetChildT\n"), std::string::npos) << text;
     const auto stack = text.find("[Quorin::TagCallStack*] = ");
     ASSERT_NE(stack, std::string::npos) << text;
     EXPECT_GT(text.size(), stack + std::string("[Quorin::TagCallStack*] = ").size() + 1) << "empty call stack";

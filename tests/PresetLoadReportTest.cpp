@@ -21,9 +21,7 @@ using QuorinTest::LogCapture;
 
 namespace {
 
-std::string Document(const std::string& elements) {
-    return R"({"schemaVersion": 0, "presets": [)" + elements + "]}";
-}
+std::string Document(const std::string& elements) { return R"({"schemaVersion": 0, "presets": [)" + elements + "]}"; }
 
 boost::intrusive_ptr<PresetSerializerJson> Serializer() {
     const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
@@ -61,17 +59,18 @@ std::vector<std::pair<google::LogSeverity, std::string>> Lines(const LogCapture&
 }
 
 // Two good elements around bad ones of every kind, at positions 1, 3, 4, 5, 6, 7 and 8.
-const std::string kMixed = Document(
-    R"({"id": "first", "name": "n", "container": {}},)"
-    R"({"id": "noName", "container": {}},)"
-    R"({"id": "second", "name": "n", "container": {}},)"
-    R"({"id": "nullContainer", "name": "n", "container": null},)"
-    R"("a string",)"
-    R"({"id": 5, "name": "n", "container": {}},)"
-    R"({"id": "clash", "name": "n", "container": {}, "k": 1, "k": {"a": 1}},)"
-    R"({"id": "deep", "name": "n", "container": )" + std::string(300, '[') + std::string(300, ']') + "},"
-    R"({"id": "a\u0000b", "name": 1, "container": {}},)"
-    R"({"id": "last", "name": "n", "container": {}})");
+const std::string kMixed = Document(R"({"id": "first", "name": "n", "container": {}},)"
+                                    R"({"id": "noName", "container": {}},)"
+                                    R"({"id": "second", "name": "n", "container": {}},)"
+                                    R"({"id": "nullContainer", "name": "n", "container": null},)"
+                                    R"("a string",)"
+                                    R"({"id": 5, "name": "n", "container": {}},)"
+                                    R"({"id": "clash", "name": "n", "container": {}, "k": 1, "k": {"a": 1}},)"
+                                    R"({"id": "deep", "name": "n", "container": )" +
+                                    std::string(300, '[') + std::string(300, ']') +
+                                    "},"
+                                    R"({"id": "a\u0000b", "name": 1, "container": {}},)"
+                                    R"({"id": "last", "name": "n", "container": {}})");
 
 } // namespace
 
@@ -83,7 +82,9 @@ TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
     const std::string missing = "Not all required nodes are found in current preset";
     const SkippedPreset expected[] = {
         {1, true, "noName", missing, {}},
-        {3, true, "nullContainer",
+        {3,
+         true,
+         "nullContainer",
          "Quorin::Conf::PresetBadStructure: One or more required tags from (containernameid) not found in initial "
          "Property",
          {}},

@@ -88,7 +88,8 @@ public:
     std::uint64_t GetSize() const override { return m_size; }
     std::uint64_t Read(void* buffer, std::uint64_t size) override {
         ++reads;
-        const std::size_t count = m_text.copy(static_cast<char*>(buffer), std::min<std::uint64_t>(size, m_chunk), m_read);
+        const std::size_t count =
+            m_text.copy(static_cast<char*>(buffer), std::min<std::uint64_t>(size, m_chunk), m_read);
         m_read += count;
         return count;
     }
@@ -178,8 +179,7 @@ TEST(PresetSerializerLoad, BadElementsAreLoggedAndSkippedWhileTheOthersLoadInOrd
     Presets presets = {Conf::Preset::Create(QuorinTest::PresetTree("earlier"))};
     Load(Document({Element("first"), R"({"id": "x", "container": {}})", R"("a string")", "7", Element("third"),
                    R"({"id": "nullContainer", "name": "n", "container": null})",
-                   Element("clash", R"(, "k": 1, "k": {"a": 1})"),
-                   Element("last")}),
+                   Element("clash", R"(, "k": 1, "k": {"a": 1})"), Element("last")}),
          presets);
     EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"earlier", "first", "third", "last"}));
     const auto errors = Errors(log);
@@ -194,12 +194,13 @@ TEST(PresetSerializerLoad, BadElementsAreLoggedAndSkippedWhileTheOthersLoadInOrd
 
 TEST(PresetSerializerLoad, JsonValuesBecomeTreeNodes) {
     using Ratio = boost::rational<long long>;
-    const Property tree = TreeOf(R"("max": 9223372036854775807, "min": -9223372036854775808, "above": 9223372036854775808,)"
-                                 R"("u64max": 18446744073709551615, "two64": 18446744073709551616,)"
-                                 R"("digits23": 12345678901234567890123, "exp": 1e3, "minusOne": -1, "big": 4294967296,)"
-                                 R"("frac": 0.5, "flag": false, "nothing": null, "list": [1, {"a": 2}], "empty": {},)"
-                                 R"("rate": "30000/1001", "notRate": "2/4", "zero": "a\u0000b", "cut\u0000name": 1,)"
-                                 R"("dup": 1, "dup": "later", "obj": {"a": 1}, "obj": {"b": 2}, "utf8": "\u00e9\ud83d\ude00")");
+    const Property tree =
+        TreeOf(R"("max": 9223372036854775807, "min": -9223372036854775808, "above": 9223372036854775808,)"
+               R"("u64max": 18446744073709551615, "two64": 18446744073709551616,)"
+               R"("digits23": 12345678901234567890123, "exp": 1e3, "minusOne": -1, "big": 4294967296,)"
+               R"("frac": 0.5, "flag": false, "nothing": null, "list": [1, {"a": 2}], "empty": {},)"
+               R"("rate": "30000/1001", "notRate": "2/4", "zero": "a\u0000b", "cut\u0000name": 1,)"
+               R"("dup": 1, "dup": "later", "obj": {"a": 1}, "obj": {"b": 2}, "utf8": "\u00e9\ud83d\ude00")");
     EXPECT_EQ(tree["max"].GetInt64(), std::numeric_limits<long long>::max());
     EXPECT_EQ(tree["min"].GetInt64(), std::numeric_limits<long long>::min());
     for (const char* absent : {"above", "u64max", "nothing", "list"})
@@ -261,8 +262,8 @@ TEST(PresetSerializerLoad, ReadsInPiecesUntilTheBufferIsFull) {
 TEST(PresetSerializerLoad, ASizeThatCannotBeHeldRaisesBeforeReading) {
     // 2^62 bytes is beyond any address space: the allocation fails in every
     // build (the test binary lets ASan's allocator return null, see above).
-    for (std::uint64_t size : {std::uint64_t(1) << 62, std::uint64_t(1) << 63,
-                               std::numeric_limits<std::uint64_t>::max()}) {
+    for (std::uint64_t size :
+         {std::uint64_t(1) << 62, std::uint64_t(1) << 63, std::numeric_limits<std::uint64_t>::max()}) {
         const boost::intrusive_ptr<SizedInput> input(new SizedInput("{}", size));
         Presets presets;
         EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Load(input, presets), JsonException,
@@ -346,8 +347,7 @@ TEST(PresetSerializerLoad, AnIdOrNameThatIsNoTextIsSkippedLikeAMissingOne) {
         EXPECT_EQ(IdsOf(presets), (std::vector<std::string>{"good"})) << element;
         const auto errors = Errors(log);
         ASSERT_EQ(errors.size(), 1u) << element;
-        EXPECT_NE(errors[0].find("Not all required nodes are found in current preset"), std::string::npos)
-            << errors[0];
+        EXPECT_NE(errors[0].find("Not all required nodes are found in current preset"), std::string::npos) << errors[0];
         EXPECT_EQ(errors[0].find("TagCallStack"), std::string::npos) << "no call stack: " << errors[0];
     }
 }
@@ -407,8 +407,8 @@ TEST(PresetSerializerLoad, CreatePropertyRefusesAValueNestedTooDeeply) {
     const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
     ASSERT_TRUE(serializer);
     const int limit = PresetSerializerJson::MAX_PRESET_DEPTH;
-    for (const std::string& deep : {Nested("[", "]", kHostDepth), Nested(R"({"a":)", "}", kHostDepth, "1"),
-                                    Nested("[", "]", limit + 1)}) {
+    for (const std::string& deep :
+         {Nested("[", "]", kHostDepth), Nested(R"({"a":)", "}", kHostDepth, "1"), Nested("[", "]", limit + 1)}) {
         rapidjson::Document document = HostParsed(deep);
         Property node("root");
         EXPECT_RAISES_RECORD(serializer->CreateProperty(document, "root", node), JsonException,

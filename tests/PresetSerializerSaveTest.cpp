@@ -1,9 +1,9 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -82,9 +82,10 @@ Presets SamplePresets() {
     Property audio = Stream("audio", IPreset::STREAM_TYPE_AUDIO);
     Property& numbers = audio.SetChild("numbers");
     const std::pair<const char*, double> doubles[] = {
-        {"one", 1.0},          {"tenth", 0.1},         {"fps", 29.97},       {"million", 1234567.0},
-        {"sixDigits", 100000.0}, {"below", 99999.96},   {"small", 0.0001},    {"smaller", 0.00001},
-        {"negative", -2.5},    {"zero", 0.0},          {"large", 1e300},     {"roundsUp", 999999.5},
+        {"one", 1.0},           {"tenth", 0.1},          {"fps", 29.97},
+        {"million", 1234567.0}, {"sixDigits", 100000.0}, {"below", 99999.96},
+        {"small", 0.0001},      {"smaller", 0.00001},    {"negative", -2.5},
+        {"zero", 0.0},          {"large", 1e300},        {"roundsUp", 999999.5},
     };
     for (const auto& [name, value] : doubles)
         numbers.SetChildT<double>(name, value);
@@ -176,7 +177,8 @@ TEST(PresetSerializerSave, LoadOfSaveGivesTheSamePresetsAndTheSameBytesAgain) {
         Property actual = loaded[i]->GetPropertyTree();
         // Doubles come back with the six digits written; compare the rest exactly.
         if (i == 0)
-            for (Property& number : expected[Conf::IFormatFile::TAG_CONTAINER][IPreset::KEY_STREAMS]["audio"]["numbers"])
+            for (Property& number :
+                 expected[Conf::IFormatFile::TAG_CONTAINER][IPreset::KEY_STREAMS]["audio"]["numbers"])
                 number = std::strtod(AlternateG(number.GetDouble()).c_str(), nullptr);
         EXPECT_EQ(actual, expected) << "preset " << i;
     }
@@ -228,10 +230,12 @@ TEST(PresetSerializerSave, DoublesIgnoreTheCLocale) {
 
 TEST(PresetSerializerSave, DoublesAreWrittenAsAlternateGeneralFormat) {
     const std::pair<double, const char*> cases[] = {
-        {1.0, "1.00000"},           {0.1, "0.100000"},       {29.97, "29.9700"},
-        {1234567.0, "1.23457e+06"}, {9999995.0, "1.00000e+07"}, {0.0001, "0.000100000"},
-        {0.00001, "1.00000e-05"},   {-2.5, "-2.50000"},      {0.0, "0.00000"},
-        {-0.0, "-0.00000"},         {1e300, "1.00000e+300"}, {12345.6, "12345.6"},
+        {1.0, "1.00000"},           {0.1, "0.100000"},
+        {29.97, "29.9700"},         {1234567.0, "1.23457e+06"},
+        {9999995.0, "1.00000e+07"}, {0.0001, "0.000100000"},
+        {0.00001, "1.00000e-05"},   {-2.5, "-2.50000"},
+        {0.0, "0.00000"},           {-0.0, "-0.00000"},
+        {1e300, "1.00000e+300"},    {12345.6, "12345.6"},
         {5e-324, "4.94066e-324"},   {1.7976931348623157e308, "1.79769e+308"},
     };
     for (const auto& [value, text] : cases) {
@@ -255,7 +259,9 @@ TEST(PresetSerializerSave, TheLargestDoublesStayReadable) {
 
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {
     for (const auto& [value, text] : {std::pair<double, const char*>{100000.0, "100000.0"},
-                                      {99999.96, "100000.0"}, {123456.0, "123456.0"}, {-999999.0, "-999999.0"}}) {
+                                      {99999.96, "100000.0"},
+                                      {123456.0, "123456.0"},
+                                      {-999999.0, "-999999.0"}}) {
         EXPECT_EQ(SavedDouble(value), text) << value;
         EXPECT_EQ(AlternateG(value) + "0", text) << "where \"%#g\" ends with the point";
         Property tree = PresetTree();
@@ -318,10 +324,10 @@ TEST(PresetSerializerSave, InterfaceSlotsAreLoadThenSaveOfChangeableThenOfConsta
     using Conf::IPresetSerializer;
     using Output = boost::intrusive_ptr<Core::IDataOutput>;
     const auto load = SlotOf(&IPresetSerializer::Load);
-    const auto saveChangeable = SlotOf(static_cast<void (IPresetSerializer::*)(Output, const Presets&)>(
-        &IPresetSerializer::Save));
-    const auto saveConstant = SlotOf(static_cast<void (IPresetSerializer::*)(Output, const ConstPresets&)>(
-        &IPresetSerializer::Save));
+    const auto saveChangeable =
+        SlotOf(static_cast<void (IPresetSerializer::*)(Output, const Presets&)>(&IPresetSerializer::Save));
+    const auto saveConstant =
+        SlotOf(static_cast<void (IPresetSerializer::*)(Output, const ConstPresets&)>(&IPresetSerializer::Save));
     EXPECT_EQ(saveChangeable, load + 1);
     EXPECT_EQ(saveConstant, load + 2);
 }

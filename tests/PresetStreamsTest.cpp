@@ -109,8 +109,8 @@ TEST(PresetStreams, CountingAndListingByExactType) {
 }
 
 TEST(PresetStreams, MediaTypesAndTheRaiseForAnUnknownType) {
-    const auto preset = PresetWithStreams({Stream("v", "video"), Stream("a", "audio"), Stream("sv", "subtitlesVideo"),
-                                           Stream("st", "subtitlesText")});
+    const auto preset = PresetWithStreams(
+        {Stream("v", "video"), Stream("a", "audio"), Stream("sv", "subtitlesVideo"), Stream("st", "subtitlesText")});
     EXPECT_EQ(preset->GetStreamMediaType(0), MEDIA_TYPE_VIDEO);
     EXPECT_EQ(preset->GetStreamMediaType(1), MEDIA_TYPE_AUDIO);
     EXPECT_EQ(preset->GetStreamMediaType(2), MEDIA_TYPE_SUBTITLES_VIDEO);

@@ -18,8 +18,7 @@ using QuorinTest::PresetTree;
 
 namespace {
 
-const std::string kMissingKeysText =
-    "One or more required tags from (containernameid) not found in initial Property";
+const std::string kMissingKeysText = "One or more required tags from (containernameid) not found in initial Property";
 const std::string kEmptyNameId = "user_D41D8CD98F00B204E9800998ECF8427E";
 const std::string kAbcId = "user_900150983CD24FB0D6963F7D28E17F72";
 

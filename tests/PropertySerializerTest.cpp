@@ -56,8 +56,8 @@ TEST(PropertySerializer, AnEmptyTreeIsAnEmptyObject) {
 }
 
 TEST(PropertySerializer, RefusesDoublesWithoutJsonFormBeforeTouchingTheValue) {
-    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         Property root("root");
         root.SetChildT<long long>("fine", 1);
         root.SetChild("inner").SetChildT<double>("fps", bad);

@@ -102,20 +102,29 @@ const Case kCases[] = {
     {"audio, source codec differs", kAudio, [](Property&, Property& s) { SetSourceCodecs(s, "mp3", {}); },
      Outcome::Lossy, LosslessTest::CodecNotAccepted, "codec aac is not among the accepted ids mp3"},
     {"codec id and list, list matches", kAudio,
-     [](Property&, Property& s) { SetSourceCodecs(s, "mp3", {"opus", "aac"}); },
+     [](Property&, Property& s) {
+         SetSourceCodecs(s, "mp3", {"opus", "aac"});
+     },
      Outcome::Lossless, LosslessTest::None, ""},
     {"codec id and list, none matches", kAudio,
-     [](Property&, Property& s) { SetSourceCodecs(s, "mp3", {"opus", "vorbis"}); },
+     [](Property&, Property& s) {
+         SetSourceCodecs(s, "mp3", {"opus", "vorbis"});
+     },
      Outcome::Lossy, LosslessTest::CodecNotAccepted, "codec aac is not among the accepted ids mp3, opus, vorbis"},
-    {"list alone matches", kVideo, [](Property&, Property& s) { SetSourceCodecs(s, nullptr, {"vp9", "h264"}); },
+    {"list alone matches", kVideo,
+     [](Property&, Property& s) {
+         SetSourceCodecs(s, nullptr, {"vp9", "h264"});
+     },
      Outcome::Lossless, LosslessTest::None, ""},
     {"list alone, none matches", kVideo, [](Property&, Property& s) { SetSourceCodecs(s, nullptr, {"vp9"}); },
      Outcome::Lossy, LosslessTest::CodecNotAccepted, "codec h264 is not among the accepted ids vp9"},
     {"list present but empty", kVideo,
-     [](Property&, Property& s) { s.SetChild(IPreset::LOSSLESS_CHECK_CODEC_ID_LIST); },
-     Outcome::Lossless, LosslessTest::None, ""},
+     [](Property&, Property& s) { s.SetChild(IPreset::LOSSLESS_CHECK_CODEC_ID_LIST); }, Outcome::Lossless,
+     LosslessTest::None, ""},
     {"repeated ids in the list", kVideo,
-     [](Property&, Property& s) { SetSourceCodecs(s, "h264", {"h264", "h264"}); },
+     [](Property&, Property& s) {
+         SetSourceCodecs(s, "h264", {"h264", "h264"});
+     },
      Outcome::Lossless, LosslessTest::None, ""},
     // Audio settings.
     {"audio bitrate auto", kAudio,
@@ -169,10 +178,10 @@ const Case kCases[] = {
      },
      Outcome::Lossy, LosslessTest::Multipass, ""},
     {"video codec id of the wrong kind", kVideo,
-     [](Property& st, Property&) { Trap(VideoCodec(st), IFormatCodec::TAG_CODEC_ID); },
-     Outcome::Raises, LosslessTest::None, ""},
-    {"frame rate kept", kVideo, [](Property& st, Property&) { SetFrameRate(st, Ratio(0, 1)); },
-     Outcome::Lossless, LosslessTest::None, ""},
+     [](Property& st, Property&) { Trap(VideoCodec(st), IFormatCodec::TAG_CODEC_ID); }, Outcome::Raises,
+     LosslessTest::None, ""},
+    {"frame rate kept", kVideo, [](Property& st, Property&) { SetFrameRate(st, Ratio(0, 1)); }, Outcome::Lossless,
+     LosslessTest::None, ""},
     {"frame rate changed", kVideo, [](Property& st, Property&) { SetFrameRate(st, Ratio(30000, 1001)); },
      Outcome::Lossy, LosslessTest::FrameRate, "frame rate 30000/1001 is not \"keep the source's rate\" (0/1)"},
     {"failed frame rate stops before the resize filter", kVideo,
@@ -253,11 +262,11 @@ const Case kCases[] = {
      Outcome::Lossy, LosslessTest::VideoBitrateMode, "video bitrate mode is \"vbr\", not \"auto\""},
     // Streams of other types read no settings.
     {"subtitles, source names a codec", "subtitlesText",
-     [](Property&, Property& s) { SetSourceCodecs(s, "mov_text", {}); },
-     Outcome::Lossy, LosslessTest::CodecNotAccepted, "codec \"\" is not among the accepted ids mov_text"},
+     [](Property&, Property& s) { SetSourceCodecs(s, "mov_text", {}); }, Outcome::Lossy, LosslessTest::CodecNotAccepted,
+     "codec \"\" is not among the accepted ids mov_text"},
     {"subtitles, source names no codec, settings never read", "subtitlesVideo",
-     [](Property& st, Property&) { Trap(AudioCodec(st), IFormatCodec::TAG_CODEC_ID); },
-     Outcome::Lossless, LosslessTest::None, ""},
+     [](Property& st, Property&) { Trap(AudioCodec(st), IFormatCodec::TAG_CODEC_ID); }, Outcome::Lossless,
+     LosslessTest::None, ""},
     {"subtitles, source accepts the empty codec id", "subtitlesText",
      [](Property&, Property& s) { SetSourceCodecs(s, "x", {""}); }, Outcome::Lossless, LosslessTest::None, ""},
 };

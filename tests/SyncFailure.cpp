@@ -23,9 +23,7 @@ bool FailsOn(int descriptor) {
 
 using SyncFunction = int (*)(int);
 
-SyncFunction Next(const char* name) {
-    return reinterpret_cast<SyncFunction>(dlsym(RTLD_NEXT, name));
-}
+SyncFunction Next(const char* name) { return reinterpret_cast<SyncFunction>(dlsym(RTLD_NEXT, name)); }
 
 } // namespace
 

@@ -54,5 +54,5 @@ public:
 } // namespace QuorinTest
 
 /// Expects `statement` to raise `E` whose record `Info` equals `expected`.
-#define EXPECT_RAISES_RECORD(statement, E, Info, expected) \
+#define EXPECT_RAISES_RECORD(statement, E, Info, expected)                                                             \
     EXPECT_TRUE((::QuorinTest::RaisesWithRecord<E, Info>([&] { statement; }, expected)))

@@ -47,8 +47,8 @@ std::string ArraySplice::Text() const {
     if (first && m_slots.empty())
         out += Between(m_array.offset + 1, m_array.end - 1);
     else if (!first)
-        out += m_slots.empty() ? "\n" + IndentOf(m_array.offset) : std::string(Between(m_slots.back().place.end,
-                                                                                       m_array.end - 1));
+        out += m_slots.empty() ? "\n" + IndentOf(m_array.offset)
+                               : std::string(Between(m_slots.back().place.end, m_array.end - 1));
     out += Between(m_array.end - 1, m_text.size());
     return out;
 }

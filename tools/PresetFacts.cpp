@@ -35,15 +35,15 @@ std::string IdOf(const IPreset& preset) { return RootText(preset, IPreset::KEY_I
 
 std::string NameOf(const IPreset& preset) { return RootText(preset, IPreset::KEY_NAME, &IPreset::GetName); }
 
-std::string BaseIdOf(const IPreset& preset) {
-    return RootText(preset, IPreset::KEY_BASE_ID, &IPreset::GetBaseId);
-}
+std::string BaseIdOf(const IPreset& preset) { return RootText(preset, IPreset::KEY_BASE_ID, &IPreset::GetBaseId); }
 
 std::string ContainerOf(const IPreset& preset) {
     return ChildText(preset.GetContainer(), Conf::IFormatFile::TAG_CONTAINER);
 }
 
-std::string ExtensionOf(const IPreset& preset) { return Conf::GetDefaultFileExtensionForContainer(ContainerOf(preset)); }
+std::string ExtensionOf(const IPreset& preset) {
+    return Conf::GetDefaultFileExtensionForContainer(ContainerOf(preset));
+}
 
 std::list<std::string> TagsOf(const IPreset& preset) {
     std::list<std::string> tags;

@@ -317,8 +317,9 @@ void PresetListReader::FinishElement(std::size_t end) {
         m_previousEnd = end;
     }
     using Refusal = PresetLoadOutcomes::Refusal;
+    // The order decides which refusal an element gets, so two branches share one.
     if (!element.isObject || !element.hasId || !element.hasName || !element.hasContainer)
-        Skip(Refusal::MissingMembers);
+        Skip(Refusal::MissingMembers); // NOLINT(bugprone-branch-clone)
     else if (element.tooDeep)
         Skip(Refusal::TooDeep);
     else if (element.failure)

@@ -49,8 +49,8 @@ std::string DiagnosticOf(const std::exception_ptr& failure) {
 } // namespace
 
 PresetLoadOutcomes::PresetLoadOutcomes(PresetLoadReport* report, bool placed)
-    : m_report(report), m_placed(placed && report != nullptr), m_missingMembers(kMissingMembers),
-      m_tooDeep(kTooDeep), m_logged(google::GLOG_ERROR >= FLAGS_minloglevel) {}
+    : m_report(report), m_placed(placed && report != nullptr), m_missingMembers(kMissingMembers), m_tooDeep(kTooDeep),
+      m_logged(google::GLOG_ERROR >= FLAGS_minloglevel) {}
 
 void PresetLoadOutcomes::PresetsArray(const ElementPlace& place) {
     if (m_placed)
@@ -92,8 +92,8 @@ PresetLoadOutcomes::Diagnostic PresetLoadOutcomes::Keep(const std::string& text)
 
 void PresetLoadOutcomes::Report(SharedText reason, const Facts& facts) {
     SharedText id = facts.hasId ? SharedText(std::string(facts.id)) : SharedText();
-    m_report->skipped.push_back({facts.position, facts.hasId, std::move(id), std::move(reason),
-                                 m_placed ? facts.place : ElementPlace()});
+    m_report->skipped.push_back(
+        {facts.position, facts.hasId, std::move(id), std::move(reason), m_placed ? facts.place : ElementPlace()});
 }
 
 void PresetLoadOutcomes::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result) {

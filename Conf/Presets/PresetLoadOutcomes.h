@@ -58,8 +58,8 @@ private:
     // call stack, the same for every element that fails in the same way, is
     // kept once for all of them.
     struct Diagnostic {
-        std::string text;              // without the call stack
-        std::size_t stackAt = 0;       // where it goes in the text
+        std::string text;        // without the call stack
+        std::size_t stackAt = 0; // where it goes in the text
         const std::string* stack = nullptr;
     };
 
@@ -69,10 +69,10 @@ private:
     PresetLoadReport* const m_report;
     const bool m_placed;
     const SharedText m_missingMembers, m_tooDeep; // shared by every entry of their reason
-    const bool m_logged; // ERROR messages are written
+    const bool m_logged;                          // ERROR messages are written
     std::vector<boost::intrusive_ptr<IPreset>> m_presets;
-    std::vector<Refusal> m_skips;               // in order, only when logged
-    std::vector<Diagnostic> m_failures;         // of the Failed skips, only when logged
+    std::vector<Refusal> m_skips;       // in order, only when logged
+    std::vector<Diagnostic> m_failures; // of the Failed skips, only when logged
     std::unordered_set<std::string> m_stacks;
 };
 

@@ -37,10 +37,10 @@ struct PresetLoadReport {
     /// In the order of the array. A deque, which grows without moving what
     /// it holds: a text of many small bad elements must not double the report.
     std::deque<SkippedPreset> skipped;
-    std::vector<ElementPlace> loaded;   ///< the place of each preset Load appended, in order
-    ElementPlace presetsArray;          ///< the "presets" array itself ('[' .. ']'), when the frame was read
-    bool refused = false;               ///< the document as a whole was refused (Load raised JsonException)
-    std::string frameError;             ///< the refusal's TagParseError text
+    std::vector<ElementPlace> loaded; ///< the place of each preset Load appended, in order
+    ElementPlace presetsArray;        ///< the "presets" array itself ('[' .. ']'), when the frame was read
+    bool refused = false;             ///< the document as a whole was refused (Load raised JsonException)
+    std::string frameError;           ///< the refusal's TagParseError text
     /// The parser's own message, for a text that does not parse; else empty.
     /// A root that is a lone number, string or literal parses, but is no
     /// preset list; it gets "The document root is not an object or an array."

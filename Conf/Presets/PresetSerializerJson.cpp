@@ -294,8 +294,7 @@ void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
     outcomes.Deliver(result);
 }
 
-void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name,
-                                          Core::Property& node) {
+void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::string& name, Core::Property& node) {
     PresetListReader reader(node, name);
     reader.Walk(value);
 }

@@ -18,8 +18,7 @@ namespace Conf {
 /// For the load that reports what it skipped, take the serializer as this
 /// class: boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create()).
 /// The class and its type information are exported, so the cast works in the host.
-class QUORIN_PRESETS_EXPORT PresetSerializerJson : public virtual IPresetSerializer,
-                                                   private boost::noncopyable {
+class QUORIN_PRESETS_EXPORT PresetSerializerJson : public virtual IPresetSerializer, private boost::noncopyable {
 public:
     /// Name of the root member that holds the schema version.
     static const char* SCHEMA_VERSION_KEY;

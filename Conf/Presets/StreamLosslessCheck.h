@@ -18,8 +18,7 @@ namespace Conf {
 /// When `reason` is not null it receives the sentence for the failed test;
 /// with null no sentence is built.
 /// @throw whatever GetStream and the property tree's lookups and reads raise.
-LosslessTest CheckStreamLossless(const IPreset& preset, Index index, const Core::Property& source,
-                                 std::string* reason);
+LosslessTest CheckStreamLossless(const IPreset& preset, Index index, const Core::Property& source, std::string* reason);
 
 } // namespace Conf
 } // namespace Quorin

@@ -192,9 +192,8 @@ public:
 private:
     template <typename T>
     static constexpr bool IsValueType() {
-        return std::is_same_v<T, std::string> || std::is_same_v<T, bool> ||
-               std::is_same_v<T, double> || std::is_same_v<T, long long> ||
-               std::is_same_v<T, boost::rational<long long>>;
+        return std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, double> ||
+               std::is_same_v<T, long long> || std::is_same_v<T, boost::rational<long long>>;
     }
 
     bool HasChildren() const { return m_type == PROPERTY_TYPE_NODE && m_value.children != nullptr; }

@@ -27,7 +27,9 @@ TEST(ContentLoss, NamesEachMemberThatTheRenderingLacksOrHoldsOtherwise) {
     const Case cases[] = {
         // Order, layout, the library's own additions and equal numbers written otherwise are no loss.
         {R"({"b": 1.0, "a": "x", "e": 1e3, "r": "30000/1001"})",
-         "{\n    \"a\": \"x\",\n    \"b\": 1.00000,\n    \"e\": 1000.00,\n    \"r\": \"30000/1001\",\n    \"tags\": {}\n}", ""},
+         "{\n    \"a\": \"x\",\n    \"b\": 1.00000,\n    \"e\": 1000.00,\n    \"r\": \"30000/1001\",\n    \"tags\": "
+         "{}\n}",
+         ""},
         {R"({"tags": {"web": {"x": 1}}})", R"({"tags": {"web": {}}})", "18 tags/web/x: a rewrite drops it\n"},
         {R"({"c": {"s": {"v": {"fps": 29.97002997}}}})", R"({"c": {"s": {"v": {"fps": 29.9700}}}})",
          "19 c/s/v/fps: a rewrite changes 29.97002997 to 29.9700\n"},
@@ -35,8 +37,7 @@ TEST(ContentLoss, NamesEachMemberThatTheRenderingLacksOrHoldsOtherwise) {
         {R"({"s": "25"})", R"({"s": "25/1"})", "1 s: a rewrite changes \"25\" to \"25/1\"\n"},
         // The opening quote of a name that holds escaped quotes and backslashes.
         {R"({"a\"b\\": [1, {"x": null}], "k": 1})", R"({"k": 1})", "1 a\"b\\: a rewrite drops it (an array)\n"},
-        {"{\"a\\u0000b\": 1}", R"({"a": 1})",
-         "1 a: a rewrite keeps it under its name cut at the zero character\n"},
+        {"{\"a\\u0000b\": 1}", R"({"a": 1})", "1 a: a rewrite keeps it under its name cut at the zero character\n"},
         {R"({"o": {"x": 1}, "o": {"y": 2}})", R"({"o": {"x": 1, "y": 2}})", ""},
         {R"({"o": 1, "o": {"y": 2}})", R"({"o": {"y": 2}})",
          "1 o: a rewrite drops it (a later member of the same name replaces it)\n"},

@@ -20,11 +20,14 @@ TEST(TerminalText, EscapesControlsDelInvalidUtf8AndBidiOverridesAndKeepsTheRest)
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"del\x7f", "del\\x7f"},
         {"c1 \xc2\x85 \xc2\x9b", "c1 \\u0085 \\u009b"},
-        {"\xe2\x80\xae" "evil", "\\u202eevil"},
+        {"\xe2\x80\xae"
+         "evil",
+         "\\u202eevil"},
         {"bad \xff \xc3", "bad \\xff \\xc3"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
-        {"\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 e\xcc\x81 \xf0\x9f\x8e\xac", "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 e\xcc\x81 \xf0\x9f\x8e\xac"},
+        {"\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 e\xcc\x81 \xf0\x9f\x8e\xac",
+         "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9 e\xcc\x81 \xf0\x9f\x8e\xac"},
         {"back\\slash \"quote\"", "back\\slash \"quote\""},
     };
     for (const Case& c : cases) {
@@ -41,9 +44,9 @@ TEST(TerminalText, CountsTheColumnsATerminalGivesEachCodePoint) {
     const Case cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xe6\x97\xa5\xe6\x9c\xac", 4},       // two CJK characters
-        {"e\xcc\x81", 1},                      // e and a combining acute accent
-        {"\xf0\x9f\x8e\xac", 2},               // an emoji
+        {"\xe6\x97\xa5\xe6\x9c\xac", 4}, // two CJK characters
+        {"e\xcc\x81", 1},                // e and a combining acute accent
+        {"\xf0\x9f\x8e\xac", 2},         // an emoji
         {"\xc3\xa9t\xc3\xa9", 3},
         {"\xff", 1},
     };
