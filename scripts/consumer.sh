@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
-jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+jobs=$(nproc)
 
 bash scripts/setup.sh
 

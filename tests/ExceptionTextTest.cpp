@@ -15,6 +15,7 @@
 #include "host/FileDataInput.h"
 
 using Quorin::Describe;
+using Quorin::DescribeRefusal;
 using Quorin::Conf::Preset;
 using Quorin::Conf::PresetLoadReport;
 using Quorin::Conf::PresetSerializerJson;
@@ -162,7 +163,10 @@ TEST(ExceptionText, AParseErrorTellsWhereTheParserStopped) {
     const auto described = Raised([&] { LoadText(text, presets, report); });
     EXPECT_EQ(described([&](const Quorin::Exception& e) { return Describe(e, report); }),
               "Parse error at line 3, column 5: Missing a comma or '}' after an object member.");
+    EXPECT_EQ(DescribeRefusal(report),
+              "Parse error at line 3, column 5: Missing a comma or '}' after an object member.");
     EXPECT_EQ(described(Described), "Parse error");
+    EXPECT_EQ(DescribeRefusal(PresetLoadReport()), "");
 
     // A report of another, refused load says nothing of a failure to open a file.
     const auto missing = Raised([] { Quorin::Core::FileDataInput::Create("/nonexistent/presets.json"); });

@@ -1,5 +1,6 @@
 #include "tools/LoadReportText.h"
 
+#include "Conf/Presets/ExceptionText.h"
 #include "tools/TerminalText.h"
 
 namespace Quorin {
@@ -12,14 +13,7 @@ std::string SkippedText(const Conf::SkippedPreset& skipped) {
     return "presets[" + std::to_string(skipped.position) + "] (" + id + place + "): " + Escaped(skipped.reason.str());
 }
 
-std::string FrameErrorText(const Conf::PresetLoadReport& report) {
-    std::string text = report.frameError;
-    if (report.line != 0)
-        text += " at line " + std::to_string(report.line) + ", column " + std::to_string(report.column);
-    if (!report.parserMessage.empty())
-        text += ": " + report.parserMessage;
-    return text;
-}
+std::string FrameErrorText(const Conf::PresetLoadReport& report) { return DescribeRefusal(report); }
 
 } // namespace Tool
 } // namespace Quorin

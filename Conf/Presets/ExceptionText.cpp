@@ -49,6 +49,16 @@ std::vector<std::string> Records(const Exception& error) {
     return records;
 }
 
+// " at line L, column C: <parser message>", as much of it as the report knows.
+std::string ParserStop(const Conf::PresetLoadReport& report) {
+    std::string text;
+    if (report.line != 0)
+        text += " at line " + std::to_string(report.line) + ", column " + std::to_string(report.column);
+    if (!report.parserMessage.empty())
+        text += ": " + report.parserMessage;
+    return text;
+}
+
 } // namespace
 
 std::string Describe(const Exception& error) {
@@ -61,14 +71,13 @@ std::string Describe(const Exception& error) {
 }
 
 std::string Describe(const Exception& error, const Conf::PresetLoadReport& report) {
-    std::string text = Describe(error);
     if (!report.refused || dynamic_cast<const Core::JsonException*>(&error) == nullptr)
-        return text;
-    if (report.line != 0)
-        text += " at line " + std::to_string(report.line) + ", column " + std::to_string(report.column);
-    if (!report.parserMessage.empty())
-        text += ": " + report.parserMessage;
-    return text;
+        return Describe(error);
+    return Describe(error) + ParserStop(report);
+}
+
+std::string DescribeRefusal(const Conf::PresetLoadReport& report) {
+    return report.refused ? report.frameError + ParserStop(report) : std::string();
 }
 
 } // namespace Quorin

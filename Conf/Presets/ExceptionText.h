@@ -22,4 +22,9 @@ QUORIN_PRESETS_EXPORT std::string Describe(const Exception& error);
 /// "Parse error at line 3, column 7: Missing a comma or '}' after an object member."
 QUORIN_PRESETS_EXPORT std::string Describe(const Exception& error, const Conf::PresetLoadReport& report);
 
+/// The same line from the report alone, for a caller that kept the report but
+/// not the exception: its frame error, and where the parser stopped and what
+/// it said. Empty when the report's load was not refused.
+QUORIN_PRESETS_EXPORT std::string DescribeRefusal(const Conf::PresetLoadReport& report);
+
 } // namespace Quorin
