@@ -1,5 +1,6 @@
 #include "host/DataOutputString.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quorin {
@@ -18,9 +19,19 @@ const std::string& DataOutputString::GetText() const {
     return m_text;
 }
 
+namespace {
+
+// Room is zeroed (std::string offers no other way to open it) this many bytes
+// at a time, just before it is written: the zeroed bytes are still in the
+// cache when the writes come, and room that is never written is never zeroed
+// nor faulted in.
+constexpr std::size_t kRoomStep = 64 * 1024;
+
+} // namespace
+
 // Writes of more than one byte, and any write that the room cannot take.
-// Only a grown string opens new room, so each byte of it is zeroed once;
-// after GetText has trimmed the room, writes append until the next growth.
+// The capacity grows geometrically, and a growth copies only the bytes
+// written, not the zeroed room past them.
 std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
     if (size <= m_text.size() - m_length) {
         std::memcpy(&m_text[m_length], bytes, size);
@@ -28,11 +39,11 @@ std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
         return size;
     }
     m_text.resize(m_length);
-    const bool grows = m_length + size > m_text.capacity();
+    if (size > m_text.capacity() - m_length)
+        m_text.reserve(std::max(2 * m_text.capacity(), m_length + size));
     m_text.append(bytes, size);
     m_length = m_text.size();
-    if (grows)
-        m_text.resize(m_text.capacity());
+    m_text.resize(std::min(m_text.capacity(), m_length + kRoomStep));
     return size;
 }
 

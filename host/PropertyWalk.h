@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <boost/throw_exception.hpp>
@@ -24,42 +25,51 @@ inline bool IsJsonObject(const Property& node) {
     return node.GetType() == PROPERTY_TYPE_EMPTY || node.GetType() == PROPERTY_TYPE_NODE;
 }
 
+/// The handler of a walk that only checks (depth, doubles without a JSON
+/// form): the walk hands it no events, so that it neither formats a ratio's
+/// text nor reads a value it would drop.
+struct WalkCheckOnly {};
+
 /// Hands a value node's JSON scalar to `handler`; a ratio gives its canonical text.
 /// @throw MethodIsNotApplicable ("PropertySerializer::Save") for a double
 ///     that is not finite, which has no JSON form.
 template <typename Handler>
 void WalkScalar(const Property& node, Handler& handler) {
-    switch (node.GetType()) {
-    case PROPERTY_TYPE_BOOL:
-        handler.Bool(node.GetBool());
-        break;
-    case PROPERTY_TYPE_INT64:
-        handler.Int64(static_cast<std::int64_t>(node.GetInt64()));
-        break;
-    case PROPERTY_TYPE_DOUBLE:
-        if (!std::isfinite(node.GetDouble()))
-            BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
-        handler.Double(node.GetDouble());
-        break;
-    case PROPERTY_TYPE_STRING: {
-        const std::string& text = node.GetStringValue();
-        handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
-        break;
-    }
-    default: {
-        const std::string text = node.GetString();
-        handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
-    }
+    if (node.GetType() == PROPERTY_TYPE_DOUBLE && !std::isfinite(node.GetDouble()))
+        BOOST_THROW_EXCEPTION(node.NotApplicable("PropertySerializer::Save"));
+    if constexpr (!std::is_same_v<Handler, WalkCheckOnly>) {
+        switch (node.GetType()) {
+        case PROPERTY_TYPE_BOOL:
+            handler.Bool(node.GetBool());
+            break;
+        case PROPERTY_TYPE_INT64:
+            handler.Int64(static_cast<std::int64_t>(node.GetInt64()));
+            break;
+        case PROPERTY_TYPE_DOUBLE:
+            handler.Double(node.GetDouble());
+            break;
+        case PROPERTY_TYPE_STRING: {
+            const std::string& text = node.GetStringValue();
+            handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+            break;
+        }
+        default: {
+            const std::string text = node.GetString();
+            handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        }
+        }
     }
 }
 
 /// Hands the JSON form of `tree` to `handler`, a RapidJSON SAX handler (a
-/// writer, a document, a handler that only checks), event by event in
+/// writer, a document), event by event in
 /// document order: a node with children becomes an object with one member
 /// per child in order, an empty node `{}`, a value its scalar. Keys and
 /// strings are handed over to be copied, since they live in the tree.
 /// Before the root object closes, `rootTail(handler)` adds the members it
-/// returns the number of. Depth costs heap, not stack.
+/// returns the number of. With `WalkCheckOnly` for `handler` the walk hands
+/// over nothing (nor calls `rootTail`) and only checks. Depth costs heap, not
+/// stack.
 /// @return the first node in document order whose object would stand deeper
 ///     than `maxDepth` levels (the root being the first), where the walk
 ///     stopped; null when the whole form went through.
@@ -75,26 +85,32 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
         const Property* node;
         Property::const_iterator next;
     };
+    constexpr bool handsOver = !std::is_same_v<Handler, WalkCheckOnly>;
     std::vector<Open> open{{&tree, tree.begin()}};
-    handler.StartObject();
+    if constexpr (handsOver)
+        handler.StartObject();
     while (!open.empty()) {
         Open& top = open.back();
         if (top.next == top.node->end()) {
-            auto members = static_cast<rapidjson::SizeType>(top.node->Count());
-            if (open.size() == 1)
-                members += rootTail(handler);
-            handler.EndObject(members);
+            if constexpr (handsOver) {
+                auto members = static_cast<rapidjson::SizeType>(top.node->Count());
+                if (open.size() == 1)
+                    members += rootTail(handler);
+                handler.EndObject(members);
+            }
             open.pop_back();
             continue;
         }
         const Property& child = *top.next++;
-        handler.Key(child.GetName().data(), static_cast<rapidjson::SizeType>(child.GetName().size()), true);
+        if constexpr (handsOver)
+            handler.Key(child.GetName().data(), static_cast<rapidjson::SizeType>(child.GetName().size()), true);
         if (!IsJsonObject(child)) {
             WalkScalar(child, handler);
         } else if (open.size() >= maxDepth) {
             return &child;
         } else {
-            handler.StartObject();
+            if constexpr (handsOver)
+                handler.StartObject();
             open.push_back({&child, child.begin()});
         }
     }

@@ -588,6 +588,20 @@ TEST(DataStreams, StringOutputKeepsEveryWriteAcrossGrowthAndGetText) {
     }
 }
 
+// One byte at a time is how Save writes: the room the string opens for such
+// writes runs out many times within one capacity and across its growths.
+TEST(DataStreams, StringOutputKeepsOneByteWritesAcrossRoomAndGrowth) {
+    const std::string text = CutText();
+    auto output = Quorin::Core::DataOutputString::Create();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ASSERT_EQ(output->Write(&text[i], 1), 1u);
+        if (i == 70000 || i == 131071) {
+            ASSERT_TRUE(output->GetText() == text.substr(0, i + 1)) << "after byte " << i;
+        }
+    }
+    EXPECT_TRUE(output->GetText() == text);
+}
+
 TEST(DataStreams, StringInputAndOutput) {
     const std::string text = std::string("ab\0cd", 5);
     auto input = Quorin::Core::DataInputString::Create(&text);

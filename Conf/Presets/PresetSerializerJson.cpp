@@ -142,10 +142,10 @@ void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t siz
 // too deeply: such a tree is refused before the first byte, as a double
 // without a JSON form is (the walk raises for that one itself).
 void RefuseUnwritable(const Core::Property& tree) {
-    rapidjson::BaseReaderHandler<> check;
+    Core::WalkCheckOnly check;
     const Core::Property* const tooDeep =
         Core::WalkProperty(tree, check, static_cast<std::size_t>(PresetSerializerJson::MAX_PRESET_DEPTH),
-                           [](rapidjson::BaseReaderHandler<>&) { return 0u; });
+                           [](Core::WalkCheckOnly&) { return 0u; });
     if (tooDeep == nullptr)
         return;
     using Core::PropertyException;
