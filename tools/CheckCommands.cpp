@@ -5,7 +5,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "tools/LoadReportText.h"
+#include "Conf/Presets/ExceptionText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -39,9 +39,9 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = FrameErrorText(file.Report());
+        finding.message = DescribeRefusal(file.Report());
     }
-    finding.libraryMessage = FrameErrorText(file.Report());
+    finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;
 }
 

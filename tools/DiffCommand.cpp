@@ -274,14 +274,17 @@ void WriteIdentity(JsonWriter& writer, const IPreset& preset) {
     WriteString(writer, NameOf(preset));
 }
 
+void WriteIdentityObject(JsonWriter& writer, const IPreset& preset) {
+    writer.StartObject();
+    WriteIdentity(writer, preset);
+    writer.EndObject();
+}
+
 void WritePresets(JsonWriter& writer, const char* key, const std::vector<const IPreset*>& presets) {
     writer.Key(key);
     writer.StartArray();
-    for (const IPreset* preset : presets) {
-        writer.StartObject();
-        WriteIdentity(writer, *preset);
-        writer.EndObject();
-    }
+    for (const IPreset* preset : presets)
+        WriteIdentityObject(writer, *preset);
     writer.EndArray();
 }
 
@@ -291,13 +294,9 @@ void WriteRenamed(JsonWriter& writer, const std::vector<PresetPair>& renamed) {
     for (const PresetPair& pair : renamed) {
         writer.StartObject();
         writer.Key("from");
-        writer.StartObject();
-        WriteIdentity(writer, *pair.before);
-        writer.EndObject();
+        WriteIdentityObject(writer, *pair.before);
         writer.Key("to");
-        writer.StartObject();
-        WriteIdentity(writer, *pair.after);
-        writer.EndObject();
+        WriteIdentityObject(writer, *pair.after);
         WriteChanges(writer, pair.changes);
         writer.EndObject();
     }

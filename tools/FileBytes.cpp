@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
-#include "tools/ErrorText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
 
@@ -111,7 +111,7 @@ std::string ReadFileBytes(const std::string& path) {
         bytes.resize(static_cast<std::size_t>(input->Read(bytes.data(), bytes.size())));
         return bytes;
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(ErrorText(e));
+        throw ToolError(Describe(e));
     }
 }
 
@@ -128,7 +128,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
         output->Write(bytes.data(), bytes.size());
         output->Commit();
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(ErrorText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"));
+        throw ToolError(Describe(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"));
     }
     for (const std::string& note : output->CommitNotes())
         PrintNote(path + ": " + note);

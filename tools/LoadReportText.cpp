@@ -1,6 +1,5 @@
 #include "tools/LoadReportText.h"
 
-#include "Conf/Presets/ExceptionText.h"
 #include "tools/TerminalText.h"
 
 namespace Quorin {
@@ -12,8 +11,6 @@ std::string SkippedText(const Conf::SkippedPreset& skipped) {
     const std::string id = skipped.hasId ? "id \"" + Escaped(skipped.id.str()) + "\", " : "";
     return "presets[" + std::to_string(skipped.position) + "] (" + id + place + "): " + Escaped(skipped.reason.str());
 }
-
-std::string FrameErrorText(const Conf::PresetLoadReport& report) { return DescribeRefusal(report); }
 
 } // namespace Tool
 } // namespace Quorin

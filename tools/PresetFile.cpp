@@ -4,13 +4,12 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
 #include "tools/ContentLoss.h"
-#include "tools/ErrorText.h"
 #include "tools/FileBytes.h"
-#include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -69,7 +68,7 @@ PresetFile PresetFile::Load(const std::string& path) {
 
 void PresetFile::RequireLoaded() const {
     if (m_report.refused)
-        throw ToolError(m_path + ": " + FrameErrorText(m_report));
+        throw ToolError(m_path + ": " + DescribeRefusal(m_report));
 }
 
 void PresetFile::RequireComplete(bool force) const {
@@ -179,7 +178,7 @@ std::string PresetFile::ElementText(const Conf::IPreset& preset) {
     try {
         Serializer()->Save(output, std::vector<boost::intrusive_ptr<const Conf::IPreset>>{&preset});
     } catch (const Quorin::Exception& e) {
-        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + ErrorText(e));
+        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + Describe(e));
     }
     const std::string& text = output->GetText();
     if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
@@ -196,7 +195,7 @@ std::string PresetFile::Text() const {
     try {
         Serializer()->Save(output, m_presets);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(m_path + ": the presets cannot be written: " + ErrorText(e) + " (the file is left as it was)");
+        throw ToolError(m_path + ": the presets cannot be written: " + Describe(e) + " (the file is left as it was)");
     }
     return output->GetText();
 }

@@ -2,11 +2,11 @@
 #include <CLI/CLI.hpp>
 #include <glog/logging.h>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "tools/CheckCommands.h"
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
-#include "tools/ErrorText.h"
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
@@ -62,7 +62,7 @@ int Run(const Quorin::Tool::Action& action) {
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::ErrorText(error), ToolError::TROUBLE);
+        return Fail(Quorin::Describe(error), ToolError::TROUBLE);
     } catch (const std::exception& error) {
         return Fail(error.what(), ToolError::TROUBLE);
     }
