@@ -1,7 +1,9 @@
 #include "Conf/Presets/PresetLoadReport.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
@@ -301,4 +303,53 @@ TEST(PresetLoadReport, AnEntryCopiedOutOfTheReportOutlivesIt) {
     EXPECT_EQ(kept[4].reason.str(), "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)");
     EXPECT_EQ(kept[7].id, kept[0].id);
     EXPECT_TRUE(kept[2].id.empty());
+}
+
+namespace {
+
+// The line and column of `offset` in `text`, counted afresh.
+std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::size_t offset) {
+    const std::string before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+    return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')), offset - lineStart + 1};
+}
+
+// Megabytes of loaded elements, each with an escaped line feed and ending
+// in pages of numbers on lines of their own.
+std::string LongFiller() {
+    std::string numbers;
+    for (int i = 0; i < 2000; ++i)
+        numbers += "0,\n";
+    std::string filler;
+    for (int i = 0; filler.size() < 5u * 1024 * 1024; ++i)
+        filler +=
+            R"({"id": "f)" + std::to_string(i) + R"(", "name": "a\nb", "container": {}, "n": [)" + numbers + "0]},\n  ";
+    return filler;
+}
+
+} // namespace
+
+// The loader gives back the input it has read past: what it reports of the
+// text beyond still comes from the whole text.
+TEST(PresetLoadReport, PlacesAndLinesHoldPastMegabytesOfElements) {
+    const std::string filler = LongFiller();
+    const std::string text = Document(filler + R"({"id": "late"},)"
+                                               "\n"
+                                               R"( 7)");
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(text, presets, report);
+    ASSERT_EQ(report.skipped.size(), 2u);
+    EXPECT_EQ(presets.size(), report.skipped[0].position);
+    EXPECT_EQ(report.skipped[0].id, "late");
+    for (const SkippedPreset& skipped : report.skipped) {
+        const Conf::ElementPlace& place = skipped.place;
+        EXPECT_EQ(std::make_pair(place.line, place.column), LineAndColumn(text, place.offset));
+        EXPECT_EQ(text.substr(place.offset, place.end - place.offset),
+                  skipped.id == "late" ? R"({"id": "late"})" : "7");
+    }
+
+    const std::string refused = Document(filler + "\n " + R"({"id": "late", "name": x})");
+    EXPECT_THROW(LoadReporting(refused, presets, report), JsonException);
+    EXPECT_EQ(std::make_pair(report.line, report.column), LineAndColumn(refused, refused.rfind('x')));
 }

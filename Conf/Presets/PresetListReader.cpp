@@ -49,10 +49,25 @@ PresetListReader::PresetListReader(PresetLoadOutcomes& outcomes, bool presetsOnl
 PresetListReader::PresetListReader(Core::Property& node, const std::string& name)
     : m_outcomes(nullptr), m_target(&node), m_key(name) {}
 
-void PresetListReader::TrackPlaces(const char* text, const PresetTextStream& stream) {
-    m_text = text;
+void PresetListReader::ReadFrom(PresetInputBuffer& input, const PresetTextStream& stream) {
+    m_input = &input;
     m_stream = &stream;
-    m_lines.emplace(text);
+}
+
+void PresetListReader::TrackPlaces() {
+    m_text = m_input->Data();
+    m_lines.emplace(m_text);
+}
+
+// Nothing reads the text before a finished element again: places and lines
+// are taken further on. Lines are counted up to there first; what lies
+// between the last string and `offset` is no string rewritten in place.
+void PresetListReader::ReleaseInputBefore(std::size_t offset) {
+    if (m_input == nullptr)
+        return;
+    if (m_lines)
+        m_lines->MoveTo(offset);
+    m_input->ReleaseBefore(offset);
 }
 
 // A string that the parser stopped in has been partly rewritten in place;
@@ -330,6 +345,7 @@ void PresetListReader::FinishElement(std::size_t end) {
         CreatePreset(element);
     m_element.reset();
     ++m_position;
+    ReleaseInputBefore(Tell());
 }
 
 void PresetListReader::CreatePreset(Element& element) {

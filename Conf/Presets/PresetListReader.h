@@ -14,6 +14,7 @@
 #include <rapidjson/reader.h>
 
 #include "Conf/Presets/LineCounter.h"
+#include "Conf/Presets/PresetInputBuffer.h"
 #include "Conf/Presets/PresetLoadOutcomes.h"
 #include "Conf/Presets/PresetTextStream.h"
 #include "Core/Interfaces/Property.h"
@@ -54,9 +55,11 @@ public:
     /// @throw Core::JsonException when the value is nested too deeply.
     PresetListReader(Core::Property& node, const std::string& name);
 
-    /// The places of elements, for the report, come from the parser's
-    /// `stream` over `text`, which it reads in place.
-    void TrackPlaces(const char* text, const PresetTextStream& stream);
+    /// The parser reads `stream` over `input` in place. The input before
+    /// each finished element is given back.
+    void ReadFrom(PresetInputBuffer& input, const PresetTextStream& stream);
+    /// The places of elements, for the report, are taken in the input read.
+    void TrackPlaces();
     /// The 1-based line and column of `offset`, past every place taken.
     void LineAndColumn(std::size_t offset, std::size_t& line, std::size_t& column);
 
@@ -118,6 +121,7 @@ private:
     void ReadElementMember(std::string_view name);
     void StartElement(bool isObject, std::size_t offset);
     void FinishElement(std::size_t end);
+    void ReleaseInputBefore(std::size_t offset);
     void CreatePreset(Element& element);
     void WalkScalar(const rapidjson::Value& value);
     void Skip(PresetLoadOutcomes::Refusal refusal);
@@ -144,6 +148,7 @@ private:
     // Places, when tracked.
     const char* m_text = nullptr;
     const PresetTextStream* m_stream = nullptr;
+    PresetInputBuffer* m_input = nullptr;
     std::optional<LineCounter> m_lines;
     std::size_t m_previousEnd = 0; // just past the array's '[' or the last element
     ElementPlace m_presetsPlace;

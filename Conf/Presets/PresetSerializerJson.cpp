@@ -16,6 +16,7 @@
 
 #include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetInputBuffer.h"
 #include "Conf/Presets/PresetJsonErrors.h"
 #include "Conf/Presets/PresetJsonWriter.h"
 #include "Conf/Presets/PresetListReader.h"
@@ -95,10 +96,12 @@ const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed
 // Reads `text` in place into `reader` and checks the frame of the document,
 // raising as Load does. The iterative parser keeps its levels on the heap,
 // so no depth of nesting exhausts the stack.
-void ReadDocument(char* text, PresetListReader& reader, PresetLoadReport* report) {
+void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoadReport* report) {
+    char* const text = input.Data();
     PresetTextStream stream(text);
+    reader.ReadFrom(input, stream);
     if (report != nullptr)
-        reader.TrackPlaces(text, stream);
+        reader.TrackPlaces();
     rapidjson::Reader parser;
     const rapidjson::ParseResult parsed =
         parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader);
@@ -115,19 +118,9 @@ void ReadDocument(char* text, PresetListReader& reader, PresetLoadReport* report
         BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
 }
 
-// A buffer for the whole input and a terminating zero; null when memory
-// cannot hold it. The nothrow form, since a host that catches
-// Quorin::Exception would die of std::bad_alloc (and sanitizer builds abort
-// in the throwing form instead of raising).
-std::unique_ptr<unsigned char[]> InputBuffer(std::uint64_t size) {
-    if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-        return nullptr;
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size + 1]);
-}
-
 // Reads until `size` bytes are in or the input ends, and ends the text
 // there: a Read may give fewer bytes than asked for.
-void ReadWhole(Core::IDataInput& input, unsigned char* buffer, std::uint64_t size) {
+void ReadWhole(Core::IDataInput& input, char* buffer, std::uint64_t size) {
     std::uint64_t filled = 0;
     while (filled < size) {
         const std::uint64_t count = input.Read(buffer + filled, size - filled);
@@ -260,14 +253,16 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
         LOG(INFO) << "Presets file is empty. Nothing to load";
         return;
     }
-    const std::unique_ptr<unsigned char[]> buffer = InputBuffer(size);
-    if (!buffer)
+    // Sanitizer builds abort on a failed allocation of this size instead of
+    // raising: the buffer takes the nothrow form and says so by a null.
+    PresetInputBuffer buffer(size);
+    if (buffer.Data() == nullptr)
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
-    ReadWhole(input, buffer.get(), size);
+    ReadWhole(input, buffer.Data(), size);
 
     PresetLoadOutcomes outcomes(report, true);
     PresetListReader reader(outcomes, false);
-    ReadDocument(reinterpret_cast<char*>(buffer.get()), reader, report);
+    ReadDocument(buffer, reader, report);
     outcomes.Deliver(result);
 }
 
