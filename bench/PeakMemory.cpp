@@ -2,6 +2,7 @@
 // peak resident memory of the process beside the file's size.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,16 @@ void WriteCompact(std::size_t count, const std::string& path) {
     std::cout << "wrote " << count << " presets without white space to " << path << "\n";
 }
 
+// The resident memory of the process now: its code, its libraries and what
+// it holds before the load.
+unsigned long long ResidentBytes() {
+    unsigned long long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
 void Measure(const std::string& path) {
+    const unsigned long long beforeBytes = ResidentBytes();
     std::vector<boost::intrusive_ptr<Quorin::Conf::IPreset>> presets;
     Quorin::Conf::PresetSerializerJson::Create()->Load(Quorin::Core::FileDataInput::Create(path), presets);
     rusage usage{};
@@ -50,6 +60,7 @@ void Measure(const std::string& path) {
     const auto fileBytes = std::filesystem::file_size(path);
     const auto peakBytes = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
     std::cout << "presets " << presets.size() << " file_bytes " << fileBytes << " peak_bytes " << peakBytes
+              << " before_bytes " << beforeBytes
               << " peak_to_file " << static_cast<double>(peakBytes) / static_cast<double>(fileBytes) << "\n";
 }
 

@@ -111,6 +111,13 @@ def main():
         row(f"Peak memory of a load / {peak['form']} file size", f"{int(peak['presets']):,}", value,
             "≤" if compact else "", 6,
             f"{int(peak['peak_bytes']) / 1e6:.0f} MB / {int(peak['file_bytes']) / 1e6:.1f} MB")
+        if compact and "before_bytes" in peak:
+            # What the process held before the load (code, libraries) is no
+            # part of the load; shown beside the whole peak, without a target.
+            growth = int(peak["peak_bytes"]) - int(peak["before_bytes"])
+            row("Peak memory growth of a load / compact file size", f"{int(peak['presets']):,}",
+                growth / float(peak["file_bytes"]), "", 0,
+                f"{growth / 1e6:.0f} MB / {int(peak['file_bytes']) / 1e6:.1f} MB")
 
     good, refused = ms.get("BM_Load/100000"), ms.get("BM_LoadEveryOtherRefused/100000")
     if good and refused:
