@@ -39,6 +39,10 @@ PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
         return;
     m_data = static_cast<char*>(mapped);
     m_mapped = true;
+    // Fresh pages of the system's small size cost a fault each, every load:
+    // large ones make the mapping nearly as cheap as reused heap memory.
+    // Only a hint; a system without them keeps small pages.
+    madvise(m_data, m_bytes, MADV_HUGEPAGE);
 }
 
 PresetInputBuffer::~PresetInputBuffer() {
