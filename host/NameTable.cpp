@@ -138,8 +138,10 @@ const std::string* NameTable::Intern(std::string_view name) {
 }
 
 const std::string& NameTable::Empty() noexcept {
-    // Never freed, as the table's names: a node may outlive the statics.
-    static const std::string* const empty = new std::string();
+    // Made in place and never destroyed, as the table's names: a node may
+    // outlive the statics.
+    alignas(std::string) static unsigned char room[sizeof(std::string)];
+    static const std::string* const empty = new (room) std::string();
     return *empty;
 }
 

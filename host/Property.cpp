@@ -364,8 +364,7 @@ bool Property::operator==(const Property& other) const {
     while (!pending.empty()) {
         const auto [left, right] = pending.back();
         pending.pop_back();
-        if (!SameName(left->GetName(), right->GetName()) || !left->SameValue(*right) ||
-            left->Count() != right->Count())
+        if (!SameName(left->GetName(), right->GetName()) || !left->SameValue(*right) || left->Count() != right->Count())
             return false;
         for (int i = 0; i < left->Count(); ++i)
             pending.emplace_back(left->m_value.children.items[i], right->m_value.children.items[i]);

@@ -20,7 +20,9 @@ constexpr int kThreads = 4;
 constexpr int kPresets = 300;
 
 // Keys shared by every thread, and keys of this thread's own.
-std::string OwnKey(int thread, int preset) { return "own" + std::to_string(thread) + "_" + std::to_string(preset % 40); }
+std::string OwnKey(int thread, int preset) {
+    return "own" + std::to_string(thread) + "_" + std::to_string(preset % 40);
+}
 
 std::string ListText(int thread) {
     std::string text = R"({"schemaVersion": 0, "presets": [)";

@@ -331,12 +331,8 @@ TEST(Property, AMovedFromNodeIsAnEmptyNodeThatKeepsItsName) {
 // their own: every way a value is made, copied, moved and replaced must
 // keep the bytes, on both sides of that line.
 TEST(Property, StringValuesKeepTheirBytesInAndOutOfTheNode) {
-    const std::vector<std::string> texts = {"",
-                                            "a",
-                                            std::string("nul\0inside", 10),
-                                            "fifteen bytes..",
-                                            "sixteen bytes...",
-                                            std::string(300, 'x')};
+    const std::vector<std::string> texts = {
+        "", "a", std::string("nul\0inside", 10), "fifteen bytes..", "sixteen bytes...", std::string(300, 'x')};
     for (const std::string& text : texts) {
         Property node("n", text);
         EXPECT_EQ(node.GetStringValue(), text) << text.size();
@@ -345,7 +341,7 @@ TEST(Property, StringValuesKeepTheirBytesInAndOutOfTheNode) {
         EXPECT_TRUE(copy == node) << text.size();
         Property moved(std::move(node));
         EXPECT_EQ(moved.GetStringValue(), text) << text.size();
-        EXPECT_EQ(node.GetType(), 0) << text.size();
+        EXPECT_EQ(node.GetType(), 0) << text.size(); // NOLINT(bugprone-use-after-move): left empty
         for (const std::string& other : texts) {
             Property target("t", other);
             target = text;
