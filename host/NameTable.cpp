@@ -17,20 +17,35 @@ constexpr std::size_t kTableSlots = 2 * NameTable::MAX_NAMES;
 constexpr std::size_t kCacheSlots = 512;
 constexpr std::size_t kCacheFill = kCacheSlots * 3 / 4;
 
-std::uint64_t Hash(std::string_view name) {
+template <typename Word>
+std::uint64_t Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = name.size() * kMultiplier;
-    std::size_t at = 0;
-    for (; at + 8 <= name.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + at, 8);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, name.data() + at, name.size() - at);
-    hash = (hash ^ tail) * kMultiplier;
+    hash = (hash ^ word) * kMultiplier;
     return hash ^ (hash >> 32);
+}
+
+// Reads a name of one byte or more in whole words, the last one overlapping the one before:
+// loads of a fixed size, never a copy of the tail into a word that the
+// processor would have to wait for.
+std::uint64_t Hash(std::string_view name) {
+    const char* const text = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = Mix(0, size);
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = Mix(hash, Load<std::uint64_t>(text + at));
+        return Mix(hash, Load<std::uint64_t>(text + size - 8));
+    }
+    if (size >= 4)
+        return Mix(hash, Load<std::uint32_t>(text) | Load<std::uint32_t>(text + size - 4) << 32);
+    const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
+    return Mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
 }
 
 // The shared table. Its names are never freed: nodes anywhere point at
@@ -44,7 +59,7 @@ std::atomic<bool> g_full{false};
 // The slot that holds `name`, or the empty slot where it would go.
 std::size_t Probe(std::string_view name, std::uint64_t hash) {
     std::size_t slot = hash & (kTableSlots - 1);
-    while (g_names[slot] != nullptr && std::string_view(*g_names[slot]) != name)
+    while (g_names[slot] != nullptr && !NameTable::Same(*g_names[slot], name))
         slot = (slot + 1) & (kTableSlots - 1);
     return slot;
 }
@@ -128,13 +143,34 @@ const std::string* NameTable::Intern(std::string_view name) {
     for (std::size_t slot = hash & (kCacheSlots - 1); cache->entries[slot].name != nullptr;
          slot = (slot + 1) & (kCacheSlots - 1)) {
         const Cache::Entry& entry = cache->entries[slot];
-        if (entry.hash == hash && std::string_view(*entry.name) == name)
+        if (entry.hash == hash && Same(*entry.name, name))
             return entry.name;
     }
     const std::string* const shared = Shared(name, hash);
     if (shared != nullptr)
         Remember(*cache, hash, shared);
     return shared;
+}
+
+// Up to 16 bytes, the first and the last word of each, overlapping.
+bool NameTable::Same(std::string_view left, std::string_view right) noexcept {
+    const std::size_t size = left.size();
+    if (size != right.size())
+        return false;
+    const char* const a = left.data();
+    const char* const b = right.data();
+    if (size > 16)
+        return std::memcmp(a, b, size) == 0;
+    if (size >= 8)
+        return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
+               Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
+    if (size >= 4)
+        return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+               Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 const std::string& NameTable::Empty() noexcept {

@@ -25,6 +25,9 @@ public:
     static const std::string* Intern(std::string_view name);
     /// The lasting empty name.
     static const std::string& Empty() noexcept;
+    /// Whether two names are the same, for the short names that trees have:
+    /// a few loads of whole words instead of a call.
+    static bool Same(std::string_view left, std::string_view right) noexcept;
 };
 
 } // namespace Core

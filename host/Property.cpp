@@ -40,12 +40,9 @@ constexpr std::size_t kShortText = 15;
 // m_textSize of a string held in a block of its own.
 constexpr std::uint8_t kLongTextSize = 0xFF;
 
-// Siblings' names often have the same length: the first byte settles most
-// comparisons without a call. Shared names are the same object.
+// Shared names are the same object.
 bool SameName(const std::string& left, const std::string& right) {
-    return &left == &right ||
-           (left.size() == right.size() &&
-            (left.empty() || (left[0] == right[0] && std::memcmp(left.data(), right.data(), left.size()) == 0)));
+    return &left == &right || NameTable::Same(left, right);
 }
 
 // The bit of a name in a node's m_childNames. Removed children keep their
