@@ -15,7 +15,9 @@ namespace {
 
 // A chunk is aligned to its size, so a slot finds its chunk by its address.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
+// Slots are cut at pointer alignment, which every part of a tree needs and
+// which keeps a five-word node at five words.
+constexpr std::size_t kAlignment = NodeAllocator::ALIGNMENT;
 // Counted into a new chunk while its thread still cuts from it, so that
 // cutting needs no atomic operation: the thread takes back the bias less
 // the slots it cut when it moves on to the next chunk.

@@ -15,8 +15,10 @@ class NodeAllocator {
 public:
     /// The largest slot that Allocate hands out.
     static const std::size_t MAX_SLOT;
+    /// The alignment of every slot: that of a pointer, a long long and a double.
+    static constexpr std::size_t ALIGNMENT = 8;
 
-    /// Room for `size` bytes, at most MAX_SLOT, aligned for any type.
+    /// Room for `size` bytes, at most MAX_SLOT, aligned to ALIGNMENT.
     /// @throw std::bad_alloc
     static void* Allocate(std::size_t size);
     /// Gives back the room of `size` bytes that Allocate handed out, on any thread.

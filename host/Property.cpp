@@ -12,36 +12,47 @@
 
 #include "host/CallStack.h"
 #include "host/NameIndex.h"
+#include "host/NameTable.h"
 #include "host/NodeAllocator.h"
 #include "host/Ratio.h"
 
 namespace Quorin {
 namespace Core {
 
+static_assert(sizeof(void*) != 8 || sizeof(Property) == 40, "a node is five words on a 64-bit machine");
+static_assert(std::is_trivially_copyable_v<boost::rational<long long>>, "a ratio is copied as bytes");
+static_assert(alignof(std::string) > 1, "the low bit of a name's handle is free");
+static_assert(alignof(Property) <= NodeAllocator::ALIGNMENT, "nodes and blocks fit the allocator's slots");
+
 namespace {
 
-// Nodes with fewer children are searched in order.
-constexpr std::size_t kIndexedChildCount = 16;
+// Nodes with fewer children are searched in order; a block with room for
+// this many or more has a slot for the name index after its children.
+constexpr std::uint32_t kIndexedChildCount = 16;
 // Subtrees up to this deep are released by recursion.
 constexpr int kRecursionDepth = 256;
-// Room taken at the first child: most nodes with children have a few.
-constexpr std::uint32_t kFirstChildrenCapacity = 4;
+// Room taken at the first child. Most nodes with children have two; the
+// node allocator does not reuse a block that a growth leaves, so a larger
+// first block would cost more than the few growths it saves.
+constexpr std::uint32_t kFirstChildrenCapacity = 2;
+// Strings up to this size are held in the node.
+constexpr std::size_t kShortText = 15;
+// m_textSize of a string held in a block of its own.
+constexpr std::uint8_t kLongTextSize = 0xFF;
 
-// Siblings' names often have the same length: the first byte settles most
-// comparisons without a call.
+// Shared names are the same object.
 bool SameName(const std::string& left, const std::string& right) {
-    return left.size() == right.size() &&
-           (left.empty() || (left[0] == right[0] && std::memcmp(left.data(), right.data(), left.size()) == 0));
+    return &left == &right || NameTable::Same(left, right);
 }
 
-// The bit of a name in a block's `names`. Removed children keep their bits:
-// a stale bit costs a search, never a miss.
-std::uint64_t NameBit(const std::string& name) {
+// The bit of a name in a node's m_childNames. Removed children keep their
+// bits: a stale bit costs a search, never a miss.
+std::uint16_t NameBit(const std::string& name) {
     if (name.empty())
         return 1;
     const auto first = static_cast<unsigned char>(name.front());
     const auto last = static_cast<unsigned char>(name.back());
-    return std::uint64_t{1} << ((first * 31u + last + name.size()) & 63u);
+    return static_cast<std::uint16_t>(1u << ((first * 31u + last + name.size()) & 15u));
 }
 
 const Property& SharedEmptyNode() {
@@ -50,6 +61,29 @@ const Property& SharedEmptyNode() {
 }
 
 } // namespace
+
+Property::Name::Name() noexcept : m_handle(reinterpret_cast<std::uintptr_t>(&NameTable::Empty())) {}
+
+Property::Name::Name(const std::string& text) {
+    const std::string* const shared = NameTable::Intern(text);
+    m_handle = shared != nullptr ? reinterpret_cast<std::uintptr_t>(shared)
+                                 : reinterpret_cast<std::uintptr_t>(new std::string(text)) | kOwned;
+}
+
+Property::Name::Name(const Name& other) : m_handle(other.m_handle) {
+    if ((other.m_handle & kOwned) != 0)
+        m_handle = reinterpret_cast<std::uintptr_t>(new std::string(other.Text())) | kOwned;
+}
+
+Property::Name& Property::Name::operator=(Name other) noexcept {
+    std::swap(m_handle, other.m_handle);
+    return *this;
+}
+
+Property::Name::~Name() {
+    if ((m_handle & kOwned) != 0)
+        delete &Text();
+}
 
 // A class derived from Property is larger, and comes from the heap.
 void* Property::operator new(std::size_t size) {
@@ -67,17 +101,11 @@ Property::Property() = default;
 
 Property::Property(const std::string& name) : m_name(name), m_type(PROPERTY_TYPE_NODE) {}
 
-Property::Property(const std::string& name, const std::string& value) : m_name(name) {
-    new (&m_value.text) std::string(value);
-    m_type = PROPERTY_TYPE_STRING;
-}
+Property::Property(const std::string& name, const std::string& value) : m_name(name) { SetText(value); }
 
-Property::Property(const std::string& name, std::string&& value) : m_name(name) {
-    new (&m_value.text) std::string(std::move(value));
-    m_type = PROPERTY_TYPE_STRING;
-}
+Property::Property(const std::string& name, std::string&& value) : m_name(name) { SetText(value); }
 
-Property::Property(const std::string& name, const char* value) : Property(name, std::string(value)) {}
+Property::Property(const std::string& name, const char* value) : m_name(name) { SetText(value); }
 
 Property::Property(const std::string& name, bool value) : m_name(name), m_type(PROPERTY_TYPE_BOOL) {
     m_value.boolean = value;
@@ -96,6 +124,8 @@ Property::Property(const std::string& name, const boost::rational<long long>& va
     new (&m_value.ratio) boost::rational<long long>(value);
 }
 
+Property::Property(const Name& name, const Property& content) : m_name(name) { CopyValue(content); }
+
 Property::Property(const Property& other) : m_name(other.m_name) {
     CopyValue(other);
     if (!other.HasChildren())
@@ -108,14 +138,13 @@ Property::Property(const Property& other) : m_name(other.m_name) {
         while (!pending.empty()) {
             const auto [from, to] = pending.back();
             pending.pop_back();
-            ChildBlock* const source = from->m_value.children;
-            ChildBlock* const block = to->m_value.children = NewBlock(source->size);
-            for (std::uint32_t i = 0; i < source->size; ++i) {
-                const Property& child = *source->Items()[i];
-                Property* const copy = block->Items()[block->size++] = new Property();
-                copy->m_name = child.m_name;
-                block->names |= NameBit(child.m_name);
-                copy->CopyValue(child);
+            const Children& source = from->m_value.children;
+            Children& block = to->m_value.children = NewBlock(source.size);
+            for (std::uint32_t i = 0; i < source.size; ++i) {
+                const Property& child = *source.items[i];
+                Property* const copy = block.items[block.size] = new Property(child.m_name, child);
+                ++block.size;
+                to->m_childNames |= NameBit(child.GetName());
                 if (child.HasChildren())
                     pending.emplace_back(&child, copy);
             }
@@ -132,26 +161,40 @@ Property::Property(Property&& other) noexcept : m_name(other.m_name) { TakeConte
 
 Property::~Property() { DestroyContent(); }
 
+// Makes this node, which holds nothing yet, a string node holding `text`.
+void Property::SetText(std::string_view text) {
+    if (text.size() <= kShortText) {
+        m_value.shortText = ShortText{};
+        if (!text.empty())
+            std::memcpy(m_value.shortText.data, text.data(), text.size());
+        m_textSize = static_cast<std::uint8_t>(text.size());
+    } else {
+        char* const data = static_cast<char*>(::operator new(text.size()));
+        std::memcpy(data, text.data(), text.size());
+        m_value.longText = LongText{data, text.size()};
+        m_textSize = kLongTextSize;
+    }
+    m_type = PROPERTY_TYPE_STRING;
+}
+
+std::string_view Property::StoredText() const noexcept {
+    if (m_textSize == kLongTextSize)
+        return {m_value.longText.data, m_value.longText.size};
+    return {m_value.shortText.data, m_textSize};
+}
+
 // The value of `other`, without its children; this node holds nothing yet.
 void Property::CopyValue(const Property& other) {
     switch (other.m_type) {
-    case PROPERTY_TYPE_BOOL:
-        m_value.boolean = other.m_value.boolean;
-        break;
-    case PROPERTY_TYPE_INT64:
-        m_value.integer = other.m_value.integer;
-        break;
-    case PROPERTY_TYPE_DOUBLE:
-        m_value.real = other.m_value.real;
-        break;
     case PROPERTY_TYPE_STRING:
-        new (&m_value.text) std::string(other.m_value.text);
-        break;
-    case PROPERTY_TYPE_RATIO:
-        new (&m_value.ratio) boost::rational<long long>(other.m_value.ratio);
+        SetText(other.StoredText());
+        return;
+    case PROPERTY_TYPE_EMPTY:
+    case PROPERTY_TYPE_NODE:
+        m_value.children = Children{nullptr, 0, 0};
         break;
     default:
-        m_value.children = nullptr;
+        m_value = other.m_value;
     }
     m_type = other.m_type;
 }
@@ -159,44 +202,40 @@ void Property::CopyValue(const Property& other) {
 // Takes the value or children of `other`, which becomes an empty node; this
 // node holds nothing yet.
 void Property::TakeContent(Property& other) noexcept {
-    switch (other.m_type) {
-    case PROPERTY_TYPE_STRING:
-        new (&m_value.text) std::string(std::move(other.m_value.text));
-        std::destroy_at(&other.m_value.text);
-        break;
-    case PROPERTY_TYPE_NODE:
-        m_value.children = other.m_value.children;
-        break;
-    default:
-        CopyValue(other);
-    }
+    m_value = other.m_value;
     m_type = other.m_type;
-    other.m_value.children = nullptr;
+    m_textSize = other.m_textSize;
+    m_childNames = other.m_childNames;
+    other.m_value.children = Children{nullptr, 0, 0};
     other.m_type = PROPERTY_TYPE_EMPTY;
+    other.m_textSize = 0;
+    other.m_childNames = 0;
 }
 
 void Property::DestroyContent() noexcept {
-    if (m_type == PROPERTY_TYPE_STRING)
-        std::destroy_at(&m_value.text);
+    if (m_type == PROPERTY_TYPE_STRING && m_textSize == kLongTextSize)
+        ::operator delete(m_value.longText.data);
     else if (HasChildren())
         DeleteChildren(m_value.children, 0);
-    m_value.children = nullptr;
+    m_value.children = Children{nullptr, 0, 0};
     m_type = PROPERTY_TYPE_EMPTY;
+    m_textSize = 0;
+    m_childNames = 0;
 }
 
 // Children go by recursion to a fixed depth, which is fast; below that they
 // are taken apart from a worklist, since a host may build a tree deeper than
 // the stack could follow.
-void Property::DeleteChildren(ChildBlock* block, int depth) noexcept {
+void Property::DeleteChildren(Children block, int depth) noexcept {
     if (depth >= kRecursionDepth) {
         DeleteFromWorklist(block);
         return;
     }
-    for (std::uint32_t i = 0; i < block->size; ++i) {
-        Property* const child = block->Items()[i];
+    for (std::uint32_t i = 0; i < block.size; ++i) {
+        Property* const child = block.items[i];
         if (child->HasChildren()) {
             DeleteChildren(child->m_value.children, depth + 1);
-            child->m_value.children = nullptr;
+            child->m_value.children = Children{nullptr, 0, 0};
         }
         DeleteChild(child);
     }
@@ -212,11 +251,11 @@ void Property::DeleteChild(Property* child) noexcept {
 
 // Should the worklist not grow, a node goes with its subtree by recursion
 // all the same.
-void Property::DeleteFromWorklist(ChildBlock* block) noexcept {
+void Property::DeleteFromWorklist(Children block) noexcept {
     std::vector<Property*> pending;
     try {
-        pending.assign(block->Items(), block->Items() + block->size);
-        block->size = 0;
+        pending.assign(block.items, block.items + block.size);
+        block.size = 0;
     } catch (const std::bad_alloc&) {
     }
     DeleteChildren(block, 0); // the block alone, or with its children when they could not be listed
@@ -224,43 +263,60 @@ void Property::DeleteFromWorklist(ChildBlock* block) noexcept {
         Property* const node = pending.back();
         pending.pop_back();
         if (node->HasChildren()) {
-            ChildBlock* const children = node->m_value.children;
+            const Children children = node->m_value.children;
             try {
-                pending.insert(pending.end(), children->Items(), children->Items() + children->size);
-                node->m_value.children = nullptr;
+                pending.insert(pending.end(), children.items, children.items + children.size);
+                node->m_value.children = Children{nullptr, 0, 0};
                 FreeBlock(children);
             } catch (const std::bad_alloc&) {
             }
         }
-        delete node;
+        DeleteChild(node);
     }
 }
 
 // Blocks come from the node allocator too, but for the few too large for it.
-Property::ChildBlock* Property::NewBlock(std::uint32_t capacity) {
+Property::Children Property::NewBlock(std::uint32_t capacity) {
     const std::size_t bytes = BlockBytes(capacity);
     void* memory = bytes <= NodeAllocator::MAX_SLOT ? NodeAllocator::Allocate(bytes) : std::malloc(bytes);
     if (memory == nullptr)
         throw std::bad_alloc();
-    return new (memory) ChildBlock{0, capacity, nullptr, 0};
+    auto* const items = static_cast<Property**>(memory);
+    if (capacity >= kIndexedChildCount)
+        new (items + capacity) NameIndex*(nullptr);
+    return Children{items, 0, capacity};
 }
 
-void Property::FreeBlock(ChildBlock* block) noexcept {
-    delete block->index;
+void Property::FreeBlock(Children block) noexcept {
+    if (NameIndex** const slot = IndexSlot(block))
+        delete *slot;
     FreeBlockMemory(block);
 }
 
-void Property::FreeBlockMemory(ChildBlock* block) noexcept {
-    const std::size_t bytes = BlockBytes(block->capacity);
+void Property::FreeBlockMemory(Children block) noexcept {
+    const std::size_t bytes = BlockBytes(block.capacity);
     if (bytes <= NodeAllocator::MAX_SLOT)
-        NodeAllocator::Free(block, bytes);
+        NodeAllocator::Free(block.items, bytes);
     else
-        std::free(block);
+        std::free(block.items);
 }
 
-// A block is its header and then one pointer a child.
+// A block is one pointer a child, then the name index's for a large one.
 std::size_t Property::BlockBytes(std::uint32_t capacity) {
-    return sizeof(ChildBlock) + capacity * sizeof(Property*); // NOLINT(bugprone-sizeof-expression)
+    const std::size_t slots = std::size_t{capacity} + (capacity >= kIndexedChildCount ? 1 : 0);
+    return slots * sizeof(void*);
+}
+
+// The slot of the name index in a block that has room for one, else null.
+NameIndex** Property::IndexSlot(const Children& block) {
+    if (block.capacity < kIndexedChildCount)
+        return nullptr;
+    return std::launder(reinterpret_cast<NameIndex**>(block.items + block.capacity));
+}
+
+NameIndex* Property::Index() const {
+    NameIndex** const slot = IndexSlot(m_value.children);
+    return slot == nullptr ? nullptr : *slot;
 }
 
 Property& Property::operator=(const Property& other) {
@@ -305,10 +361,10 @@ bool Property::operator==(const Property& other) const {
     while (!pending.empty()) {
         const auto [left, right] = pending.back();
         pending.pop_back();
-        if (left->m_name != right->m_name || !left->SameValue(*right) || left->Count() != right->Count())
+        if (!SameName(left->GetName(), right->GetName()) || !left->SameValue(*right) || left->Count() != right->Count())
             return false;
         for (int i = 0; i < left->Count(); ++i)
-            pending.emplace_back(left->m_value.children->Items()[i], right->m_value.children->Items()[i]);
+            pending.emplace_back(left->m_value.children.items[i], right->m_value.children.items[i]);
     }
     return true;
 }
@@ -324,7 +380,7 @@ bool Property::SameValue(const Property& other) const {
     case PROPERTY_TYPE_DOUBLE:
         return m_value.real == other.m_value.real;
     case PROPERTY_TYPE_STRING:
-        return m_value.text == other.m_value.text;
+        return StoredText() == other.StoredText();
     case PROPERTY_TYPE_RATIO:
         return m_value.ratio == other.m_value.ratio;
     default:
@@ -365,12 +421,12 @@ Property& Property::operator[](const std::string& name) {
 
 const Property& Property::operator[](unsigned long index) const {
     CheckIndex(index, "operator[]");
-    return *m_value.children->Items()[index];
+    return *m_value.children.items[index];
 }
 
 Property& Property::operator[](unsigned long index) {
     CheckIndex(index, "operator[]");
-    return *m_value.children->Items()[index];
+    return *m_value.children.items[index];
 }
 
 Property::iterator Property::FindChild(const std::string& name) {
@@ -378,11 +434,12 @@ Property::iterator Property::FindChild(const std::string& name) {
 }
 
 Property::const_iterator Property::FindChild(const std::string& name) const {
-    if (!HasChildren() || (m_value.children->names & NameBit(name)) == 0)
+    if (!HasChildren() || (m_childNames & NameBit(name)) == 0)
         return end();
-    if (m_value.children->index == nullptr)
-        return std::find_if(begin(), end(), [&](const Property& p) { return SameName(p.m_name, name); });
-    const std::size_t found = m_value.children->index->Find(name);
+    const NameIndex* const index = Index();
+    if (index == nullptr)
+        return std::find_if(begin(), end(), [&](const Property& p) { return SameName(p.GetName(), name); });
+    const std::size_t found = index->Find(name);
     return found == NameIndex::NOT_FOUND ? end() : begin() + static_cast<std::ptrdiff_t>(found);
 }
 
@@ -398,7 +455,7 @@ Property& Property::SetChild(const std::string& name, const Property& node) {
     if (child != end())
         return *child = node;
     auto added = std::make_unique<Property>(node);
-    added->m_name = name;
+    added->m_name = Name(name);
     return Append(added.release());
 }
 
@@ -407,8 +464,8 @@ Property& Property::SetChildValue(const std::string& name, std::string&& value) 
         BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
     const auto child = FindChild(name);
     if (child == end())
-        return Append(new Property(name, std::move(value)));
-    return child->AssignValue(Property(std::string(), std::move(value)));
+        return Append(new Property(name, value));
+    return child->AssignValue(Property(std::string(), value));
 }
 
 Property& Property::Add(const Property& node) {
@@ -424,39 +481,41 @@ void Property::RemoveChild(const std::string& name) {
 
 void Property::RemoveChild(unsigned long index) {
     CheckIndex(index, "RemoveChild");
-    ChildBlock* const block = m_value.children;
-    const std::unique_ptr<Property> removed(block->Items()[index]);
-    std::copy(block->Items() + index + 1, block->Items() + block->size, block->Items() + index);
-    --block->size;
-    if (block->index != nullptr)
-        Unindex(removed->m_name, index);
-    if (block->size == 0) {
+    Children& block = m_value.children;
+    const std::unique_ptr<Property> removed(block.items[index]);
+    std::copy(block.items + index + 1, block.items + block.size, block.items + index);
+    --block.size;
+    if (Index() != nullptr)
+        Unindex(removed->GetName(), index);
+    if (block.size == 0) {
         FreeBlock(block);
-        m_value.children = nullptr;
+        block = Children{nullptr, 0, 0};
+        m_childNames = 0;
     }
 }
 
 // Mends the name index after the child at `index`, named `name`, went: the
 // next child of that name, if any, may become the first.
 void Property::Unindex(const std::string& name, std::size_t index) {
-    ChildBlock* const block = m_value.children;
-    if (block->size < kIndexedChildCount) {
-        delete block->index;
-        block->index = nullptr;
+    NameIndex** const slot = IndexSlot(m_value.children);
+    if (m_value.children.size < kIndexedChildCount) {
+        delete *slot;
+        *slot = nullptr;
         return;
     }
-    if (!block->index->Remove(name, index))
+    if (!(*slot)->Remove(name, index))
         return;
     const auto next = std::find_if(begin() + static_cast<std::ptrdiff_t>(index), end(),
-                                   [&](const Property& child) { return child.m_name == name; });
-    block->index->SetFirst(name, static_cast<std::size_t>(next - begin()));
+                                   [&](const Property& child) { return SameName(child.GetName(), name); });
+    (*slot)->SetFirst(name, static_cast<std::size_t>(next - begin()));
 }
 
 void Property::RemoveAll() {
     if (!HasChildren())
         return;
     DeleteChildren(m_value.children, 0);
-    m_value.children = nullptr;
+    m_value.children = Children{nullptr, 0, 0};
+    m_childNames = 0;
 }
 
 void Property::Clear() noexcept { DestroyContent(); }
@@ -483,13 +542,13 @@ std::string Property::GetString() const {
     case PROPERTY_TYPE_RATIO:
         return RatioToString(m_value.ratio);
     default:
-        return GetStringValue();
+        return std::string(GetStringValue());
     }
 }
 
-const std::string& Property::GetStringValue() const {
+std::string_view Property::GetStringValue() const {
     RequireType(PROPERTY_TYPE_STRING, "GetStringValue");
-    return m_value.text;
+    return StoredText();
 }
 
 bool Property::GetBool() const {
@@ -514,7 +573,7 @@ boost::rational<long long> Property::GetRatio() const {
 
 MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
     MethodIsNotApplicable error;
-    error << PropertyException::PropertyNameInfo(m_name) << PropertyException::PropertyTypeInfo(GetType())
+    error << PropertyException::PropertyNameInfo(GetName()) << PropertyException::PropertyTypeInfo(GetType())
           << PropertyException::MethodNameInfo(method);
     error << CallStackInfo(GetCallStack());
     return error;
@@ -523,10 +582,6 @@ MethodIsNotApplicable Property::NotApplicable(const std::string& method) const {
 // `value` is made before the old content goes, so that it may come from a
 // descendant of this node.
 Property& Property::AssignValue(Property&& value) {
-    if (m_type == PROPERTY_TYPE_STRING && value.m_type == PROPERTY_TYPE_STRING) {
-        m_value.text = std::move(value.m_value.text);
-        return *this;
-    }
     DestroyContent();
     TakeContent(value);
     return *this;
@@ -539,49 +594,50 @@ Property& Property::Append(const Property& node) { return Append(new Property(no
 Property& Property::Append(Property* node) {
     std::unique_ptr<Property> added(node);
     MakeRoom();
-    ChildBlock* const block = m_value.children;
-    block->Items()[block->size++] = node;
+    Children& block = m_value.children;
+    block.items[block.size++] = node;
     try {
-        if (block->index != nullptr)
-            block->index->Add(node->m_name, block->size - 1);
-        else if (block->size >= kIndexedChildCount)
+        if (NameIndex* const index = Index())
+            index->Add(node->GetName(), block.size - 1);
+        else if (block.size >= kIndexedChildCount)
             ReindexChildren();
     } catch (...) {
-        --block->size;
+        --block.size;
         throw;
     }
-    block->names |= NameBit(node->m_name);
+    m_childNames |= NameBit(node->GetName());
     return *added.release();
 }
 
 void Property::MakeRoom() {
-    ChildBlock* const block = m_value.children;
-    if (block == nullptr) {
-        m_value.children = NewBlock(kFirstChildrenCapacity);
+    Children& block = m_value.children;
+    if (block.items == nullptr) {
+        block = NewBlock(kFirstChildrenCapacity);
         return;
     }
-    if (block->size < block->capacity)
+    if (block.size < block.capacity)
         return;
-    if (block->capacity > std::numeric_limits<std::uint32_t>::max() / 2)
+    if (block.capacity > std::numeric_limits<std::uint32_t>::max() / 2)
         throw std::length_error("Property: too many children");
-    ChildBlock* const grown = NewBlock(block->capacity * 2);
-    std::copy(block->Items(), block->Items() + block->size, grown->Items());
-    grown->size = block->size;
-    grown->index = block->index;
-    grown->names = block->names;
+    Children grown = NewBlock(std::max(block.capacity * 2, kFirstChildrenCapacity));
+    std::copy(block.items, block.items + block.size, grown.items);
+    grown.size = block.size;
+    if (NameIndex** const slot = IndexSlot(block))
+        *IndexSlot(grown) = *slot;
     FreeBlockMemory(block);
-    m_value.children = grown;
+    block = grown;
 }
 
 void Property::ReindexChildren() {
-    ChildBlock* const block = m_value.children;
-    if (block->size < kIndexedChildCount)
+    Children& block = m_value.children;
+    if (block.size < kIndexedChildCount)
         return;
-    auto index = std::make_unique<NameIndex>(block->size);
-    for (std::uint32_t i = 0; i < block->size; ++i)
-        index->Add(block->Items()[i]->m_name, i);
-    delete block->index;
-    block->index = index.release();
+    auto index = std::make_unique<NameIndex>(block.size);
+    for (std::uint32_t i = 0; i < block.size; ++i)
+        index->Add(block.items[i]->GetName(), i);
+    NameIndex** const slot = IndexSlot(block);
+    delete *slot;
+    *slot = index.release();
 }
 
 void Property::RequireBranch(const char* method) {

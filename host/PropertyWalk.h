@@ -49,7 +49,7 @@ void WalkScalar(const Property& node, Handler& handler) {
             handler.Double(node.GetDouble());
             break;
         case PROPERTY_TYPE_STRING: {
-            const std::string& text = node.GetStringValue();
+            const std::string_view text = node.GetStringValue();
             handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
             break;
         }

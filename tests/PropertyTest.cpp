@@ -326,3 +326,60 @@ TEST(Property, AMovedFromNodeIsAnEmptyNodeThatKeepsItsName) {
         EXPECT_EQ(root["k2"].GetName(), "k2") << width;
     }
 }
+
+// Strings up to 15 bytes are held in the node, longer ones in a block of
+// their own: every way a value is made, copied, moved and replaced must
+// keep the bytes, on both sides of that line.
+TEST(Property, StringValuesKeepTheirBytesInAndOutOfTheNode) {
+    const std::vector<std::string> texts = {
+        "", "a", std::string("nul\0inside", 10), "fifteen bytes..", "sixteen bytes...", std::string(300, 'x')};
+    for (const std::string& text : texts) {
+        Property node("n", text);
+        EXPECT_EQ(node.GetStringValue(), text) << text.size();
+        EXPECT_EQ(node.GetString(), text) << text.size();
+        const Property copy(node);
+        EXPECT_TRUE(copy == node) << text.size();
+        Property moved(std::move(node));
+        EXPECT_EQ(moved.GetStringValue(), text) << text.size();
+        EXPECT_EQ(node.GetType(), 0) << text.size(); // NOLINT(bugprone-use-after-move): left empty
+        for (const std::string& other : texts) {
+            Property target("t", other);
+            target = text;
+            EXPECT_EQ(target.GetStringValue(), text) << other.size() << " to " << text.size();
+            target = 5LL;
+            EXPECT_EQ(target.GetInt64(), 5);
+        }
+        Property root("root");
+        root.SetChildValue("v", std::string("before, and long enough"));
+        root.SetChildValue("v", std::string(text));
+        EXPECT_EQ(root["v"].GetStringValue(), text) << text.size();
+        EXPECT_EQ(Property("n", text.c_str()).GetStringValue(), text.c_str());
+    }
+    EXPECT_FALSE(Property("n", "fifteen bytes..") == Property("n", "fifteen bytes.!"));
+    EXPECT_FALSE(Property("n", std::string(300, 'x')) == Property("n", std::string(299, 'x')));
+}
+
+// Names past the shared table's length limit are each node's own: copies,
+// renames, moves, lookups and removals must handle both kinds alike.
+TEST(Property, LongAndShortNamesBehaveAlike) {
+    const std::string longName(200, 'k');
+    const std::string otherLong = longName + "2";
+    Property root("root");
+    root.SetChildT<long long>(longName, 1);
+    root.SetChildT<long long>("short", 2);
+    root.SetChild(otherLong, Property("ignored", 3LL));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{longName, "short", otherLong}));
+    EXPECT_EQ(root[longName].GetInt64(), 1);
+    EXPECT_EQ(root[otherLong].GetInt64(), 3);
+
+    Property copy(root);
+    EXPECT_TRUE(copy == root);
+    copy.RemoveChild(longName);
+    EXPECT_FALSE(copy.ChildExists(longName));
+    EXPECT_TRUE(root.ChildExists(longName));
+    Property taken(std::move(root[otherLong]));
+    EXPECT_EQ(taken.GetName(), otherLong);
+    EXPECT_EQ(root[otherLong].GetName(), otherLong) << "a moved-from node keeps its name";
+    Property named(Property(longName, std::string("value")));
+    EXPECT_EQ(named.GetName(), longName);
+}

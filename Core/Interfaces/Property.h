@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -30,28 +31,54 @@ class NameIndex;
 /// name yields a shared empty node, and every refused operation raises
 /// MethodIsNotApplicable naming the node, its type and the operation.
 class QUORIN_HOST_EXPORT Property {
-    // The children of a node that has any, and their name index, in one
-    // block: `capacity` pointers to the children follow this header. A leaf
-    // has none, and the children themselves never move.
-    struct ChildBlock {
+    // A node's name: a lasting name shared through the name table, or, for
+    // a name that the table does not take, the node's own copy (the low bit
+    // of the handle set).
+    class Name {
+    public:
+        Name() noexcept;
+        explicit Name(const std::string& text);
+        Name(const Name& other);
+        Name& operator=(Name other) noexcept;
+        ~Name();
+        const std::string& Text() const noexcept {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            return *reinterpret_cast<const std::string*>(m_handle & ~kOwned);
+        }
+
+    private:
+        static constexpr std::uintptr_t kOwned = 1;
+        std::uintptr_t m_handle;
+    };
+    // The children of a node of type 6: `capacity` pointers in one block,
+    // then, for a block of room for 16 or more, the name index (null
+    // while the node has fewer children than that). A node without children
+    // has no block; the children themselves never move.
+    struct Children {
+        Property** items;
         std::uint32_t size;
         std::uint32_t capacity;
-        NameIndex* index;
-        // A bit for each name a child was given, so that a search for a
-        // name that no child has ends at once.
-        std::uint64_t names;
-        Property** Items() const { return reinterpret_cast<Property**>(const_cast<ChildBlock*>(this) + 1); }
     };
-    // The value, or the children of a node of type 6; m_type says which.
+    // A string value of up to 15 bytes, held in the node.
+    struct ShortText {
+        char data[16];
+    };
+    // A string value longer than fits in the node, with its own block.
+    struct LongText {
+        char* data;
+        std::size_t size;
+    };
+    // The value, or the children of a node of type 6 or 0; m_type says
+    // which, and for a string m_textSize says where it is.
     union Storage {
-        Storage() noexcept : children(nullptr) {}
-        ~Storage() {}
+        Storage() noexcept : children{nullptr, 0, 0} {}
         bool boolean;
         long long integer;
         double real;
-        std::string text;
         boost::rational<long long> ratio;
-        ChildBlock* children;
+        ShortText shortText;
+        LongText longText;
+        Children children;
     };
 
 public:
@@ -99,7 +126,7 @@ public:
     bool operator==(const Property& other) const;
     bool operator!=(const Property& other) const { return !(*this == other); }
 
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const { return m_name.Text(); }
     PropertyTypes GetType() const { return m_type; }
 
     /// True exactly when a direct child of that name exists; never raises.
@@ -117,7 +144,7 @@ public:
     /// @throw MethodIsNotApplicable when `index` is at or past Count().
     Property& operator[](unsigned long index);
 
-    int Count() const { return HasChildren() ? static_cast<int>(m_value.children->size) : 0; }
+    int Count() const { return HasChildren() ? static_cast<int>(m_value.children.size) : 0; }
 
     iterator FindChild(const std::string& name);
     const_iterator FindChild(const std::string& name) const;
@@ -145,9 +172,9 @@ public:
     /// The string value; a ratio gives its canonical text, an empty node "".
     /// @throw MethodIsNotApplicable for any other kind of node.
     std::string GetString() const;
-    /// The stored string itself, without a copy.
+    /// The stored string itself, without a copy; valid until the node changes.
     /// @throw MethodIsNotApplicable unless the node holds a string.
-    const std::string& GetStringValue() const;
+    std::string_view GetStringValue() const;
     /// @throw MethodIsNotApplicable unless the node holds a bool.
     bool GetBool() const;
     /// @throw MethodIsNotApplicable unless the node holds an integer.
@@ -196,9 +223,12 @@ private:
                std::is_same_v<T, long long> || std::is_same_v<T, boost::rational<long long>>;
     }
 
-    bool HasChildren() const { return m_type == PROPERTY_TYPE_NODE && m_value.children != nullptr; }
+    bool HasChildren() const { return m_type == PROPERTY_TYPE_NODE && m_value.children.items != nullptr; }
     // Null for a node without children, so that begin() and end() meet.
-    Property* const* FirstChild() const { return HasChildren() ? m_value.children->Items() : nullptr; }
+    Property* const* FirstChild() const { return HasChildren() ? m_value.children.items : nullptr; }
+    // A node named `name` with the value of `content`, without its children.
+    Property(const Name& name, const Property& content);
+    void SetText(std::string_view text);
     void CopyValue(const Property& other);
     void TakeContent(Property& other) noexcept;
     void DestroyContent() noexcept;
@@ -209,22 +239,30 @@ private:
     Property& Append(const Property& node);
     Property& Append(Property* node);
     void MakeRoom();
+    std::string_view StoredText() const noexcept;
+    NameIndex* Index() const;
+    static NameIndex** IndexSlot(const Children& block);
     void ReindexChildren();
     void Unindex(const std::string& name, std::size_t index);
-    static void DeleteChildren(ChildBlock* block, int depth) noexcept;
-    static void DeleteFromWorklist(ChildBlock* block) noexcept;
+    static void DeleteChildren(Children block, int depth) noexcept;
+    static void DeleteFromWorklist(Children block) noexcept;
     static void DeleteChild(Property* child) noexcept;
-    static ChildBlock* NewBlock(std::uint32_t capacity);
-    static void FreeBlock(ChildBlock* block) noexcept;
-    static void FreeBlockMemory(ChildBlock* block) noexcept;
+    static Children NewBlock(std::uint32_t capacity);
+    static void FreeBlock(Children block) noexcept;
+    static void FreeBlockMemory(Children block) noexcept;
     static std::size_t BlockBytes(std::uint32_t capacity);
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
     void RequireType(PropertyTypes type, const char* method) const;
 
-    std::string m_name;
+    Name m_name;
     Storage m_value;
     PropertyTypes m_type = PROPERTY_TYPE_EMPTY;
+    // For a string, its size when held in the node, else kLongTextSize.
+    std::uint8_t m_textSize = 0;
+    // For a node of type 6, a bit for each name a child was given, so that a
+    // search for a name that no child has ends at once.
+    std::uint16_t m_childNames = 0;
 };
 
 } // namespace Core

@@ -1,0 +1,185 @@
+#include "host/NameTable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace Quorin {
+namespace Core {
+
+namespace {
+
+// Open addressing at most half full, so that every probe ends.
+constexpr std::size_t kTableSlots = 2 * NameTable::MAX_NAMES;
+// A thread's cache starts over when three quarters full.
+constexpr std::size_t kCacheSlots = 512;
+constexpr std::size_t kCacheFill = kCacheSlots * 3 / 4;
+
+template <typename Word>
+std::uint64_t Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 32);
+}
+
+// Reads a name of one byte or more in whole words, the last one overlapping the one before:
+// loads of a fixed size, never a copy of the tail into a word that the
+// processor would have to wait for.
+std::uint64_t Hash(std::string_view name) {
+    const char* const text = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = Mix(0, size);
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = Mix(hash, Load<std::uint64_t>(text + at));
+        return Mix(hash, Load<std::uint64_t>(text + size - 8));
+    }
+    if (size >= 4)
+        return Mix(hash, Load<std::uint32_t>(text) | Load<std::uint32_t>(text + size - 4) << 32);
+    const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
+    return Mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
+}
+
+// The shared table. Its names are never freed: nodes anywhere point at
+// them, up to the end of the process. Once full it never changes again, and
+// is read without the lock.
+std::mutex g_lock;
+const std::string* g_names[kTableSlots];
+std::size_t g_count = 0;
+std::atomic<bool> g_full{false};
+
+// The slot that holds `name`, or the empty slot where it would go.
+std::size_t Probe(std::string_view name, std::uint64_t hash) {
+    std::size_t slot = hash & (kTableSlots - 1);
+    while (g_names[slot] != nullptr && !NameTable::Same(*g_names[slot], name))
+        slot = (slot + 1) & (kTableSlots - 1);
+    return slot;
+}
+
+const std::string* Shared(std::string_view name, std::uint64_t hash) {
+    if (g_full.load(std::memory_order_acquire))
+        return g_names[Probe(name, hash)];
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const std::size_t slot = Probe(name, hash);
+    if (g_names[slot] != nullptr)
+        return g_names[slot];
+    if (g_count == NameTable::MAX_NAMES) {
+        g_full.store(true, std::memory_order_release);
+        return nullptr;
+    }
+    g_names[slot] = new std::string(name);
+    ++g_count;
+    return g_names[slot];
+}
+
+// A thread's names found so far, with their hashes.
+struct Cache {
+    struct Entry {
+        std::uint64_t hash;
+        const std::string* name;
+    };
+    Entry entries[kCacheSlots];
+    std::size_t used;
+};
+
+// Initial-exec, as the node allocator's cursor: a lookup reaches the cache
+// without a call into the dynamic loader. The cache itself is on the heap,
+// so that the library takes little of the static room for thread data.
+thread_local Cache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local bool t_cacheGone __attribute__((tls_model("initial-exec"))) = false;
+
+// Frees the thread's cache when the thread ends; lookups after that go to
+// the shared table.
+struct CacheOwner {
+    bool armed = false;
+    ~CacheOwner() {
+        delete t_cache;
+        t_cache = nullptr;
+        t_cacheGone = true;
+    }
+};
+
+thread_local CacheOwner t_cacheOwner;
+
+Cache* ThreadCache() {
+    if (t_cache == nullptr && !t_cacheGone) {
+        t_cache = new (std::nothrow) Cache();
+        t_cacheOwner.armed = true;
+    }
+    return t_cache;
+}
+
+void Remember(Cache& cache, std::uint64_t hash, const std::string* name) {
+    if (cache.used == kCacheFill) {
+        std::memset(static_cast<void*>(cache.entries), 0, sizeof(cache.entries));
+        cache.used = 0;
+    }
+    std::size_t slot = hash & (kCacheSlots - 1);
+    while (cache.entries[slot].name != nullptr)
+        slot = (slot + 1) & (kCacheSlots - 1);
+    cache.entries[slot] = {hash, name};
+    ++cache.used;
+}
+
+} // namespace
+
+const std::string* NameTable::Intern(std::string_view name) {
+    if (name.empty())
+        return &Empty();
+    if (name.size() > MAX_LENGTH)
+        return nullptr;
+    const std::uint64_t hash = Hash(name);
+    Cache* const cache = ThreadCache();
+    if (cache == nullptr)
+        return Shared(name, hash);
+    for (std::size_t slot = hash & (kCacheSlots - 1); cache->entries[slot].name != nullptr;
+         slot = (slot + 1) & (kCacheSlots - 1)) {
+        const Cache::Entry& entry = cache->entries[slot];
+        if (entry.hash == hash && Same(*entry.name, name))
+            return entry.name;
+    }
+    const std::string* const shared = Shared(name, hash);
+    if (shared != nullptr)
+        Remember(*cache, hash, shared);
+    return shared;
+}
+
+// Up to 16 bytes, the first and the last word of each, overlapping.
+bool NameTable::Same(std::string_view left, std::string_view right) noexcept {
+    const std::size_t size = left.size();
+    if (size != right.size())
+        return false;
+    const char* const a = left.data();
+    const char* const b = right.data();
+    if (size > 16)
+        return std::memcmp(a, b, size) == 0;
+    if (size >= 8)
+        return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
+               Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
+    if (size >= 4)
+        return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+               Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+const std::string& NameTable::Empty() noexcept {
+    // Made in place and never destroyed, as the table's names: a node may
+    // outlive the statics.
+    alignas(std::string) static unsigned char room[sizeof(std::string)];
+    static const std::string* const empty = new (room) std::string();
+    return *empty;
+}
+
+} // namespace Core
+} // namespace Quorin
