@@ -38,23 +38,54 @@ void Drop(Chunk* chunk, std::size_t count) noexcept {
     std::free(chunk);
 }
 
-// The chunk that this thread cuts from, and how far it got. Trivial, so
-// that reaching it needs no guard of a first use.
+// Slots of up to this many words freed on the thread that cuts their chunk
+// are kept for reuse while the thread still cuts from that chunk: a subtree
+// built and dropped at once (a preset's tags, a grown child block) then costs
+// no room. Each keeps its hold, so a kept slot pins no chunk but its own.
+constexpr std::size_t kKeptWords = 16;
+
+// A kept slot holds the next kept slot of its size.
+struct KeptSlot {
+    KeptSlot* next;
+};
+
+// The chunk that this thread cuts from, how far it got, and the slots of it
+// kept for reuse, by size in words. Trivial, so that reaching it needs no
+// guard of a first use.
 struct Cursor {
     Chunk* chunk;
     char* next;
     char* end;
     std::size_t cut;
+    std::size_t keptCount;
+    KeptSlot* kept[kKeptWords];
 };
 
 // Initial-exec: a node's allocation reaches the cursor without a call into
 // the dynamic loader, which the general model of a shared library makes.
-thread_local Cursor t_cursor __attribute__((tls_model("initial-exec"))) = {nullptr, nullptr, nullptr, 0};
+thread_local Cursor t_cursor __attribute__((tls_model("initial-exec"))) = {};
 
+// The slots kept of the chunk are no longer handed out: their holds go with
+// the bias.
 void Retire(Cursor& cursor) noexcept {
     if (cursor.chunk != nullptr)
-        Drop(cursor.chunk, kCuttingBias - cursor.cut);
-    cursor = Cursor{nullptr, nullptr, nullptr, 0};
+        Drop(cursor.chunk, kCuttingBias - cursor.cut + cursor.keptCount);
+    cursor = Cursor{};
+}
+
+void Keep(Cursor& cursor, void* slot, std::size_t words) noexcept {
+    ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(KeptSlot));
+    cursor.kept[words - 1] = new (slot) KeptSlot{cursor.kept[words - 1]};
+    ASAN_POISON_MEMORY_REGION(slot, sizeof(KeptSlot));
+    ++cursor.keptCount;
+}
+
+void* Reuse(Cursor& cursor, std::size_t words) noexcept {
+    KeptSlot* const slot = cursor.kept[words - 1];
+    ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(KeptSlot));
+    cursor.kept[words - 1] = slot->next;
+    --cursor.keptCount;
+    return slot;
 }
 
 // Gives the thread's last chunk back when the thread ends. Armed when the
@@ -85,13 +116,18 @@ void StartChunk(Cursor& cursor) {
 const std::size_t NodeAllocator::MAX_SLOT = kChunkBytes - sizeof(Chunk);
 
 void* NodeAllocator::Allocate(std::size_t size) {
-    const std::size_t slot = (size + kAlignment - 1) & ~(kAlignment - 1);
+    const std::size_t words = (size + kAlignment - 1) / kAlignment;
     Cursor& cursor = t_cursor;
-    if (static_cast<std::size_t>(cursor.end - cursor.next) < slot)
-        StartChunk(cursor);
-    void* room = cursor.next;
-    cursor.next += slot;
-    ++cursor.cut;
+    void* room;
+    if (words <= kKeptWords && cursor.kept[words - 1] != nullptr) {
+        room = Reuse(cursor, words);
+    } else {
+        if (static_cast<std::size_t>(cursor.end - cursor.next) < words * kAlignment)
+            StartChunk(cursor);
+        room = cursor.next;
+        cursor.next += words * kAlignment;
+        ++cursor.cut;
+    }
     ASAN_UNPOISON_MEMORY_REGION(room, size);
     return room;
 }
@@ -102,7 +138,12 @@ void NodeAllocator::Free(void* slot, std::size_t size) noexcept {
     auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
     // Under AddressSanitizer a use of a freed node is reported as with the heap's own.
     ASAN_POISON_MEMORY_REGION(slot, size);
-    Drop(chunk, 1);
+    const std::size_t words = (size + kAlignment - 1) / kAlignment;
+    Cursor& cursor = t_cursor;
+    if (chunk == cursor.chunk && words <= kKeptWords)
+        Keep(cursor, slot, words);
+    else
+        Drop(chunk, 1);
 }
 
 } // namespace Core

@@ -213,6 +213,33 @@ TEST(Property, TreesMadeOnOneThreadAreReleasedOnAnother) {
     EXPECT_EQ(copy["c4999"]["v"].GetStringValue(), "a text past the short size");
 }
 
+// Room freed on the thread that made it is handed out again while that
+// thread still cuts from the same chunk: subtrees made and dropped in turn
+// over many chunks, with some kept and some freed on another thread, must
+// leave every kept node as it was (a sanitizer build also reports a slot
+// handed out twice, or a chunk lost or freed too early).
+TEST(Property, RoomOfDroppedNodesIsReusedWithoutTouchingKeptOnes) {
+    Property kept("kept");
+    auto elsewhere = std::make_unique<Property>("elsewhere");
+    for (int i = 0; i < 40000; ++i) {
+        Property scratch("scratch");
+        for (int j = 0; j < 1 + i % 7; ++j)
+            scratch.SetChild("s" + std::to_string(j)).SetChildT<long long>("v", j);
+        Property& node = (i % 3 == 0 ? *elsewhere : kept).SetChild("k" + std::to_string(i));
+        node.SetChildT<long long>("i", i);
+        node.SetChildT<std::string>("t", std::to_string(i));
+    }
+    std::thread releaser([&] { elsewhere.reset(); });
+    releaser.join();
+    ASSERT_EQ(kept.Count(), 40000 - 13334);
+    for (const Property& node : kept) {
+        const long long i = node["i"].GetInt64();
+        ASSERT_EQ(node.GetName(), "k" + std::to_string(i));
+        ASSERT_EQ(node["t"].GetStringValue(), std::to_string(i));
+        ASSERT_EQ(node.Count(), 2);
+    }
+}
+
 TEST(Property, LookupsOnWideNodesMatchASearchInOrder) {
     Property root("root");
     for (int i = 0; i < 60; ++i)
