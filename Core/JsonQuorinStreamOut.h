@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -35,6 +36,18 @@ public:
 private:
     boost::intrusive_ptr<Output> m_output;
 };
+
+template <typename Output>
+void PutN(JsonQuorinStreamOut<Output>& stream, char c, std::size_t count) {
+    for (; count >= 4; count -= 4) {
+        stream.Put(c);
+        stream.Put(c);
+        stream.Put(c);
+        stream.Put(c);
+    }
+    for (; count > 0; --count)
+        stream.Put(c);
+}
 
 } // namespace Core
 } // namespace Quorin
