@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -35,6 +36,22 @@ public:
 private:
     boost::intrusive_ptr<Output> m_output;
 };
+
+/// RapidJSON's pretty writer indents through PutN, which finds this one by
+/// argument-dependent lookup: still one Put a character, but four in a row
+/// without a loop test between them, so that the compiler carries the
+/// output's cursor from one write to the next in a register.
+template <typename Output>
+void PutN(JsonQuorinStreamOut<Output>& stream, char c, std::size_t count) {
+    for (; count >= 4; count -= 4) {
+        stream.Put(c);
+        stream.Put(c);
+        stream.Put(c);
+        stream.Put(c);
+    }
+    for (; count > 0; --count)
+        stream.Put(c);
+}
 
 } // namespace Core
 } // namespace Quorin

@@ -15,7 +15,8 @@ boost::intrusive_ptr<DataOutputString> DataOutputString::Create() {
 DataOutputString::~DataOutputString() = default;
 
 const std::string& DataOutputString::GetText() const {
-    m_text.resize(m_length);
+    m_text.resize(static_cast<std::size_t>(m_cursor - m_text.data()));
+    m_limit = m_cursor;
     return m_text;
 }
 
@@ -33,19 +34,24 @@ constexpr std::size_t kRoomStep = 64 * 1024;
 // The capacity grows geometrically, and a growth copies only the bytes
 // written, not the zeroed room past them.
 std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
-    if (size <= m_text.size() - m_length) {
-        std::memcpy(&m_text[m_length], bytes, size);
-        m_length += size;
+    if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
+        std::memcpy(m_cursor, bytes, size);
+        m_cursor += size;
         return size;
     }
-    m_text.resize(m_length);
-    if (size > m_text.capacity() - m_length)
-        m_text.reserve(std::max(2 * m_text.capacity(), m_length + size));
+    const std::size_t length = static_cast<std::size_t>(m_cursor - m_text.data());
+    m_text.resize(length);
+    if (size > m_text.capacity() - length)
+        m_text.reserve(std::max(2 * m_text.capacity(), length + size));
     m_text.append(bytes, size);
-    m_length = m_text.size();
-    m_text.resize(std::min(m_text.capacity(), m_length + kRoomStep));
+    const std::size_t written = m_text.size();
+    m_text.resize(std::min(m_text.capacity(), written + kRoomStep));
+    m_cursor = m_text.data() + written;
+    m_limit = m_text.data() + m_text.size();
     return size;
 }
+
+std::uint64_t DataOutputString::AppendByte(char byte) { return Append(&byte, 1); }
 
 } // namespace Core
 } // namespace Quorin

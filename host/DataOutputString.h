@@ -21,23 +21,35 @@ public:
     std::uint64_t Write(const void* data, std::uint64_t size) override {
         // One byte is the JSON writer's every call; a copy of any length
         // would be a call of memcpy where this body is not inlined.
-        if (size == 1 && m_length < m_text.size()) {
-            m_text[m_length++] = *static_cast<const char*>(data);
-            return 1;
-        }
-        return Append(static_cast<const char*>(data), size);
+        if (size != 1)
+            return Append(static_cast<const char*>(data), size);
+        // The byte goes by value to the full-room case, so that an inlined
+        // caller's byte needs no place in memory.
+        const char byte = *static_cast<const char*>(data);
+        if (m_cursor == m_limit)
+            return AppendByte(byte);
+        // The byte is stored before the cursor moves on: the cursor's store
+        // comes last, so the compiler knows its value at the next write
+        // instead of loading it again behind a store that may alias it.
+        char* const cursor = m_cursor;
+        *cursor = byte;
+        m_cursor = cursor + 1;
+        return 1;
     }
     /// Every byte written so far.
     const std::string& GetText() const;
 
 private:
-    DataOutputString() = default;
+    DataOutputString() : m_cursor(m_text.data()), m_limit(m_cursor) {}
     std::uint64_t Append(const char* bytes, std::uint64_t size);
+    std::uint64_t AppendByte(char byte);
 
-    // The text and, past its first m_length bytes, room for more that the
-    // fast path of Write stores into; GetText trims it.
+    // The text and, from m_cursor to m_limit, room for more that the fast
+    // path of Write stores into; GetText trims it and closes the room. Two
+    // pointers, so that a one-byte write loads no string member.
     mutable std::string m_text;
-    std::size_t m_length = 0;
+    char* m_cursor;
+    mutable char* m_limit;
 };
 
 } // namespace Core

@@ -266,6 +266,8 @@ std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
     return size;
 }
 
+std::uint64_t FileDataOutput::AppendByte(char byte) { return Append(&byte, 1); }
+
 void FileDataOutput::Commit() {
     CheckOpen("Commit");
     Flush();

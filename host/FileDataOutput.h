@@ -33,11 +33,20 @@ public:
     std::uint64_t Write(const void* data, std::uint64_t size) override {
         // One byte is the JSON writer's every call; a copy of any length
         // would be a call of memcpy where this body is not inlined.
-        if (size == 1 && m_cursor < m_limit) {
-            *m_cursor++ = *static_cast<const char*>(data);
-            return 1;
-        }
-        return Append(data, size);
+        if (size != 1)
+            return Append(data, size);
+        // The byte goes by value to the full-buffer case, so that an inlined
+        // caller's byte needs no place in memory.
+        const char byte = *static_cast<const char*>(data);
+        if (m_cursor >= m_limit)
+            return AppendByte(byte);
+        // The byte is stored before the cursor moves on: the cursor's store
+        // comes last, so the compiler knows its value at the next write
+        // instead of loading it again behind a store that may alias it.
+        char* const cursor = m_cursor;
+        *cursor = byte;
+        m_cursor = cursor + 1;
+        return 1;
     }
     /// Flushes the temporary file, gives it the target's owner, group,
     /// extended attributes and mode, syncs and closes it, renames it over the
@@ -60,6 +69,7 @@ private:
     void CheckOpen(const std::string& action) const;
     void WriteAll(const char* bytes, std::size_t size);
     std::uint64_t Append(const void* data, std::uint64_t size);
+    std::uint64_t AppendByte(char byte);
     void Flush();
     void KeepTargetMetadata();
     void Replace();

@@ -81,17 +81,30 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
         WalkScalar(tree, handler);
         return nullptr;
     }
+    // The end of a node's children is read once, on entry: a writer's byte
+    // stores may alias the node, so it would be loaded again at every child.
     struct Open {
         const Property* node;
         Property::const_iterator next;
+        Property::const_iterator end;
+    };
+    // Entering a node asks for all its children at once, so that their
+    // cache misses overlap instead of coming one child after another.
+    const auto enter = [](const Property& node) {
+        for (const Property& child : node) {
+            const char* const first = reinterpret_cast<const char*>(&child);
+            __builtin_prefetch(first);
+            __builtin_prefetch(first + sizeof(Property) - 1);
+        }
+        return Open{&node, node.begin(), node.end()};
     };
     constexpr bool handsOver = !std::is_same_v<Handler, WalkCheckOnly>;
-    std::vector<Open> open{{&tree, tree.begin()}};
+    std::vector<Open> open{enter(tree)};
     if constexpr (handsOver)
         handler.StartObject();
     while (!open.empty()) {
         Open& top = open.back();
-        if (top.next == top.node->end()) {
+        if (top.next == top.end) {
             if constexpr (handsOver) {
                 auto members = static_cast<rapidjson::SizeType>(top.node->Count());
                 if (open.size() == 1)
@@ -111,7 +124,7 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
         } else {
             if constexpr (handsOver)
                 handler.StartObject();
-            open.push_back({&child, child.begin()});
+            open.push_back(enter(child));
         }
     }
     return nullptr;

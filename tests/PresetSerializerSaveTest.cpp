@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Conf/Presets/Preset.h"
+#include "Core/JsonQuorinStreamOut.h"
 #include "PresetFixtures.h"
 #include "TestSupport.h"
 #include "host/DataInputString.h"
@@ -212,6 +213,22 @@ TEST(PresetSerializerSave, AWriteErrorStopsTheSaveAtThatByte) {
     const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(10));
     EXPECT_THROW(PresetSerializerJson::Create()->Save(output, Presets{}), std::runtime_error);
     EXPECT_EQ(output->sizes, std::vector<std::uint64_t>(10, 1));
+}
+
+// The writer indents by fours, so Save alone never reaches the tail of the
+// stream's PutN: runs of every length, over the inlined and the virtual Write.
+TEST(PresetSerializerSave, IndentRunsOfAnyLengthArriveAsOneByteWrites) {
+    for (const std::size_t count : {0u, 1u, 3u, 4u, 5u, 8u, 11u}) {
+        const auto text = DataOutputString::Create();
+        Core::JsonQuorinStreamOut<DataOutputString> inlined(text);
+        PutN(inlined, ' ', count);
+        EXPECT_EQ(text->GetText(), std::string(count, ' ')) << count;
+
+        const boost::intrusive_ptr<FailingOutput> recorded(new FailingOutput(0));
+        Core::JsonQuorinStreamOut<> virtualWrites(recorded);
+        PutN(virtualWrites, ' ', count);
+        EXPECT_EQ(recorded->sizes, std::vector<std::uint64_t>(count, 1)) << count;
+    }
 }
 
 TEST(PresetSerializerSave, DoublesIgnoreTheCLocale) {
