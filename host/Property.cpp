@@ -40,14 +40,14 @@ constexpr std::size_t kShortText = 15;
 // m_textSize of a string held in a block of its own.
 constexpr std::uint8_t kLongTextSize = 0xFF;
 
-// Shared names are the same object.
-bool SameName(const std::string& left, const std::string& right) {
-    return &left == &right || NameTable::Same(left, right);
+// Shared names are the same text in memory.
+bool SameName(std::string_view left, std::string_view right) {
+    return (left.data() == right.data() && left.size() == right.size()) || NameTable::Same(left, right);
 }
 
 // The bit of a name in a node's m_childNames. Removed children keep their
 // bits: a stale bit costs a search, never a miss.
-std::uint16_t NameBit(const std::string& name) {
+std::uint16_t NameBit(std::string_view name) {
     if (name.empty())
         return 1;
     const auto first = static_cast<unsigned char>(name.front());
@@ -64,7 +64,7 @@ const Property& SharedEmptyNode() {
 
 Property::Name::Name() noexcept : m_handle(reinterpret_cast<std::uintptr_t>(&NameTable::Empty())) {}
 
-Property::Name::Name(const std::string& text) {
+Property::Name::Name(std::string_view text) {
     const std::string* const shared = NameTable::Intern(text);
     m_handle = shared != nullptr ? reinterpret_cast<std::uintptr_t>(shared)
                                  : reinterpret_cast<std::uintptr_t>(new std::string(text)) | kOwned;
@@ -388,7 +388,7 @@ bool Property::SameValue(const Property& other) const {
     }
 }
 
-bool Property::ChildExists(const std::string& name) const { return FindChild(name) != end(); }
+bool Property::ChildExists(const std::string& name) const { return Find(name) != nullptr; }
 
 bool Property::ChildExistsByPath(const std::string& path) const {
     const Property* node = this;
@@ -434,19 +434,34 @@ Property::iterator Property::FindChild(const std::string& name) {
 }
 
 Property::const_iterator Property::FindChild(const std::string& name) const {
-    if (!HasChildren() || (m_childNames & NameBit(name)) == 0)
-        return end();
-    const NameIndex* const index = Index();
-    if (index == nullptr)
-        return std::find_if(begin(), end(), [&](const Property& p) { return SameName(p.GetName(), name); });
-    const std::size_t found = index->Find(name);
-    return found == NameIndex::NOT_FOUND ? end() : begin() + static_cast<std::ptrdiff_t>(found);
+    Property* const* const slot = Find(name);
+    return slot != nullptr ? const_iterator(slot) : end();
 }
 
-Property& Property::SetChild(const std::string& name) {
+Property* const* Property::Find(std::string_view name) const {
+    if (!HasChildren() || (m_childNames & NameBit(name)) == 0)
+        return nullptr;
+    Property* const* const items = m_value.children.items;
+    const NameIndex* const index = Index();
+    if (index == nullptr) {
+        Property* const* const last = items + m_value.children.size;
+        Property* const* const found =
+            std::find_if(items, last, [&](const Property* p) { return SameName(p->GetName(), name); });
+        return found != last ? found : nullptr;
+    }
+    const std::size_t found = index->Find(std::string(name));
+    return found == NameIndex::NOT_FOUND ? nullptr : items + found;
+}
+
+Property& Property::SetChild(const std::string& name) { return SetChild(std::string_view(name)); }
+
+Property& Property::SetChild(std::string_view name) {
     RequireBranch("SetChild");
-    const auto child = FindChild(name);
-    return child == end() ? Append(new Property(name)) : *child;
+    if (Property* const* const slot = Find(name))
+        return **slot;
+    auto added = std::make_unique<Property>(std::string());
+    added->m_name = Name(name);
+    return Append(added.release());
 }
 
 Property& Property::SetChild(const std::string& name, const Property& node) {
@@ -459,13 +474,30 @@ Property& Property::SetChild(const std::string& name, const Property& node) {
     return Append(added.release());
 }
 
-Property& Property::SetChildValue(const std::string& name, std::string&& value) {
+// As SetChildT does, for a name held as a view.
+template <typename T>
+Property& Property::SetChildValueOf(std::string_view name, const T& value) {
     if (GetType() != PROPERTY_TYPE_NODE)
         BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
-    const auto child = FindChild(name);
-    if (child == end())
-        return Append(new Property(name, value));
-    return child->AssignValue(Property(std::string(), value));
+    if (Property* const* const slot = Find(name))
+        return **slot = value;
+    auto added = std::make_unique<Property>(std::string(), value);
+    added->m_name = Name(name);
+    return Append(added.release());
+}
+
+Property& Property::SetChildValue(std::string_view name, std::string&& value) {
+    return SetChildValueOf(name, static_cast<const std::string&>(value));
+}
+
+Property& Property::SetChildValue(std::string_view name, bool value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, long long value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, double value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, const boost::rational<long long>& value) {
+    return SetChildValueOf(name, value);
 }
 
 Property& Property::Add(const Property& node) {

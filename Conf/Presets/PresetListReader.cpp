@@ -29,11 +29,11 @@ bool HasReadableIdentity(const Core::Property& tree) {
     return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
 }
 
-void SetText(Core::Property& node, const std::string& key, const char* text, std::size_t length) {
+void SetText(Core::Property& node, std::string_view key, const char* text, std::size_t length) {
     std::string value(text, length);
     boost::rational<long long> ratio(0, 1);
     if (Core::RatioFromString(value, ratio))
-        node.SetChildT<boost::rational<long long>>(key, ratio);
+        node.SetChildValue(key, ratio);
     else
         node.SetChildValue(key, std::move(value));
 }
@@ -155,11 +155,11 @@ bool PresetListReader::Null() {
 }
 
 bool PresetListReader::Bool(bool value) {
-    return Scalar(false, [&](Core::Property& node) { node.SetChildT<bool>(m_key, value); });
+    return Scalar(false, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
 }
 
 bool PresetListReader::Int64(std::int64_t value) {
-    return Scalar(value == 0, [&](Core::Property& node) { node.SetChildT<long long>(m_key, value); });
+    return Scalar(value == 0, [&](Core::Property& node) { node.SetChildValue(m_key, static_cast<long long>(value)); });
 }
 
 bool PresetListReader::Uint64(std::uint64_t value) {
@@ -175,7 +175,7 @@ bool PresetListReader::Double(double value) {
 }
 
 bool PresetListReader::SetDouble(double value) {
-    return Scalar(false, [&](Core::Property& node) { node.SetChildT<double>(m_key, value); });
+    return Scalar(false, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
 }
 
 bool PresetListReader::String(const char* text, rapidjson::SizeType length, bool) {
@@ -202,7 +202,7 @@ bool PresetListReader::Key(const char* text, rapidjson::SizeType length, bool) {
     else if (top.kind == Kind::Element)
         ReadElementMember(std::string_view(text, length));
     if (top.node != nullptr)
-        m_key.assign(text, length);
+        m_key = std::string_view(text, length);
     return true;
 }
 

@@ -137,8 +137,10 @@ private:
     const bool m_presetsOnly = false;
 
     std::vector<Level> m_levels; // innermost last; its size is the depth
-    std::string m_key;           // the name of the member whose value comes next
-    std::size_t m_base = 0;      // the level of the element (or the value read)
+    // The name of the member whose value comes next, where the parser read
+    // it: in place in the text, or in the document walked.
+    std::string_view m_key;
+    std::size_t m_base = 0; // the level of the element (or the value read)
     Frame m_frame;
     Member m_member = Member::Other; // the root member whose value comes next
     bool m_versionSeen = false, m_presetsSeen = false;

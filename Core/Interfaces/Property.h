@@ -37,7 +37,7 @@ class QUORIN_HOST_EXPORT Property {
     class Name {
     public:
         Name() noexcept;
-        explicit Name(const std::string& text);
+        explicit Name(std::string_view text);
         Name(const Name& other);
         Name& operator=(Name other) noexcept;
         ~Name();
@@ -157,6 +157,10 @@ public:
     /// child is of type 6. An empty node becomes a node of type 6 first.
     /// @throw MethodIsNotApplicable when this node holds a value.
     Property& SetChild(const std::string& name);
+    /// SetChild for a name held as a view, as a parser holds the keys it
+    /// reads: the name is copied into a new child alone.
+    Property& SetChild(std::string_view name);
+    Property& SetChild(const char* name) { return SetChild(std::string_view(name)); }
     /// The child of that name takes `node`'s value and children (made when absent).
     /// @throw MethodIsNotApplicable when this node holds a value.
     Property& SetChild(const std::string& name, const Property& node);
@@ -198,9 +202,14 @@ public:
         return *child;
     }
 
-    /// SetChildT<std::string>, taking `value` over instead of copying it.
-    /// @throw MethodIsNotApplicable when this node is not of type 6.
-    Property& SetChildValue(const std::string& name, std::string&& value);
+    /// SetChildT<std::string>, taking `value` over instead of copying it,
+    /// and SetChildT for the other value types, for a name held as a view.
+    /// @throw MethodIsNotApplicable ("SetChildT") when this node is not of type 6.
+    Property& SetChildValue(std::string_view name, std::string&& value);
+    Property& SetChildValue(std::string_view name, bool value);
+    Property& SetChildValue(std::string_view name, long long value);
+    Property& SetChildValue(std::string_view name, double value);
+    Property& SetChildValue(std::string_view name, const boost::rational<long long>& value);
 
     /// Appends a new child `name` holding `value`, whatever children exist.
     /// @throw MethodIsNotApplicable when this node is not of type 6.
@@ -229,6 +238,10 @@ private:
     // A node named `name` with the value of `content`, without its children.
     Property(const Name& name, const Property& content);
     void SetText(std::string_view text);
+    // The slot of the first child named `name`, or null.
+    Property* const* Find(std::string_view name) const;
+    template <typename T>
+    Property& SetChildValueOf(std::string_view name, const T& value);
     void CopyValue(const Property& other);
     void TakeContent(Property& other) noexcept;
     void DestroyContent() noexcept;
