@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,12 @@ constexpr std::size_t kShortText = 15;
 // m_textSize of a string held in a block of its own.
 constexpr std::uint8_t kLongTextSize = 0xFF;
 
-// Shared names are the same text in memory.
+// Siblings' names mostly differ in size, and shared names are the same
+// text in memory: both settle a comparison without a call.
 bool SameName(std::string_view left, std::string_view right) {
-    return (left.data() == right.data() && left.size() == right.size()) || NameTable::Same(left, right);
+    if (left.size() != right.size())
+        return false;
+    return left.data() == right.data() || NameTable::Same(left, right);
 }
 
 // The bit of a name in a node's m_childNames. Removed children keep their
@@ -73,6 +77,10 @@ Property::Name::Name(std::string_view text) {
 Property::Name::Name(const Name& other) : m_handle(other.m_handle) {
     if ((other.m_handle & kOwned) != 0)
         m_handle = reinterpret_cast<std::uintptr_t>(new std::string(other.Text())) | kOwned;
+}
+
+Property::Name::Name(Name&& other) noexcept : m_handle(other.m_handle) {
+    other.m_handle = reinterpret_cast<std::uintptr_t>(&NameTable::Empty());
 }
 
 Property::Name& Property::Name::operator=(Name other) noexcept {
@@ -125,6 +133,28 @@ Property::Property(const std::string& name, const boost::rational<long long>& va
 }
 
 Property::Property(const Name& name, const Property& content) : m_name(name) { CopyValue(content); }
+
+Property::Property(Name&& name) noexcept : m_name(std::move(name)), m_type(PROPERTY_TYPE_NODE) {}
+
+template <typename T>
+Property::Property(Name&& name, const T& value) : m_name(std::move(name)) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        SetText(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        m_value.boolean = value;
+        m_type = PROPERTY_TYPE_BOOL;
+    } else if constexpr (std::is_same_v<T, long long>) {
+        m_value.integer = value;
+        m_type = PROPERTY_TYPE_INT64;
+    } else if constexpr (std::is_same_v<T, double>) {
+        m_value.real = value;
+        m_type = PROPERTY_TYPE_DOUBLE;
+    } else {
+        static_assert(std::is_same_v<T, boost::rational<long long>>, "a value type of the tree");
+        new (&m_value.ratio) boost::rational<long long>(value);
+        m_type = PROPERTY_TYPE_RATIO;
+    }
+}
 
 Property::Property(const Property& other) : m_name(other.m_name) {
     CopyValue(other);
@@ -459,9 +489,7 @@ Property& Property::SetChild(std::string_view name) {
     RequireBranch("SetChild");
     if (Property* const* const slot = Find(name))
         return **slot;
-    auto added = std::make_unique<Property>(std::string());
-    added->m_name = Name(name);
-    return Append(added.release());
+    return Append(new Property(Name(name)));
 }
 
 Property& Property::SetChild(const std::string& name, const Property& node) {
@@ -481,9 +509,7 @@ Property& Property::SetChildValueOf(std::string_view name, const T& value) {
         BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
     if (Property* const* const slot = Find(name))
         return **slot = value;
-    auto added = std::make_unique<Property>(std::string(), value);
-    added->m_name = Name(name);
-    return Append(added.release());
+    return Append(new Property(Name(name), value));
 }
 
 Property& Property::SetChildValue(std::string_view name, std::string&& value) {

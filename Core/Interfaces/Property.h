@@ -39,6 +39,7 @@ class QUORIN_HOST_EXPORT Property {
         Name() noexcept;
         explicit Name(std::string_view text);
         Name(const Name& other);
+        Name(Name&& other) noexcept;
         Name& operator=(Name other) noexcept;
         ~Name();
         const std::string& Text() const noexcept {
@@ -237,6 +238,10 @@ private:
     Property* const* FirstChild() const { return HasChildren() ? m_value.children.items : nullptr; }
     // A node named `name` with the value of `content`, without its children.
     Property(const Name& name, const Property& content);
+    // A node of type 6, and one holding `value`, that take `name` over.
+    explicit Property(Name&& name) noexcept;
+    template <typename T>
+    Property(Name&& name, const T& value);
     void SetText(std::string_view text);
     // The slot of the first child named `name`, or null.
     Property* const* Find(std::string_view name) const;
