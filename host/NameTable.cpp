@@ -30,27 +30,6 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
     return hash ^ (hash >> 32);
 }
 
-// Up to 16 bytes, the first and the last word of each, overlapping.
-inline bool SameText(std::string_view left, std::string_view right) noexcept {
-    const std::size_t size = left.size();
-    if (size != right.size())
-        return false;
-    const char* const a = left.data();
-    const char* const b = right.data();
-    if (size > 16)
-        return std::memcmp(a, b, size) == 0;
-    if (size >= 8)
-        return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
-               Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
-    if (size >= 4)
-        return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
-               Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 // Reads a name of one byte or more in whole words, the last one overlapping the one before:
 // loads of a fixed size, never a copy of the tail into a word that the
 // processor would have to wait for.
@@ -80,7 +59,7 @@ std::atomic<bool> g_full{false};
 // The slot that holds `name`, or the empty slot where it would go.
 std::size_t Probe(std::string_view name, std::uint64_t hash) {
     std::size_t slot = hash & (kTableSlots - 1);
-    while (g_names[slot] != nullptr && !SameText(*g_names[slot], name))
+    while (g_names[slot] != nullptr && !NameTable::Same(*g_names[slot], name))
         slot = (slot + 1) & (kTableSlots - 1);
     return slot;
 }
@@ -164,7 +143,7 @@ const std::string* NameTable::Intern(std::string_view name) {
     for (std::size_t slot = hash & (kCacheSlots - 1); cache->entries[slot].name != nullptr;
          slot = (slot + 1) & (kCacheSlots - 1)) {
         const Cache::Entry& entry = cache->entries[slot];
-        if (entry.hash == hash && SameText(*entry.name, name))
+        if (entry.hash == hash && NameTable::Same(*entry.name, name))
             return entry.name;
     }
     const std::string* const shared = Shared(name, hash);
@@ -172,8 +151,6 @@ const std::string* NameTable::Intern(std::string_view name) {
         Remember(*cache, hash, shared);
     return shared;
 }
-
-bool NameTable::Same(std::string_view left, std::string_view right) noexcept { return SameText(left, right); }
 
 const std::string& NameTable::Empty() noexcept {
     // Made in place and never destroyed, as the table's names: a node may

@@ -3,6 +3,8 @@
 // Private to the property tree.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,35 @@ public:
     /// The lasting empty name.
     static const std::string& Empty() noexcept;
     /// Whether two names are the same, for the short names that trees have:
-    /// a few loads of whole words instead of a call.
-    static bool Same(std::string_view left, std::string_view right) noexcept;
+    /// a few loads of whole words, up to 16 bytes the first and the last word
+    /// of each, overlapping; inline, since every lookup of a child asks.
+    static bool Same(std::string_view left, std::string_view right) noexcept {
+        const std::size_t size = left.size();
+        if (size != right.size())
+            return false;
+        const char* const a = left.data();
+        const char* const b = right.data();
+        if (size > 16)
+            return std::memcmp(a, b, size) == 0;
+        if (size >= 8)
+            return Word<std::uint64_t>(a) == Word<std::uint64_t>(b) &&
+                   Word<std::uint64_t>(a + size - 8) == Word<std::uint64_t>(b + size - 8);
+        if (size >= 4)
+            return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) &&
+                   Word<std::uint32_t>(a + size - 4) == Word<std::uint32_t>(b + size - 4);
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+private:
+    template <typename T>
+    static T Word(const char* at) noexcept {
+        T word;
+        std::memcpy(&word, at, sizeof(word));
+        return word;
+    }
 };
 
 } // namespace Core

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,40 @@ TEST(Property, SetChildTAndCreateChildTRefuseNodesNotOfType6) {
         EXPECT_THROW(node.CreateChildT<long long>("a", 1), MethodIsNotApplicable);
         EXPECT_EQ(node.Count(), 0);
     }
+}
+
+// The setters that take a name as a view (a parser's keys, held in its
+// text) build the same trees as SetChild and SetChildT, and refuse the same.
+TEST(Property, SettersTakingAViewOfTheNameMatchSetChildAndSetChildT) {
+    const std::string text = "xbflagnumrealrate";
+    const auto view = [&](std::size_t at, std::size_t size) { return std::string_view(text).substr(at, size); };
+    Property byView("root");
+    byView.SetChildValue(view(0, 1), std::string("1"));
+    byView.SetChild(view(1, 1)).SetChildValue(view(0, 1), std::string("a text longer than fits in a node"));
+    byView.SetChildValue(view(2, 4), true);
+    byView.SetChildValue(view(6, 3), 7LL);
+    byView.SetChildValue(view(9, 4), 2.5);
+    byView.SetChildValue(view(13, 4), Ratio(30000, 1001));
+    byView.SetChildValue(view(6, 3), 8LL); // replaces in place
+    byView.SetChild(view(1, 1));           // finds the node made before
+    Property byText("root");
+    byText.SetChildT<std::string>("x", "1");
+    byText.SetChild("b").SetChildT<std::string>("x", "a text longer than fits in a node");
+    byText.SetChildT<bool>("flag", true);
+    byText.SetChildT<long long>("num", 8);
+    byText.SetChildT<double>("real", 2.5);
+    byText.SetChildT<Ratio>("rate", Ratio(30000, 1001));
+    EXPECT_EQ(byView, byText);
+    EXPECT_EQ(Names(byView), (std::vector<std::string>{"x", "b", "flag", "num", "real", "rate"}));
+
+    Property value("v", 1LL);
+    EXPECT_RAISES_RECORD(value.SetChildValue(view(0, 1), false), MethodIsNotApplicable,
+                         PropertyException::MethodNameInfo, "SetChildT");
+    EXPECT_THROW(value.SetChild(view(0, 1)), MethodIsNotApplicable);
+    EXPECT_EQ(value.Count(), 0);
+    Property empty;
+    empty.SetChild(view(0, 1));
+    EXPECT_EQ(empty.GetType(), 6);
 }
 
 TEST(Property, MissingAndWrongLookupsAreDefined) {
