@@ -60,8 +60,8 @@ void Measure(const std::string& path) {
     const auto fileBytes = std::filesystem::file_size(path);
     const auto peakBytes = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
     std::cout << "presets " << presets.size() << " file_bytes " << fileBytes << " peak_bytes " << peakBytes
-              << " before_bytes " << beforeBytes
-              << " peak_to_file " << static_cast<double>(peakBytes) / static_cast<double>(fileBytes) << "\n";
+              << " before_bytes " << beforeBytes << " peak_to_file "
+              << static_cast<double>(peakBytes) / static_cast<double>(fileBytes) << "\n";
 }
 
 } // namespace
