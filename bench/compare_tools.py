@@ -1,0 +1,55 @@
+"""Loads generated and mutated preset lists with two builds of the tool and
+compares what each prints (the rewrite in the library's layout, the validation
+report and the listing, with stderr and the exit statuses), to show that a
+change of the reader or the tree changed no outcome.
+
+Usage: compare_tools.py OLD_TOOL NEW_TOOL SEED.json... (CASES=3000 by default)
+The seeds are loaded as they are, then mutated at random (seeded) into the
+remaining cases; a case whose outputs differ is kept beside the working file.
+"""
+import os, random, subprocess, sys
+
+old, new, seeds = sys.argv[1], sys.argv[2], sys.argv[3:]
+random.seed(20261224)
+tokens = ['{', '}', '[', ']', ',', ':', '"', 'null', '0', '-1', '1e999', '2.5', 'true', '"x"', '\\n', '\\u0000',
+          '"tags"', '{"id":"z","name":"n","container":{"container":"mp4"}}', '"id"', '"name"', '[[[[', '{}', '"\\u00e9"',
+          '\n', ' ', '"30000/1001"', '9223372036854775808', '1.0000001']
+bases = [open(p, 'rb').read() for p in seeds]
+work = os.path.join(os.environ.get('TMPDIR', '/tmp'), 'quorin_compare_case.json')
+
+def mutate(text):
+    b = bytearray(text)
+    for _ in range(random.randint(1, 3)):
+        at = random.randrange(len(b) + 1)
+        kind = random.randrange(4)
+        if kind == 0 and b:
+            del b[at:at + random.randint(1, 20)]
+        elif kind == 1:
+            b[at:at] = random.choice(tokens).encode()
+        elif kind == 2 and b:
+            start = random.randrange(len(b))
+            b[at:at] = b[start:start + random.randint(1, 200)]
+        elif b:
+            b[min(at, len(b) - 1)] = random.randrange(256)
+    return bytes(b)
+
+def outputs(tool):
+    got = []
+    for args in (['format', '--force', '-o', '-', work], ['validate', '--json', work], ['list', '--json', work]):
+        r = subprocess.run([tool] + args, capture_output=True, stdin=subprocess.DEVNULL)
+        got.append((r.returncode, r.stdout, r.stderr))
+    return got
+
+cases = same = 0
+for i in range(int(os.environ.get('CASES', '3000'))):
+    text = bases[i % len(bases)] if i < len(bases) else mutate(random.choice(bases))
+    open(work, 'wb').write(text)
+    cases += 1
+    a, b = outputs(old), outputs(new)
+    if a == b:
+        same += 1
+    else:
+        keep = work + '.differs%d' % i
+        open(keep, 'wb').write(text)
+        print('differs:', keep, [x[0] for x in a], [x[0] for x in b])
+print('cases', cases, 'identical', same)
