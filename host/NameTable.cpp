@@ -17,13 +17,6 @@ constexpr std::size_t kTableSlots = 2 * NameTable::MAX_NAMES;
 constexpr std::size_t kCacheSlots = 512;
 constexpr std::size_t kCacheFill = kCacheSlots * 3 / 4;
 
-template <typename Word>
-std::uint64_t Load(const char* at) {
-    Word word;
-    std::memcpy(&word, at, sizeof(word));
-    return word;
-}
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
     hash = (hash ^ word) * kMultiplier;
@@ -39,11 +32,12 @@ std::uint64_t Hash(std::string_view name) {
     std::uint64_t hash = Mix(0, size);
     if (size >= 8) {
         for (std::size_t at = 0; at + 8 < size; at += 8)
-            hash = Mix(hash, Load<std::uint64_t>(text + at));
-        return Mix(hash, Load<std::uint64_t>(text + size - 8));
+            hash = Mix(hash, NameTable::Word<std::uint64_t>(text + at));
+        return Mix(hash, NameTable::Word<std::uint64_t>(text + size - 8));
     }
     if (size >= 4)
-        return Mix(hash, Load<std::uint32_t>(text) | Load<std::uint32_t>(text + size - 4) << 32);
+        return Mix(hash, std::uint64_t{NameTable::Word<std::uint32_t>(text)} |
+                             std::uint64_t{NameTable::Word<std::uint32_t>(text + size - 4)} << 32);
     const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
     return Mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
 }

@@ -50,7 +50,7 @@ public:
         return true;
     }
 
-private:
+    /// The word of type T whose bytes start at `at`, at any alignment.
     template <typename T>
     static T Word(const char* at) noexcept {
         T word;

@@ -111,12 +111,15 @@ void StartChunk(Cursor& cursor) {
     ASAN_POISON_MEMORY_REGION(cursor.next, static_cast<std::size_t>(cursor.end - cursor.next));
 }
 
+// The words of a slot that holds `size` bytes.
+std::size_t Words(std::size_t size) { return (size + kAlignment - 1) / kAlignment; }
+
 } // namespace
 
 const std::size_t NodeAllocator::MAX_SLOT = kChunkBytes - sizeof(Chunk);
 
 void* NodeAllocator::Allocate(std::size_t size) {
-    const std::size_t words = (size + kAlignment - 1) / kAlignment;
+    const std::size_t words = Words(size);
     Cursor& cursor = t_cursor;
     void* room;
     if (words <= kKeptWords && cursor.kept[words - 1] != nullptr) {
@@ -138,7 +141,7 @@ void NodeAllocator::Free(void* slot, std::size_t size) noexcept {
     auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
     // Under AddressSanitizer a use of a freed node is reported as with the heap's own.
     ASAN_POISON_MEMORY_REGION(slot, size);
-    const std::size_t words = (size + kAlignment - 1) / kAlignment;
+    const std::size_t words = Words(size);
     Cursor& cursor = t_cursor;
     if (chunk == cursor.chunk && words <= kKeptWords)
         Keep(cursor, slot, words);

@@ -32,9 +32,8 @@ namespace {
 constexpr std::uint32_t kIndexedChildCount = 16;
 // Subtrees up to this deep are released by recursion.
 constexpr int kRecursionDepth = 256;
-// Room taken at the first child. Most nodes with children have two; the
-// node allocator does not reuse a block that a growth leaves, so a larger
-// first block would cost more than the few growths it saves.
+// Room taken at the first child. Most nodes with children have two, and a
+// larger first block would cost more than the few growths it saves.
 constexpr std::uint32_t kFirstChildrenCapacity = 2;
 // Strings up to this size are held in the node.
 constexpr std::size_t kShortText = 15;
@@ -107,7 +106,7 @@ void Property::operator delete(void* node, std::size_t size) noexcept {
 
 Property::Property() = default;
 
-Property::Property(const std::string& name) : m_name(name), m_type(PROPERTY_TYPE_NODE) {}
+Property::Property(const std::string& name) : Property(Name(name)) {}
 
 Property::Property(const std::string& name, const std::string& value) : m_name(name) { SetText(value); }
 
@@ -115,22 +114,13 @@ Property::Property(const std::string& name, std::string&& value) : m_name(name) 
 
 Property::Property(const std::string& name, const char* value) : m_name(name) { SetText(value); }
 
-Property::Property(const std::string& name, bool value) : m_name(name), m_type(PROPERTY_TYPE_BOOL) {
-    m_value.boolean = value;
-}
+Property::Property(const std::string& name, bool value) : Property(Name(name), value) {}
 
-Property::Property(const std::string& name, double value) : m_name(name), m_type(PROPERTY_TYPE_DOUBLE) {
-    m_value.real = value;
-}
+Property::Property(const std::string& name, double value) : Property(Name(name), value) {}
 
-Property::Property(const std::string& name, long long value) : m_name(name), m_type(PROPERTY_TYPE_INT64) {
-    m_value.integer = value;
-}
+Property::Property(const std::string& name, long long value) : Property(Name(name), value) {}
 
-Property::Property(const std::string& name, const boost::rational<long long>& value)
-    : m_name(name), m_type(PROPERTY_TYPE_RATIO) {
-    new (&m_value.ratio) boost::rational<long long>(value);
-}
+Property::Property(const std::string& name, const boost::rational<long long>& value) : Property(Name(name), value) {}
 
 Property::Property(const Name& name, const Property& content) : m_name(name) { CopyValue(content); }
 

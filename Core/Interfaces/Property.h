@@ -203,8 +203,8 @@ public:
         return *child;
     }
 
-    /// SetChildT<std::string>, taking `value` over instead of copying it,
-    /// and SetChildT for the other value types, for a name held as a view.
+    /// SetChildT for a name held as a view, as a parser holds the keys it
+    /// reads.
     /// @throw MethodIsNotApplicable ("SetChildT") when this node is not of type 6.
     Property& SetChildValue(std::string_view name, std::string&& value);
     Property& SetChildValue(std::string_view name, bool value);
