@@ -23,24 +23,38 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
     return hash ^ (hash >> 32);
 }
 
-// Reads a name of one byte or more in whole words, the last one overlapping the one before:
-// loads of a fixed size, never a copy of the tail into a word that the
-// processor would have to wait for.
-std::uint64_t Hash(std::string_view name) {
-    const char* const text = name.data();
-    const std::size_t size = name.size();
-    std::uint64_t hash = Mix(0, size);
-    if (size >= 8) {
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-            hash = Mix(hash, NameTable::Word<std::uint64_t>(text + at));
-        return Mix(hash, NameTable::Word<std::uint64_t>(text + size - 8));
+// A name's size and two words of it, read in loads of a fixed size (the
+// last overlapping the one before), never a copy of the tail into a word
+// that the processor would have to wait for. Up to 16 bytes they tell a
+// name from every other; a longer name is told by its text as well.
+struct Key {
+    static constexpr std::size_t kWhole = 16;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::size_t size;
+
+    explicit Key(std::string_view name) : size(name.size()) {
+        const char* const text = name.data();
+        if (size >= 8) {
+            head = NameTable::Word<std::uint64_t>(text);
+            tail = NameTable::Word<std::uint64_t>(text + size - 8);
+        } else if (size >= 4) {
+            head = NameTable::Word<std::uint32_t>(text);
+            tail = NameTable::Word<std::uint32_t>(text + size - 4);
+        } else {
+            const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
+            head = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+            tail = 0;
+        }
     }
-    if (size >= 4)
-        return Mix(hash, std::uint64_t{NameTable::Word<std::uint32_t>(text)} |
-                             std::uint64_t{NameTable::Word<std::uint32_t>(text + size - 4)} << 32);
-    const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
-    return Mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
-}
+
+    std::uint64_t Hash(std::string_view name) const {
+        std::uint64_t hash = Mix(Mix(size, head), tail);
+        for (std::size_t at = 8; at + 8 < size; at += 8)
+            hash = Mix(hash, NameTable::Word<std::uint64_t>(name.data() + at));
+        return hash;
+    }
+};
 
 // The shared table. Its names are never freed: nodes anywhere point at
 // them, up to the end of the process. Once full it never changes again, and
@@ -74,10 +88,13 @@ const std::string* Shared(std::string_view name, std::uint64_t hash) {
     return g_names[slot];
 }
 
-// A thread's names found so far, with their hashes.
+// A thread's names found so far, with their keys: a name of up to 16
+// bytes is found without reading its text.
 struct Cache {
     struct Entry {
-        std::uint64_t hash;
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::size_t size;
         const std::string* name;
     };
     Entry entries[kCacheSlots];
@@ -111,7 +128,7 @@ Cache* ThreadCache() {
     return t_cache;
 }
 
-void Remember(Cache& cache, std::uint64_t hash, const std::string* name) {
+void Remember(Cache& cache, const Key& key, std::uint64_t hash, const std::string* name) {
     if (cache.used == kCacheFill) {
         std::memset(static_cast<void*>(cache.entries), 0, sizeof(cache.entries));
         cache.used = 0;
@@ -119,7 +136,7 @@ void Remember(Cache& cache, std::uint64_t hash, const std::string* name) {
     std::size_t slot = hash & (kCacheSlots - 1);
     while (cache.entries[slot].name != nullptr)
         slot = (slot + 1) & (kCacheSlots - 1);
-    cache.entries[slot] = {hash, name};
+    cache.entries[slot] = {key.head, key.tail, key.size, name};
     ++cache.used;
 }
 
@@ -130,19 +147,21 @@ const std::string* NameTable::Intern(std::string_view name) {
         return &Empty();
     if (name.size() > MAX_LENGTH)
         return nullptr;
-    const std::uint64_t hash = Hash(name);
+    const Key key(name);
+    const std::uint64_t hash = key.Hash(name);
     Cache* const cache = ThreadCache();
     if (cache == nullptr)
         return Shared(name, hash);
     for (std::size_t slot = hash & (kCacheSlots - 1); cache->entries[slot].name != nullptr;
          slot = (slot + 1) & (kCacheSlots - 1)) {
         const Cache::Entry& entry = cache->entries[slot];
-        if (entry.hash == hash && NameTable::Same(*entry.name, name))
+        if (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
+            (key.size <= Key::kWhole || NameTable::Same(*entry.name, name)))
             return entry.name;
     }
     const std::string* const shared = Shared(name, hash);
     if (shared != nullptr)
-        Remember(*cache, hash, shared);
+        Remember(*cache, key, hash, shared);
     return shared;
 }
 

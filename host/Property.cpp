@@ -461,25 +461,44 @@ Property::const_iterator Property::FindChild(const std::string& name) const {
 Property* const* Property::Find(std::string_view name) const {
     if (!HasChildren() || (m_childNames & NameBit(name)) == 0)
         return nullptr;
+    if (const NameIndex* const index = Index())
+        return FoundInIndex(*index, name);
     Property* const* const items = m_value.children.items;
-    const NameIndex* const index = Index();
-    if (index == nullptr) {
-        Property* const* const last = items + m_value.children.size;
-        Property* const* const found =
-            std::find_if(items, last, [&](const Property* p) { return SameName(p->GetName(), name); });
-        return found != last ? found : nullptr;
-    }
-    const std::size_t found = index->Find(std::string(name));
-    return found == NameIndex::NOT_FOUND ? nullptr : items + found;
+    Property* const* const last = items + m_value.children.size;
+    Property* const* const found =
+        std::find_if(items, last, [&](const Property* p) { return SameName(p->GetName(), name); });
+    return found != last ? found : nullptr;
+}
+
+// A name made for a new child is looked up by its handle alone when shared:
+// one load a sibling, and no text compared.
+Property* const* Property::Find(const Name& name) const {
+    if (!name.IsShared())
+        return Find(std::string_view(name.Text()));
+    if (!HasChildren() || (m_childNames & NameBit(name.Text())) == 0)
+        return nullptr;
+    if (const NameIndex* const index = Index())
+        return FoundInIndex(*index, name.Text());
+    Property* const* const items = m_value.children.items;
+    Property* const* const last = items + m_value.children.size;
+    Property* const* const found =
+        std::find_if(items, last, [&](const Property* p) { return p->m_name.SameHandle(name); });
+    return found != last ? found : nullptr;
+}
+
+Property* const* Property::FoundInIndex(const NameIndex& index, std::string_view name) const {
+    const std::size_t found = index.Find(std::string(name));
+    return found == NameIndex::NOT_FOUND ? nullptr : m_value.children.items + found;
 }
 
 Property& Property::SetChild(const std::string& name) { return SetChild(std::string_view(name)); }
 
 Property& Property::SetChild(std::string_view name) {
     RequireBranch("SetChild");
-    if (Property* const* const slot = Find(name))
+    Name made(name);
+    if (Property* const* const slot = Find(made))
         return **slot;
-    return Append(new Property(Name(name)));
+    return Append(new Property(std::move(made)));
 }
 
 Property& Property::SetChild(const std::string& name, const Property& node) {
@@ -497,9 +516,10 @@ template <typename T>
 Property& Property::SetChildValueOf(std::string_view name, const T& value) {
     if (GetType() != PROPERTY_TYPE_NODE)
         BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
-    if (Property* const* const slot = Find(name))
+    Name made(name);
+    if (Property* const* const slot = Find(made))
         return **slot = value;
-    return Append(new Property(Name(name), value));
+    return Append(new Property(std::move(made), value));
 }
 
 Property& Property::SetChildValue(std::string_view name, std::string&& value) {

@@ -130,11 +130,11 @@ void Preset::TakeTags() {
     // asking HasTag for each would make a file with many tags load for minutes.
     // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken; // every tag, once the list is long
-    while (m_tree.ChildExists(KEY_TAGS)) {
-        for (const Core::Property& tag : m_tree[KEY_TAGS])
+    for (auto tags = m_tree.FindChild(KEY_TAGS); tags != m_tree.end(); tags = m_tree.FindChild(KEY_TAGS)) {
+        for (const Core::Property& tag : *tags)
             if (IsNewTag(taken, tag.GetName()))
                 m_tags.push_back(tag.GetName());
-        m_tree.RemoveChild(KEY_TAGS);
+        m_tree.RemoveChild(static_cast<unsigned long>(tags - m_tree.begin()));
     }
 }
 

@@ -46,6 +46,11 @@ class QUORIN_HOST_EXPORT Property {
             // NOLINTNEXTLINE(performance-no-int-to-ptr)
             return *reinterpret_cast<const std::string*>(m_handle & ~kOwned);
         }
+        // Every node whose name is a shared name holds that same name, so
+        // two names of which one is shared are equal exactly when their
+        // handles are.
+        bool IsShared() const noexcept { return (m_handle & kOwned) == 0; }
+        bool SameHandle(const Name& other) const noexcept { return m_handle == other.m_handle; }
 
     private:
         static constexpr std::uintptr_t kOwned = 1;
@@ -245,6 +250,8 @@ private:
     void SetText(std::string_view text);
     // The slot of the first child named `name`, or null.
     Property* const* Find(std::string_view name) const;
+    Property* const* Find(const Name& name) const;
+    Property* const* FoundInIndex(const NameIndex& index, std::string_view name) const;
     template <typename T>
     Property& SetChildValueOf(std::string_view name, const T& value);
     void CopyValue(const Property& other);
