@@ -120,13 +120,15 @@ struct CacheOwner {
 
 thread_local CacheOwner t_cacheOwner;
 
-Cache* ThreadCache() {
-    if (t_cache == nullptr && !t_cacheGone) {
+[[gnu::noinline]] Cache* StartThreadCache() {
+    if (!t_cacheGone) {
         t_cache = new (std::nothrow) Cache();
         t_cacheOwner.armed = true;
     }
     return t_cache;
 }
+
+Cache* ThreadCache() { return t_cache != nullptr ? t_cache : StartThreadCache(); }
 
 void Remember(Cache& cache, const Key& key, std::uint64_t hash, const std::string* name) {
     if (cache.used == kCacheFill) {
@@ -140,6 +142,31 @@ void Remember(Cache& cache, const Key& key, std::uint64_t hash, const std::strin
     ++cache.used;
 }
 
+// The entry of `name` in the cache, or the empty entry where it would go.
+const Cache::Entry& CacheEntry(const Cache& cache, std::string_view name, const Key& key, std::uint64_t hash) {
+    std::size_t slot = hash & (kCacheSlots - 1);
+    for (;; slot = (slot + 1) & (kCacheSlots - 1)) {
+        const Cache::Entry& entry = cache.entries[slot];
+        if (entry.name == nullptr || (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
+                                      (key.size <= Key::kWhole || NameTable::Same(*entry.name, name))))
+            return entry;
+    }
+}
+
+// A name that the cache has not yet, or one too long to be told by its key
+// alone; out of line, so that a name found in the cache saves no registers.
+[[gnu::noinline]] const std::string* InternUncached(std::string_view name, const Key& key, std::uint64_t hash) {
+    Cache* const cache = ThreadCache();
+    if (cache == nullptr)
+        return Shared(name, hash);
+    if (const std::string* const cached = CacheEntry(*cache, name, key, hash).name)
+        return cached;
+    const std::string* const shared = Shared(name, hash);
+    if (shared != nullptr)
+        Remember(*cache, key, hash, shared);
+    return shared;
+}
+
 } // namespace
 
 const std::string* NameTable::Intern(std::string_view name) {
@@ -149,20 +176,10 @@ const std::string* NameTable::Intern(std::string_view name) {
         return nullptr;
     const Key key(name);
     const std::uint64_t hash = key.Hash(name);
-    Cache* const cache = ThreadCache();
-    if (cache == nullptr)
-        return Shared(name, hash);
-    for (std::size_t slot = hash & (kCacheSlots - 1); cache->entries[slot].name != nullptr;
-         slot = (slot + 1) & (kCacheSlots - 1)) {
-        const Cache::Entry& entry = cache->entries[slot];
-        if (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
-            (key.size <= Key::kWhole || NameTable::Same(*entry.name, name)))
-            return entry.name;
-    }
-    const std::string* const shared = Shared(name, hash);
-    if (shared != nullptr)
-        Remember(*cache, key, hash, shared);
-    return shared;
+    if (t_cache != nullptr && key.size <= Key::kWhole)
+        if (const std::string* const cached = CacheEntry(*t_cache, name, key, hash).name)
+            return cached;
+    return InternUncached(name, key, hash);
 }
 
 const std::string& NameTable::Empty() noexcept {

@@ -114,6 +114,21 @@ void StartChunk(Cursor& cursor) {
 // The words of a slot that holds `size` bytes.
 std::size_t Words(std::size_t size) { return (size + kAlignment - 1) / kAlignment; }
 
+void* Cut(Cursor& cursor, std::size_t words) noexcept {
+    void* const room = cursor.next;
+    cursor.next += words * kAlignment;
+    ++cursor.cut;
+    return room;
+}
+
+// Out of line, so that the common allocation saves no registers.
+[[gnu::noinline]] void* CutFromNewChunk(Cursor& cursor, std::size_t size) {
+    StartChunk(cursor);
+    void* const room = Cut(cursor, Words(size));
+    ASAN_UNPOISON_MEMORY_REGION(room, size);
+    return room;
+}
+
 } // namespace
 
 const std::size_t NodeAllocator::MAX_SLOT = kChunkBytes - sizeof(Chunk);
@@ -122,15 +137,12 @@ void* NodeAllocator::Allocate(std::size_t size) {
     const std::size_t words = Words(size);
     Cursor& cursor = t_cursor;
     void* room;
-    if (words <= kKeptWords && cursor.kept[words - 1] != nullptr) {
+    if (words <= kKeptWords && cursor.kept[words - 1] != nullptr)
         room = Reuse(cursor, words);
-    } else {
-        if (static_cast<std::size_t>(cursor.end - cursor.next) < words * kAlignment)
-            StartChunk(cursor);
-        room = cursor.next;
-        cursor.next += words * kAlignment;
-        ++cursor.cut;
-    }
+    else if (static_cast<std::size_t>(cursor.end - cursor.next) >= words * kAlignment)
+        room = Cut(cursor, words);
+    else
+        return CutFromNewChunk(cursor, size);
     ASAN_UNPOISON_MEMORY_REGION(room, size);
     return room;
 }

@@ -661,8 +661,9 @@ Property& Property::Append(const Property& node) { return Append(new Property(no
 // again, so that the children stay as they were.
 Property& Property::Append(Property* node) {
     std::unique_ptr<Property> added(node);
-    MakeRoom();
     Children& block = m_value.children;
+    if (block.size == block.capacity)
+        MakeRoom();
     block.items[block.size++] = node;
     try {
         if (NameIndex* const index = Index())
@@ -677,14 +678,14 @@ Property& Property::Append(Property* node) {
     return *added.release();
 }
 
+// Called when the block is full; a node without children has a block of
+// no room.
 void Property::MakeRoom() {
     Children& block = m_value.children;
     if (block.items == nullptr) {
         block = NewBlock(kFirstChildrenCapacity);
         return;
     }
-    if (block.size < block.capacity)
-        return;
     if (block.capacity > std::numeric_limits<std::uint32_t>::max() / 2)
         throw std::length_error("Property: too many children");
     Children grown = NewBlock(std::max(block.capacity * 2, kFirstChildrenCapacity));

@@ -131,6 +131,7 @@ void Preset::TakeTags() {
     // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken; // every tag, once the list is long
     for (auto tags = m_tree.FindChild(KEY_TAGS); tags != m_tree.end(); tags = m_tree.FindChild(KEY_TAGS)) {
+        m_tags.reserve(m_tags.size() + static_cast<std::size_t>(tags->Count()));
         for (const Core::Property& tag : *tags)
             if (IsNewTag(taken, tag.GetName()))
                 m_tags.push_back(tag.GetName());
@@ -152,11 +153,12 @@ bool Preset::IsNewTag(std::unordered_set<std::string>& taken, const std::string&
 // later stream that repeats an earlier name is renamed as AddStream names it.
 void Preset::MakeStreamNamesDistinct() {
     const auto container = m_tree.FindChild(IFormatFile::TAG_CONTAINER);
-    if (container == m_tree.end() || !container->ChildExists(KEY_STREAMS))
+    if (container == m_tree.end())
         return;
-    Core::Property& streams = (*container)[KEY_STREAMS];
-    if (!HasRepeatedNames(streams))
+    const auto found = container->FindChild(KEY_STREAMS);
+    if (found == container->end() || !HasRepeatedNames(*found))
         return;
+    Core::Property& streams = *found;
     Core::Property distinct(KEY_STREAMS);
     for (const Core::Property& stream : streams)
         AddRenamedCopy(distinct, stream);
@@ -182,7 +184,7 @@ void Preset::AddTag(const std::string& tag) {
 }
 
 std::int32_t Preset::GetTags(std::list<std::string>& tags) const noexcept {
-    tags = m_tags;
+    tags.assign(m_tags.begin(), m_tags.end());
     return static_cast<std::int32_t>(m_tags.size());
 }
 
@@ -190,7 +192,9 @@ bool Preset::HasTag(const std::string& tag) const {
     return std::find(m_tags.begin(), m_tags.end(), tag) != m_tags.end();
 }
 
-void Preset::RemoveTag(const std::string& tag) noexcept { m_tags.remove(tag); }
+void Preset::RemoveTag(const std::string& tag) noexcept {
+    m_tags.erase(std::remove(m_tags.begin(), m_tags.end(), tag), m_tags.end());
+}
 
 std::string Preset::GetId() const { return m_tree[KEY_ID].GetString(); }
 

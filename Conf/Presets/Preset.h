@@ -3,6 +3,7 @@
 #include <list>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Conf/Presets/IPreset.h"
 #include "host/RefCountImpl.h"
@@ -73,7 +74,7 @@ private:
     void MakeStreamNamesDistinct();
 
     RefCountImpl m_refCount;
-    std::list<std::string> m_tags;
+    std::vector<std::string> m_tags; // in the order taken
     Core::Property m_tree;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 #include <boost/exception/get_error_info.hpp>
 #include <glog/logging.h>
@@ -48,14 +49,14 @@ public:
     }
 
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
-    const std::list<std::string>* Tags() const { return m_tags; }
+    const std::vector<std::string>* Tags() const { return m_tags; }
 
 private:
-    ExportedTree(const Core::Property& tree, const std::list<std::string>& tags) : m_tree(&tree), m_tags(&tags) {}
+    ExportedTree(const Core::Property& tree, const std::vector<std::string>& tags) : m_tree(&tree), m_tags(&tags) {}
     explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
 
     const Core::Property* m_tree = nullptr;
-    const std::list<std::string>* m_tags = nullptr;
+    const std::vector<std::string>* m_tags = nullptr;
     std::unique_ptr<Core::Property> m_copy;
 };
 
@@ -154,7 +155,7 @@ void RefuseUnwritable(const Core::Property& tree) {
 // The tags as IPreset::GetPropertyTree puts them back: a last member "tags"
 // of the root, with an empty object per tag. Returns the members added.
 template <typename Handler>
-rapidjson::SizeType WriteTags(Handler& handler, const std::list<std::string>* tags) {
+rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* tags) {
     if (tags == nullptr)
         return 0;
     handler.Key(kTagsKey, 4);
