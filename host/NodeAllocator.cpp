@@ -59,6 +59,9 @@ struct Cursor {
     std::size_t cut;
     std::size_t keptCount;
     KeptSlot* kept[kKeptWords];
+    // The chunk of the last frees of FreeOfMany, and how many.
+    Chunk* freeing;
+    std::size_t freed;
 };
 
 // Initial-exec: a node's allocation reaches the cursor without a call into
@@ -67,7 +70,22 @@ thread_local Cursor t_cursor __attribute__((tls_model("initial-exec"))) = {};
 
 // The slots kept of the chunk are no longer handed out: their holds go with
 // the bias.
+void EndFreeing(Cursor& cursor) noexcept {
+    if (cursor.freeing != nullptr)
+        Drop(cursor.freeing, cursor.freed);
+    cursor.freeing = nullptr;
+    cursor.freed = 0;
+}
+
+// Out of line, so that a free of the chunk in hand saves no registers.
+[[gnu::noinline]] void StartFreeing(Cursor& cursor, Chunk* chunk) noexcept {
+    EndFreeing(cursor);
+    cursor.freeing = chunk;
+    cursor.freed = 1;
+}
+
 void Retire(Cursor& cursor) noexcept {
+    EndFreeing(cursor);
     if (cursor.chunk != nullptr)
         Drop(cursor.chunk, kCuttingBias - cursor.cut + cursor.keptCount);
     cursor = Cursor{};
@@ -111,6 +129,12 @@ void StartChunk(Cursor& cursor) {
     ASAN_POISON_MEMORY_REGION(cursor.next, static_cast<std::size_t>(cursor.end - cursor.next));
 }
 
+// Chunks are aligned to their size: a slot's chunk is its address rounded down.
+Chunk* ChunkOf(void* slot) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
+}
+
 // The words of a slot that holds `size` bytes.
 std::size_t Words(std::size_t size) { return (size + kAlignment - 1) / kAlignment; }
 
@@ -148,9 +172,7 @@ void* NodeAllocator::Allocate(std::size_t size) {
 }
 
 void NodeAllocator::Free(void* slot, std::size_t size) noexcept {
-    // Chunks are aligned to their size: a slot's chunk is its address rounded down.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
+    Chunk* const chunk = ChunkOf(slot);
     // Under AddressSanitizer a use of a freed node is reported as with the heap's own.
     ASAN_POISON_MEMORY_REGION(slot, size);
     const std::size_t words = Words(size);
@@ -160,6 +182,22 @@ void NodeAllocator::Free(void* slot, std::size_t size) noexcept {
     else
         Drop(chunk, 1);
 }
+
+void NodeAllocator::FreeOfMany(void* slot, std::size_t size) noexcept {
+    Chunk* const chunk = ChunkOf(slot);
+    ASAN_POISON_MEMORY_REGION(slot, size);
+    const std::size_t words = Words(size);
+    Cursor& cursor = t_cursor;
+    if (chunk == cursor.chunk && words <= kKeptWords) {
+        Keep(cursor, slot, words);
+    } else if (chunk == cursor.freeing) {
+        ++cursor.freed;
+    } else {
+        StartFreeing(cursor, chunk);
+    }
+}
+
+void NodeAllocator::EndFrees() noexcept { EndFreeing(t_cursor); }
 
 } // namespace Core
 } // namespace Quorin

@@ -23,6 +23,12 @@ public:
     static void* Allocate(std::size_t size);
     /// Gives back the room of `size` bytes that Allocate handed out, on any thread.
     static void Free(void* slot, std::size_t size) noexcept;
+    /// Free for the many slots of a tree released at once: the frees of one
+    /// chunk in a row are given back together, at the next free of another
+    /// chunk or at EndFrees.
+    static void FreeOfMany(void* slot, std::size_t size) noexcept;
+    /// Gives back what FreeOfMany holds on this thread.
+    static void EndFrees() noexcept;
 };
 
 } // namespace Core

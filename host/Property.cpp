@@ -259,14 +259,16 @@ void Property::DeleteChildren(Children block, int depth) noexcept {
         }
         DeleteChild(child);
     }
-    FreeBlock(block);
+    FreeBlock(block, true);
+    if (depth == 0)
+        NodeAllocator::EndFrees();
 }
 
 // Children are made by this class alone, never of a derived one, so their
 // destructor needs no virtual call.
 void Property::DeleteChild(Property* child) noexcept {
     child->Property::~Property();
-    operator delete(child, sizeof(Property));
+    NodeAllocator::FreeOfMany(child, sizeof(Property));
 }
 
 // Should the worklist not grow, a node goes with its subtree by recursion
@@ -287,12 +289,13 @@ void Property::DeleteFromWorklist(Children block) noexcept {
             try {
                 pending.insert(pending.end(), children.items, children.items + children.size);
                 node->m_value.children = Children{nullptr, 0, 0};
-                FreeBlock(children);
+                FreeBlock(children, true);
             } catch (const std::bad_alloc&) {
             }
         }
         DeleteChild(node);
     }
+    NodeAllocator::EndFrees();
 }
 
 // Blocks come from the node allocator too, but for the few too large for it.
@@ -307,15 +310,17 @@ Property::Children Property::NewBlock(std::uint32_t capacity) {
     return Children{items, 0, capacity};
 }
 
-void Property::FreeBlock(Children block) noexcept {
+void Property::FreeBlock(Children block, bool ofMany) noexcept {
     if (NameIndex** const slot = IndexSlot(block))
         delete *slot;
-    FreeBlockMemory(block);
+    FreeBlockMemory(block, ofMany);
 }
 
-void Property::FreeBlockMemory(Children block) noexcept {
+void Property::FreeBlockMemory(Children block, bool ofMany) noexcept {
     const std::size_t bytes = BlockBytes(block.capacity);
-    if (bytes <= NodeAllocator::MAX_SLOT)
+    if (bytes <= NodeAllocator::MAX_SLOT && ofMany)
+        NodeAllocator::FreeOfMany(block.items, bytes);
+    else if (bytes <= NodeAllocator::MAX_SLOT)
         NodeAllocator::Free(block.items, bytes);
     else
         std::free(block.items);

@@ -3,6 +3,8 @@
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,12 +13,31 @@
 
 #include "TestSupport.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORIN_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORIN_TEST_ASAN)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 using Quorin::Core::MethodIsNotApplicable;
 using Quorin::Core::Property;
 using Quorin::Core::PropertyException;
 using Ratio = boost::rational<long long>;
 
 namespace {
+
+// The bytes the process holds from the heap now.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORIN_TEST_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // Children's names in order.
 std::vector<std::string> Names(const Property& node) {
@@ -246,6 +267,27 @@ TEST(Property, TreesMadeOnOneThreadAreReleasedOnAnother) {
     releaser.join();
     EXPECT_EQ(copy.Count(), 5000);
     EXPECT_EQ(copy["c4999"]["v"].GetStringValue(), "a text past the short size");
+}
+
+// A tree made on a thread that has ended, released here: the frees of each
+// chunk are given back together, and the last chunk must go as well once
+// the release is over, not at this thread's next free.
+TEST(Property, ReleasingATreeGivesBackEveryChunk) {
+    std::unique_ptr<Property> made;
+    const std::size_t before = HeapInUse();
+    std::thread maker([&] {
+        // Few names, so that none stays behind in the process's name table.
+        made = std::make_unique<Property>("root");
+        for (int i = 0; i < 600; ++i) {
+            Property& node = made->Add(Property("n"));
+            for (long long j = 0; j < 100; ++j)
+                node.CreateChildT<long long>("v", j);
+        }
+    });
+    maker.join();
+    ASSERT_GT(HeapInUse(), before + 2 * 1024 * 1024);
+    made.reset();
+    EXPECT_LT(HeapInUse(), before + 256 * 1024);
 }
 
 // Room freed on the thread that made it is handed out again while that

@@ -273,8 +273,9 @@ private:
     static void DeleteFromWorklist(Children block) noexcept;
     static void DeleteChild(Property* child) noexcept;
     static Children NewBlock(std::uint32_t capacity);
-    static void FreeBlock(Children block) noexcept;
-    static void FreeBlockMemory(Children block) noexcept;
+    // `ofMany` when a whole subtree goes: see NodeAllocator::FreeOfMany.
+    static void FreeBlock(Children block, bool ofMany = false) noexcept;
+    static void FreeBlockMemory(Children block, bool ofMany = false) noexcept;
     static std::size_t BlockBytes(std::uint32_t capacity);
     void RequireBranch(const char* method);
     void CheckIndex(unsigned long index, const char* method) const;
