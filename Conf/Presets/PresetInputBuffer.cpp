@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -16,10 +17,32 @@ namespace {
 constexpr std::size_t kMappedFrom = 1024 * 1024;
 // Pages are given back this many bytes at a time.
 constexpr std::size_t kReleaseStep = 1024 * 1024;
+// The large pages of the system, where it has them.
+constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
 std::size_t PageSize() {
     static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return size;
+}
+
+// The size of a mapping for `bytes`: whole large pages, so that large pages
+// can back all of it, its tail included.
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+// A mapping of MappedSize(bytes) that starts on a large page's boundary: the
+// room around it is mapped too, then given back.
+char* MapAligned(std::size_t bytes) {
+    const std::size_t size = MappedSize(bytes);
+    const std::size_t room = size + kLargePage;
+    void* mapped = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t head = (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
+    if (head != 0)
+        munmap(start, head);
+    munmap(start + head + size, room - head - size);
+    return start + head;
 }
 
 } // namespace
@@ -34,20 +57,19 @@ PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
         m_data = new (std::nothrow) char[m_bytes];
         return;
     }
-    void* mapped = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    m_data = MapAligned(m_bytes);
+    if (m_data == nullptr)
         return;
-    m_data = static_cast<char*>(mapped);
     m_mapped = true;
     // Fresh pages of the system's small size cost a fault each, every load:
     // large ones make the mapping nearly as cheap as reused heap memory.
     // Only a hint; a system without them keeps small pages.
-    madvise(m_data, m_bytes, MADV_HUGEPAGE);
+    madvise(m_data, MappedSize(m_bytes), MADV_HUGEPAGE);
 }
 
 PresetInputBuffer::~PresetInputBuffer() {
     if (m_mapped)
-        munmap(m_data, m_bytes);
+        munmap(m_data, MappedSize(m_bytes));
     else
         delete[] m_data;
 }
