@@ -105,7 +105,7 @@ TEST(Property, SettersTakingAViewOfTheNameMatchSetChildAndSetChildT) {
     const std::string text = "xbflagnumrealrate";
     const auto view = [&](std::size_t at, std::size_t size) { return std::string_view(text).substr(at, size); };
     Property byView("root");
-    byView.SetChildValue(view(0, 1), std::string("1"));
+    byView.SetChildValue(view(0, 1), "1");
     byView.SetChild(view(1, 1)).SetChildValue(view(0, 1), std::string("a text longer than fits in a node"));
     byView.SetChildValue(view(2, 4), true);
     byView.SetChildValue(view(6, 3), 7LL);

@@ -212,6 +212,10 @@ public:
     /// reads.
     /// @throw MethodIsNotApplicable ("SetChildT") when this node is not of type 6.
     Property& SetChildValue(std::string_view name, std::string&& value);
+    /// A literal is a string here: it would otherwise turn into a bool.
+    Property& SetChildValue(std::string_view name, const char* value) {
+        return SetChildValue(name, std::string(value));
+    }
     Property& SetChildValue(std::string_view name, bool value);
     Property& SetChildValue(std::string_view name, long long value);
     Property& SetChildValue(std::string_view name, double value);
