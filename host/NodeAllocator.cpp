@@ -68,8 +68,7 @@ struct Cursor {
 // the dynamic loader, which the general model of a shared library makes.
 thread_local Cursor t_cursor __attribute__((tls_model("initial-exec"))) = {};
 
-// The slots kept of the chunk are no longer handed out: their holds go with
-// the bias.
+// Drops the holds of the frees that FreeOfMany counted.
 void EndFreeing(Cursor& cursor) noexcept {
     if (cursor.freeing != nullptr)
         Drop(cursor.freeing, cursor.freed);
@@ -84,6 +83,8 @@ void EndFreeing(Cursor& cursor) noexcept {
     cursor.freed = 1;
 }
 
+// The slots kept of the chunk are no longer handed out: their holds go with
+// the bias.
 void Retire(Cursor& cursor) noexcept {
     EndFreeing(cursor);
     if (cursor.chunk != nullptr)
