@@ -24,9 +24,13 @@ const std::string& Text(const benchmark::State& state) {
     return PresetListGenerator::CompactText(static_cast<std::size_t>(state.range(0)));
 }
 
+// Every timed load first releases the list of the load before it, as the
+// baselines release their documents: the list of an untimed load is there
+// for the first.
 void LoadText(benchmark::State& state, const std::string& text) {
     const auto serializer = Conf::PresetSerializerJson::Create();
     PresetList presets;
+    serializer->Load(Core::DataInputString::Create(&text), presets);
     for (auto _ : state) {
         presets.clear();
         serializer->Load(Core::DataInputString::Create(&text), presets);
@@ -57,7 +61,11 @@ void BM_LoadEveryOtherRefused(benchmark::State& state) {
     static const std::string text = EveryOtherIdRenamed(Text(state));
     LoadText(state, text);
 }
-BENCHMARK(BM_LoadEveryOtherRefused)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.5);
+BENCHMARK(BM_LoadEveryOtherRefused)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.85)
+    ->Repetitions(ListRepetitions());
 
 void BM_RapidJsonParse(benchmark::State& state) {
     const std::string& text = Text(state);

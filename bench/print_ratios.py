@@ -21,7 +21,7 @@ def times(path):
             continue
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = re.sub(r"/min_time:[0-9.]+", "", b.get("run_name", b["name"]))
+        name = re.sub(r"/(min_time|repeats):[0-9.]+", "", b.get("run_name", b["name"]))
         found[name] = b["real_time"] * TO_MS[b["time_unit"]]
     return found
 
