@@ -374,6 +374,65 @@ TEST(PresetSerializerLoad, KeysAndTagsKeepTheirZeroBytes) {
 
 namespace {
 
+// The JSON text of `raw`: quotes, backslashes and line feeds escaped.
+std::string Quoted(const std::string& raw) {
+    std::string text = "\"";
+    for (const char c : raw)
+        text += c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : std::string(1, c);
+    return text + "\"";
+}
+
+} // namespace
+
+// Plain runs of a string are read many characters at a time: every length
+// of run, before and after escapes, at every place against those steps and
+// across the pages of a mapped input, decodes as read one by one.
+TEST(PresetSerializerLoad, StringsDecodeWhateverTheirRunsAndPlaces) {
+    std::vector<std::string> raws;
+    for (const std::size_t run : {0, 1, 7, 15, 16, 17, 31, 33})
+        for (const char* escaped : {"", "\n", "\"", "\\", "\n\"\\"})
+            raws.push_back(std::string(run, 'a') + escaped + std::string(run % 5, 'b') + escaped +
+                           std::string(run, 'c'));
+    // Past a mebibyte the input is mapped at a page boundary, so that an
+    // offset in the text is an offset in its page.
+    const std::string head = std::string(kHead) +
+                             Element("big", ", \"pad\": \"" + std::string((1 << 20) + 16, 'x') + "\"") + ", " +
+                             R"({"id": "t", "name": "n", "container": {}, "pad": ")";
+    for (std::size_t shift = 0; shift < 48; ++shift) {
+        std::string text = head;
+        // Each shift moves every string one byte on against the pages.
+        text.append((2 * 4096 - text.size() % 4096 - shift) % 4096, 'y');
+        text += "\"";
+        for (std::size_t i = 0; i < raws.size(); ++i)
+            text += ", \"s" + std::to_string(i) + "\": " + Quoted(raws[i]) + ", " + Quoted(raws[i]) + ": 1";
+        text += "}" + std::string(kTail);
+        Presets presets;
+        Load(text, presets);
+        ASSERT_EQ(presets.size(), 2u) << shift;
+        const Property tree = presets[1]->GetPropertyTree();
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            EXPECT_EQ(tree["s" + std::to_string(i)].GetString(), raws[i]) << shift << " " << i;
+            EXPECT_TRUE(tree.ChildExists(raws[i])) << shift << " " << i;
+        }
+    }
+}
+
+TEST(PresetSerializerLoad, AStringCutByTheTextsEndOrAControlCharacterIsAParseError) {
+    for (const std::size_t run : {0, 5, 16, 40}) {
+        const std::string open = ", \"s\": \"" + std::string(run, 'a');
+        std::string cut = std::string(kHead) + Element("a", open);
+        cut.pop_back(); // the text ends inside the string
+        for (const std::string& text : {std::string(kHead) + Element("a", open + "\x01\"") + kTail,
+                                        std::string(kHead) + Element("a", open + "\n\"") + kTail, cut}) {
+            Presets presets;
+            EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, "Parse error");
+            EXPECT_TRUE(presets.empty());
+        }
+    }
+}
+
+namespace {
+
 // A document as a host parses it itself: the iterative parser copes with any
 // depth, so what reads the document has to as well.
 rapidjson::Document HostParsed(const std::string& text) {

@@ -50,7 +50,7 @@ char* MapAligned(std::size_t bytes) {
 PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
     if (size >= static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
         return;
-    m_bytes = static_cast<std::size_t>(size) + 1;
+    m_bytes = static_cast<std::size_t>(size) + TAIL;
     if (m_bytes < kMappedFrom) {
         // The nothrow form: a host that catches the library's exceptions
         // would die of std::bad_alloc.

@@ -8,13 +8,18 @@
 namespace Quorin {
 namespace Conf {
 
-/// The loader's copy of its whole input, with room for a terminating zero,
-/// which the parser rewrites in place. A large copy is mapped on its own, so
+/// The loader's copy of its whole input, with room for a terminating zero
+/// and the bytes after it that the parser's reads of TAIL bytes at a time may
+/// take, which the parser rewrites in place. A large copy is mapped on its own, so
 /// that the pages the parser has left behind can go back to the system while
 /// the trees built from them grow.
 class PresetInputBuffer {
 public:
-    /// Room for `size` bytes and a zero; Data() is null when memory cannot hold it.
+    /// The bytes past the text that may be read: the terminating zero and the
+    /// rest of a read of this many bytes that starts on it.
+    static constexpr std::size_t TAIL = 16;
+
+    /// Room for `size` bytes and TAIL; Data() is null when memory cannot hold it.
     explicit PresetInputBuffer(std::uint64_t size);
     ~PresetInputBuffer();
     PresetInputBuffer(const PresetInputBuffer&) = delete;

@@ -120,7 +120,8 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
 }
 
 // Reads until `size` bytes are in or the input ends, and ends the text
-// there: a Read may give fewer bytes than asked for.
+// there with zeros that fill the buffer's tail: a Read may give fewer bytes
+// than asked for.
 void ReadWhole(Core::IDataInput& input, char* buffer, std::uint64_t size) {
     std::uint64_t filled = 0;
     while (filled < size) {
@@ -129,7 +130,7 @@ void ReadWhole(Core::IDataInput& input, char* buffer, std::uint64_t size) {
             break;
         filled += std::min(count, size - filled);
     }
-    buffer[filled] = 0;
+    std::memset(buffer + filled, 0, PresetInputBuffer::TAIL);
 }
 
 // What Save writes must load back, and the loader skips an element nested

@@ -3,6 +3,16 @@
 // Private to the JSON serializer.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <rapidjson/reader.h>
+
+#include "Conf/Presets/PresetInputBuffer.h"
 
 namespace Quorin {
 namespace Conf {
@@ -26,7 +36,58 @@ public:
     void Flush() {}
     std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_write - begin); }
 
+    /// Inside a string: moves past the characters that stand for themselves,
+    /// up to a quote, a backslash or a control character (the zero at the
+    /// text's end is one), and puts them where the decoded string has got to.
+    /// The text must be followed by PresetInputBuffer::TAIL readable bytes.
+    void PutPlainRun() {
+        char* const end = PlainRunEnd(m_read);
+        const auto length = static_cast<std::size_t>(end - m_read);
+        // Until the string's first escape, the decoded string is the text.
+        if (m_write != m_read)
+            std::memmove(m_write, m_read, length);
+        m_write += length;
+        m_read = end;
+    }
+
 private:
+    static bool EndsPlainRun(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+
+#if defined(__SSE2__)
+    // Sixteen characters a step. A step reads only within the page of its
+    // first byte, where the text or its tail is: nothing past the text's
+    // page is touched, whatever the alignment.
+    static char* PlainRunEnd(char* at) {
+        constexpr std::uintptr_t kPage = 4096;
+        constexpr std::uintptr_t kStep = 16;
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i lastControl = _mm_set1_epi8(0x1F);
+        for (;;) {
+            if (reinterpret_cast<std::uintptr_t>(at) % kPage > kPage - kStep) {
+                if (EndsPlainRun(*at))
+                    return at;
+                ++at;
+                continue;
+            }
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl);
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)), control);
+            const int found = _mm_movemask_epi8(special);
+            if (found != 0)
+                return at + __builtin_ctz(static_cast<unsigned>(found));
+            at += kStep;
+        }
+    }
+#else
+    static char* PlainRunEnd(char* at) {
+        while (!EndsPlainRun(*at))
+            ++at;
+        return at;
+    }
+#endif
+
     Ch* m_head;
     Ch* m_read;
     Ch* m_write = nullptr;
@@ -34,3 +95,16 @@ private:
 
 } // namespace Conf
 } // namespace Quorin
+
+namespace rapidjson {
+
+// The parser's hook for a run of plain characters in a string, which it
+// otherwise reads and puts back one at a time.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(Quorin::Conf::PresetTextStream& is,
+                                                                                 Quorin::Conf::PresetTextStream&) {
+    is.PutPlainRun();
+}
+
+} // namespace rapidjson
