@@ -8,11 +8,10 @@
 namespace Quorin {
 namespace Conf {
 
-/// The loader's copy of its whole input, with room for a terminating zero
-/// and the bytes after it that the parser's reads of TAIL bytes at a time may
-/// take, which the parser rewrites in place. A large copy is mapped on its own, so
-/// that the pages the parser has left behind can go back to the system while
-/// the trees built from them grow.
+/// The loader's copy of its whole input, which the parser rewrites in place,
+/// followed by TAIL zeros for the parser's reads of many bytes at once. A
+/// large copy is mapped on its own, so that the pages the parser has left
+/// behind can go back to the system while the trees built from them grow.
 class PresetInputBuffer {
 public:
     /// The bytes past the text that may be read: the terminating zero and the

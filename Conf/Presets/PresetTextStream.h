@@ -12,8 +12,6 @@
 
 #include <rapidjson/reader.h>
 
-#include "Conf/Presets/PresetInputBuffer.h"
-
 namespace Quorin {
 namespace Conf {
 
