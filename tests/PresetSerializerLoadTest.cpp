@@ -384,9 +384,10 @@ std::string Quoted(const std::string& raw) {
 
 } // namespace
 
-// Plain runs of a string are read many characters at a time: every length
-// of run, before and after escapes, at every place against those steps and
-// across the pages of a mapped input, decodes as read one by one.
+// Plain runs of a string are read many characters at a time: runs shorter
+// than, as long as and longer than a step, before and after escapes, at every
+// place against the steps and across the pages of a mapped input, decode as
+// read one by one.
 TEST(PresetSerializerLoad, StringsDecodeWhateverTheirRunsAndPlaces) {
     std::vector<std::string> raws;
     for (const std::size_t run : {0, 1, 7, 15, 16, 17, 31, 33})
