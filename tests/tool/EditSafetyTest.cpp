@@ -601,7 +601,7 @@ TEST_F(EditSafetyTest, AWriteInterruptedOnceDuringTheSaveIsRetried) {
     const std::size_t line = lines.rfind('\n', injected) + 1;
     EXPECT_NE(lines.substr(line, injected - line).find("\\\"schemaVersion\\\""), std::string::npos)
         << "the interrupted write is not the save's: " << lines;
-    EXPECT_EQ(ListJson(m_file)[0]["tags"][0], "y");
+    EXPECT_NE(ReadFile(m_file).find("\"y\": {}"), std::string::npos) << ReadFile(m_file);
 }
 
 // As root: a user who may not give the file back to its owner, but is a
