@@ -236,6 +236,68 @@ TEST_F(MediaLosslessTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     EXPECT_EQ(resized.status, 1) << resized.out;
 }
 
+TEST_F(MediaLosslessTest, OnePresetAgainstEveryStreamOfTheFile) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    struct Case {
+        std::string id, media;
+        int status;
+        std::vector<std::string> rows; // the starts of the rows after the heading
+        std::string last;
+    };
+    const Case cases[] = {
+        {"archive_ffv1_flac",
+         mkv,
+         0,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless"},
+         "preset archive_ffv1_flac keeps every stream of " + mkv},
+        {"archive_ffv1_flac",
+         twoAudio,
+         1,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless",
+          "-       audio         2             left out  no audio stream of the preset takes it"},
+         "preset archive_ffv1_flac does not keep every stream of " + twoAudio + ": leaves out stream 2 of " + twoAudio +
+             " (audio flac)"},
+        {"audio_flac",
+         mp4,
+         1,
+         {"0       audio  flac   1             not lossless  codec flac is not among the accepted ids "},
+         "preset audio_flac does not keep every stream of " + mp4 + ": stream 0: codec flac is not among "},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run({"lossless", kSample, c.id, "--media", c.media});
+        EXPECT_EQ(result.status, c.status) << c.id << ": " << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_GE(lines.size(), c.rows.size() + 3) << result.out;
+        EXPECT_EQ(lines[0].rfind("streams of " + c.media + ": 0 video ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("STREAM  TYPE ", 0), 0u) << lines[1];
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(lines[2 + i].rfind(c.rows[i], 0), 0u) << c.id << ": " << lines[2 + i];
+        EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << lines.back();
+    }
+
+    // The JSON object is the preset's element of the whole list's array.
+    const ToolResult one = Run({"lossless", kSample, "archive_ffv1_flac", "--media", twoAudio, "--json"});
+    EXPECT_EQ(one.status, 1) << one.err;
+    rapidjson::Document object;
+    object.Parse(one.out.c_str());
+    ASSERT_TRUE(object.IsObject()) << one.out;
+    const ToolResult all = Run({"lossless", kSample, "--media", twoAudio, "--json"});
+    rapidjson::Document rows;
+    rows.Parse(all.out.c_str());
+    ASSERT_TRUE(rows.IsArray()) << all.out;
+    const auto archive = std::find_if(rows.Begin(), rows.End(), [](const rapidjson::Value& row) {
+        return std::string(row["id"].GetString()) == "archive_ffv1_flac";
+    });
+    ASSERT_NE(archive, rows.End());
+    EXPECT_TRUE(object == *archive) << one.out;
+    EXPECT_FALSE(object["keepsEveryStream"].GetBool());
+    ASSERT_EQ(object["leftOut"].Size(), 1u);
+    EXPECT_EQ(object["leftOut"][0].GetInt(), 2);
+}
+
 TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
@@ -293,15 +355,18 @@ TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{"lossless", kSample}, "give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset"},
-        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv}, "give the STREAM of preset archive_ffv1_flac"},
+        {{"lossless", kSample}, "give ID STREAM SOURCE, ID [STREAM] --media MOVIE, or --media MOVIE for every preset"},
+        {{"lossless", kSample, "archive_ffv1_flac"},
+         "give STREAM and SOURCE, or --media MOVIE, to check preset archive_ffv1_flac"},
         {{"lossless", kSample, "archive_ffv1_flac", "0"}, "give SOURCE or --media MOVIE to compare stream 0 with"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv},
          "give SOURCE or --media MOVIE, not both"},
         {{"lossless", kSample, "--media", mkv, "--media-stream", "1"},
          "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
+        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv, "--media-stream", "1"},
+         "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"},
-         "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
+         "--json prints the rows of a whole MOVIE: give ID --media MOVIE or --media MOVIE, without STREAM"},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunInFolder(c.arguments);
