@@ -120,8 +120,9 @@ void PrintPresetText(const PresetMediaVerdict& verdict, const MediaFile& media) 
                         VerdictText(stream.verdict), stream.reason});
     }
     for (const MediaStream* left : verdict.leftOut)
-        rows.push_back({"-", left->type, "", std::to_string(left->index), "left out",
-                        "no " + left->type + " stream of the preset takes it"});
+        rows.push_back(
+            {"-", left->type, "", std::to_string(left->index), "left out",
+             "the preset has " + Counted(verdict.preset->GetStreamCount(left->type), left->type + " stream")});
     PrintTable(rows);
     const std::string preset = "preset " + Escaped(IdOf(*verdict.preset));
     PrintLine(verdict.keepsFile ? preset + " keeps every stream of " + media.path

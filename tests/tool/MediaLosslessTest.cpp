@@ -256,7 +256,7 @@ TEST_F(MediaLosslessTest, OnePresetAgainstEveryStreamOfTheFile) {
          twoAudio,
          1,
          {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless",
-          "-       audio         2             left out  no audio stream of the preset takes it"},
+          "-       audio         2             left out  the preset has 1 audio stream"},
          "preset archive_ffv1_flac does not keep every stream of " + twoAudio + ": leaves out stream 2 of " + twoAudio +
              " (audio flac)"},
         {"audio_flac",
