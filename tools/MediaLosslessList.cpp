@@ -176,9 +176,10 @@ std::vector<Conf::SourceStream> SourceStreamsOf(const MediaFile& media) {
 }
 
 PresetMediaVerdict JudgePreset(const Conf::IPreset& preset, const MediaFile& media) {
-    const Conf::SourceLosslessExplanation answer = Conf::ExplainSourceLossless(preset, SourceStreamsOf(media));
     PresetMediaVerdict verdict;
     verdict.preset = &preset;
+    verdict.answer = Conf::ExplainSourceLossless(preset, SourceStreamsOf(media));
+    const Conf::SourceLosslessExplanation& answer = verdict.answer;
     for (unsigned int i = 0; i < preset.GetStreamCount(); ++i) {
         Verdict stream;
         stream.type = StreamTypeOf(preset.GetStream(i));
@@ -186,7 +187,6 @@ PresetMediaVerdict JudgePreset(const Conf::IPreset& preset, const MediaFile& med
         verdict.streams.push_back(stream);
     }
     PlaceSources(preset, media, answer, verdict);
-    verdict.kept = answer.KeptCount();
     verdict.keepsFile = answer.keepsEveryStream;
     verdict.firstReason = FirstReason(verdict, media);
     return verdict;

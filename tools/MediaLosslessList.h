@@ -28,9 +28,9 @@ struct PresetStreamVerdict {
 /// One preset against every stream of a media file, as the library answers.
 struct PresetMediaVerdict {
     const Conf::IPreset* preset = nullptr;
+    Conf::SourceLosslessExplanation answer;   ///< the library's, by stream of the file
     std::vector<PresetStreamVerdict> streams; ///< one per stream of the preset
     std::vector<const MediaStream*> leftOut;  ///< streams of the file no stream of the preset takes
-    std::size_t kept = 0;                     ///< streams of the file copied unchanged
     bool keepsFile = false;                   ///< every video, audio and subtitle stream kept
     std::string firstReason;                  ///< "" when keepsFile
 };

@@ -7,6 +7,7 @@
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/FitCommand.h"
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
@@ -87,6 +88,7 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddFitCommand(app, action);
     Quorin::Tool::AddHelpCommand(app, action);
 }
 
