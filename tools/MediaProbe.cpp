@@ -1,6 +1,7 @@
 // The media probe over FFmpeg's libraries. The file is read through a
 // descriptor of the tool's own, so that only a regular file is ever handed to
-// them and every byte they read is counted.
+// them and every byte they read is counted; they may open nothing else, no
+// file, no address, whatever the file names.
 #include "tools/MediaProbe.h"
 
 #include <algorithm>
@@ -173,14 +174,42 @@ std::string HintName(const std::string& path) {
     throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
 }
 
+// Containers that read other inputs than the bytes they are given: those
+// that open files or addresses by name themselves, playlists and manifests,
+// lists of files, packages of files, session descriptions that open network
+// streams, and a subtitle index that opens the file beside it.
+bool ReadsOtherInputs(const AVInputFormat& format) {
+    static const char* const kOthers[] = {"concat", "dash", "hls", "imf", "sdp", "vobsub"};
+    return (format.flags & AVFMT_NOFILE) != 0 ||
+           std::any_of(std::begin(kOthers), std::end(kOthers),
+                       [&](const char* name) { return std::strcmp(format.name, name) == 0; });
+}
+
+// Every container of this build that reads only its own bytes, as the list
+// FFmpeg checks each container it opens against, nested ones included.
+const std::string& OwnBytesContainers() {
+    static const std::string names = [] {
+        std::string list;
+        void* state = nullptr;
+        while (const AVInputFormat* format = av_demuxer_iterate(&state))
+            if (!ReadsOtherInputs(*format))
+                list += (list.empty() ? "" : ",") + std::string(format->name);
+        return list;
+    }();
+    return names;
+}
+
+// Any input a container would open beside the tool's descriptor is refused.
+int RefuseOtherInput(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
 const AVInputFormat* FindContainer(AVIOContext* avio, const std::string& path, const ProbeInput& input) {
     const AVInputFormat* format = nullptr;
     const int score = av_probe_input_buffer2(avio, &format, HintName(path).c_str(), nullptr, 0, kProbeBytes);
     if (score < 0)
         Unreadable(path, input, score);
-    // Such a container opens files by name itself, around the tool's descriptor.
-    if ((format->flags & AVFMT_NOFILE) != 0)
-        Unreadable(path, input, AVERROR_INVALIDDATA);
+    if (ReadsOtherInputs(*format))
+        throw ToolError(Escaped(path) + ": names other files or addresses to read (" + Escaped(format->name) +
+                        "); the probe reads nothing but the file given");
     return format;
 }
 
@@ -191,7 +220,11 @@ ContainerPointer OpenContainer(AVIOContext* avio, const std::string& path, const
         throw ToolError("out of memory for the media probe");
     context->pb = avio;
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    context->io_open = RefuseOtherInput;
     AVDictionary* options = nullptr;
+    // No protocol at all: the descriptor is read through the tool's own callbacks.
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    av_dict_set(&options, "format_whitelist", OwnBytesContainers().c_str(), 0);
     av_dict_set_int(&options, "probesize", kProbeBytes, 0);
     av_dict_set(&options, "analyzeduration", kAnalyzeMicroseconds, 0);
     const int opened = avformat_open_input(&context, HintName(path).c_str(), format, &options);

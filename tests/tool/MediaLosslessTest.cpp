@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "LoopbackListener.h"
 #include "MediaMaker.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +177,42 @@ TEST_F(MediaLosslessTest, AFileNameIsAPathOnlyAndReachesTheTerminalEscaped) {
     const ToolResult missing = Run({"lossless", kSample, "--media", control});
     EXPECT_EQ(missing.err,
               "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") + ": No such file or directory\n");
+}
+
+// Playlists, manifests and lists of files are refused as they are: the
+// address or file they name is never opened, nor anything beside MOVIE.
+TEST_F(MediaLosslessTest, AFileThatNamesOtherInputsIsRefusedWithoutOpeningThem) {
+    QuorinTest::LoopbackListener server;
+    ASSERT_NE(server.Port(), 0);
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    File(Media::FfvFlacMkv, "archive.mkv");
+    struct Case {
+        std::string name, text, format;
+    };
+    const Case cases[] = {
+        {"notes.txt", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + address + "seg.ts\n#EXT-X-ENDLIST\n", "hls"},
+        {"manifest.xml",
+         "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+         "mediaPresentationDuration=\"PT1S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+         "<BaseURL>" +
+             address +
+             "</BaseURL><Period><AdaptationSet mimeType=\"video/mp4\">"
+             "<Representation id=\"1\" bandwidth=\"1000\"><BaseURL>seg.mp4</BaseURL></Representation>"
+             "</AdaptationSet></Period></MPD>\n",
+         "dash"},
+        // A list names its files relative to the working folder, here the test's.
+        {"list.txt", "ffconcat version 1.0\nfile archive.mkv\n", "concat"},
+    };
+    for (const Case& c : cases) {
+        const std::string media = Write(c.name, c.text);
+        const ToolResult result = ToolFixture::Run({"lossless", kSample, "archive_ffv1_flac", "0", "--media", media},
+                                                   {"/usr/bin/timeout", "60", "/usr/bin/env", "-C", m_dir});
+        EXPECT_EQ(result.status, 2) << c.format << ": " << result.out;
+        EXPECT_EQ(result.out, "") << c.format;
+        EXPECT_EQ(result.err, "quorin-presets: " + media + ": names other files or addresses to read (" + c.format +
+                                  "); the probe reads nothing but the file given\n");
+    }
+    EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
