@@ -239,15 +239,24 @@ bool HeaderLeavesOut(const AVCodecParameters& codec) {
            (codec.codec_type == AVMEDIA_TYPE_VIDEO && (codec.width <= 0 || codec.height <= 0));
 }
 
-// Most containers name codecs and frame sizes in their header; only where one
-// does not are packets read, within the probe's budget.
-void CompleteStreams(AVFormatContext& context, ProbeInput& input) {
+// Most containers name their streams, codecs and frame sizes in their header;
+// packets are read, within the probe's budget, only where one does not: FLV
+// and MPEG program streams declare no streams at all, and a transport stream
+// names no frame size.
+bool HeaderLeavesOut(const AVFormatContext& context) {
+    if (context.nb_streams == 0 || (context.ctx_flags & AVFMTCTX_NOHEADER) != 0)
+        return true;
     for (unsigned int i = 0; i < context.nb_streams; ++i)
-        if (HeaderLeavesOut(*context.streams[i]->codecpar)) {
-            input.limit = input.read + kPacketLimit;
-            avformat_find_stream_info(&context, nullptr);
-            return;
-        }
+        if (HeaderLeavesOut(*context.streams[i]->codecpar))
+            return true;
+    return false;
+}
+
+void CompleteStreams(AVFormatContext& context, ProbeInput& input) {
+    if (!HeaderLeavesOut(context))
+        return;
+    input.limit = input.read + kPacketLimit;
+    avformat_find_stream_info(&context, nullptr);
 }
 
 std::string PresetTypeOf(const AVStream& stream) {

@@ -32,6 +32,20 @@ const char* const kUpTo360p = R"({"schemaVersion": 0, "presets": [{"id": "h264_u
             "filterResize": {"resize": {"mode": "upTo", "frameSizeMode": "custom", "width": 640, "height": 360}}},
         "audio": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}}]})";
 
+// An ID3v2.4 tag of one private frame of 80 MiB: a header larger than the
+// probe's budget. Only its 20 bytes of headers are given; the frame is zeros.
+constexpr std::uintmax_t kTagBytes = std::uintmax_t{80} << 20;
+std::string LargeTag() {
+    const auto syncsafe = [](std::uintmax_t size) {
+        std::string bytes;
+        for (int shift = 21; shift >= 0; shift -= 7)
+            bytes += static_cast<char>((size >> shift) & 0x7F);
+        return bytes;
+    };
+    return std::string("ID3\x04\0\0", 6) + syncsafe(kTagBytes) + "PRIV" + syncsafe(kTagBytes - 10) +
+           std::string(2, '\0');
+}
+
 // A run whose output is caught in a folder of its own, removed after.
 ToolResult RunInFolder(const std::vector<std::string>& arguments) {
     char pattern[] = "/tmp/quorin-media-XXXXXX";
@@ -286,6 +300,8 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     ASSERT_EQ(mkfifo(Path("fifo.mkv").c_str(), 0600), 0);
     fs::create_directory(Path("folder.mkv"));
     const std::string wav = File(Media::PcmWav, "tone.wav");
+    WriteFile(Path("tagged.mp3"), LargeTag());
+    fs::resize_file(Path("tagged.mp3"), 10 + kTagBytes); // the whole tag, sparse: its zeros take no disk space
     struct Case {
         std::string media;
         std::vector<std::string> form; // the arguments after FILE
@@ -297,6 +313,9 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
         {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
         {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
         {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
+        {Path("tagged.mp3"),
+         {},
+         "tagged.mp3: read 64 MiB without finding its streams; not a media file, or a corrupt one"},
         {Path("fifo.mkv"), one, "fifo.mkv: a fifo, not a media file"},
         {Path("fifo.mkv"), {}, "fifo.mkv: a fifo, not a media file"},
         {Path("folder.mkv"), {}, "folder.mkv: a folder, not a media file"},
