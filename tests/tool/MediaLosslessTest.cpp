@@ -340,6 +340,17 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     }
 }
 
+// The status the help gives a MOVIE that is no media file is the one it gets.
+TEST_F(MediaLosslessTest, TheHelpGivesTheStatusOfAFileThatIsNoMedia) {
+    const ToolResult help = Run({"lossless", "--help"});
+    const std::string sentence = "is an error (exit status ";
+    const std::size_t at = help.out.find(sentence);
+    ASSERT_NE(at, std::string::npos) << help.out;
+    WriteFile(Path("notes.mkv"), "not a movie\n");
+    const ToolResult result = Run({"lossless", kSample, "--media", Path("notes.mkv")});
+    EXPECT_EQ(help.out.substr(at + sentence.size(), 1), std::to_string(result.status)) << result.err;
+}
+
 // The arguments are refused before any file is read, with or without the probe.
 TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
     const std::string mkv = "movie.mkv";
