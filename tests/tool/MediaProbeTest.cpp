@@ -1,6 +1,6 @@
 // The media probe reads what a container needs to name its streams, however
 // large the file: a 10 GiB file costs the bytes of its header.
-#include "tools/MediaProbe.h"
+#include "tools/MediaContainerProbe.h"
 
 #include <filesystem>
 #include <vector>
@@ -43,9 +43,9 @@ TEST(MediaProbe, ReadsTheHeaderNotTheFile) {
     for (const Case& c : cases) {
         const std::string path = dir + "/" + c.name;
         ASSERT_TRUE(QuorinTest::MakeMedia(c.kind, path)) << c.name;
-        const Quorin::Tool::MediaFile small = Quorin::Tool::ProbeMediaFile(path);
+        const Quorin::Tool::MediaFile small = Quorin::Tool::ReadContainerStreams(path);
         fs::resize_file(path, kTenGiB); // sparse: no disk space taken
-        const Quorin::Tool::MediaFile large = Quorin::Tool::ProbeMediaFile(path);
+        const Quorin::Tool::MediaFile large = Quorin::Tool::ReadContainerStreams(path);
         std::vector<std::string> streams;
         for (const Quorin::Tool::MediaStream& stream : large.streams)
             streams.push_back(Quorin::Tool::StreamText(stream));
