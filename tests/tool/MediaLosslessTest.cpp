@@ -351,6 +351,65 @@ TEST_F(MediaLosslessTest, TheHelpGivesTheStatusOfAFileThatIsNoMedia) {
     EXPECT_EQ(help.out.substr(at + sentence.size(), 1), std::to_string(result.status)) << result.err;
 }
 
+// FFmpeg's libraries load with the media module, only for a command that reads
+// a media file: the dynamic loader's own account of what it loads shows it.
+TEST_F(MediaLosslessTest, FFmpegsLibrariesLoadOnlyWhenAMediaFileIsRead) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::vector<std::string> loaderLog{"/usr/bin/env", "LD_DEBUG=libs"};
+    const std::vector<std::string> commands[] = {
+        {"--version"}, {"list", kSample}, {"__complete", "show", kSample, "arch"}, {"lossless", kSample, "--help"}};
+    for (const std::vector<std::string>& arguments : commands) {
+        const ToolResult result = ToolFixture::Run(arguments, loaderLog);
+        EXPECT_EQ(result.status, 0) << arguments[0];
+        EXPECT_NE(result.err.find("libquorin_presets"), std::string::npos) << "no loader log: " << result.err;
+        EXPECT_EQ(result.err.find("libavformat"), std::string::npos) << arguments[0];
+        EXPECT_EQ(result.err.find("quorin-presets-media"), std::string::npos) << arguments[0];
+    }
+    const ToolResult media = ToolFixture::Run({"lossless", kSample, "--media", mkv}, loaderLog);
+    EXPECT_EQ(media.status, 0);
+    EXPECT_NE(media.err.find("libavformat"), std::string::npos);
+}
+
+// The tool finds its module from its own place, through a symbolic link too;
+// without it, or with a file there that is no module, it answers as a build
+// without the probe, in one line, and every other command works.
+TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    fs::create_directories(Path("bin"));
+    const std::string tool = Path("bin/quorin-presets");
+    fs::copy_file(QUORIN_TOOL_PATH, tool);
+    const fs::path module = (fs::path(Path("bin")) / QUORIN_MEDIA_MODULE_PATH).lexically_normal();
+    // The copy runs by its own path; bash is given the path of the built tool, unused.
+    const auto runCopy = [&](const std::string& command, const std::string& arguments) {
+        return Bash("exec /usr/bin/timeout 60 '" + command + "' " + arguments);
+    };
+    const std::string readMkv = "lossless '" + kSample + "' --media '" + mkv + "'";
+    const std::string unavailable = "quorin-presets: this build of quorin-presets cannot read media files (";
+    const ToolResult missing = runCopy(tool, readMkv);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind(unavailable, 0), 0u) << missing.err;
+    EXPECT_NE(missing.err.find(module.string() + ": cannot open shared object file"), std::string::npos) << missing.err;
+    EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+    EXPECT_EQ(runCopy(tool, "list '" + kSample + "'").status, 0);
+
+    fs::create_directories(module.parent_path());
+    WriteFile(module, "not a shared object\n");
+    const ToolResult broken = runCopy(tool, readMkv);
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.rfind(unavailable, 0), 0u) << broken.err;
+    EXPECT_EQ(Lines(broken.err).size(), 1u) << broken.err;
+
+    fs::remove(module);
+    fs::copy_file(QUORIN_MEDIA_MODULE_FILE, module);
+    fs::create_symlink(tool, Path("linked-tool"));
+    for (const std::string& command : {tool, Path("linked-tool")}) {
+        const ToolResult read = runCopy(command, readMkv);
+        EXPECT_EQ(read.status, 0) << command << ": " << read.err;
+        EXPECT_EQ(Lines(read.out).front(), "streams of " + mkv + ": 0 video ffv1 320x240, 1 audio flac");
+    }
+}
+
 // The arguments are refused before any file is read, with or without the probe.
 TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
     const std::string mkv = "movie.mkv";
