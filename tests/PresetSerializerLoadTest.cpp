@@ -267,6 +267,45 @@ TEST(PresetSerializerLoad, NumbersAreReadCorrectlyRounded) {
     }
 }
 
+// A string with `byte` at `at` within its plain characters, in a document
+// padded to `size` bytes or more.
+std::string StringWithByteAt(char byte, std::size_t at, std::size_t size = 0) {
+    std::string text = R"({"schemaVersion": 0, "presets": [], "pad": ")";
+    const std::size_t start = text.size();
+    text.append(std::max(size, start + at + 64) - start, 'a');
+    text[start + at] = byte;
+    return text + "\"}";
+}
+
+// The scan of plain characters takes sixteen at a time, and one at a time
+// before the end of a page: a raw control byte is refused wherever it falls.
+TEST(PresetSerializerLoad, ARawControlByteInAStringRefusesTheDocument) {
+    for (int byte = 0x01; byte < 0x20; ++byte)
+        for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 40u}) {
+            Presets presets;
+            EXPECT_RAISES_RECORD(Load(StringWithByteAt(static_cast<char>(byte), at), presets), JsonException,
+                                 JsonException::ParseErrorInfo, "Parse error")
+                << byte << " at " << at;
+        }
+    // A text this large is read into memory aligned to a page.
+    constexpr std::size_t kLarge = 1024 * 1024;
+    for (std::size_t end = 4096; end <= 8192; end += 4096)
+        for (std::size_t at = end - 20; at < end + 4; ++at) {
+            std::string text = StringWithByteAt('a', 0, kLarge);
+            text[at] = '\x1F';
+            Presets presets;
+            EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, "Parse error")
+                << "0x1F at offset " << at;
+        }
+    for (char byte : {'\x20', '\x7F', '\xC3'}) {
+        std::string text = StringWithByteAt(byte, 16);
+        if (byte == '\xC3')
+            text[text.find(byte) + 1] = '\xA9';
+        Presets presets;
+        EXPECT_NO_THROW(Load(text, presets)) << int(byte);
+    }
+}
+
 TEST(PresetSerializerLoad, AZeroByteEndsTheText) {
     Presets presets;
     Load(Document({Element("a")}) + std::string("\0 trailing garbage", 18), presets);
