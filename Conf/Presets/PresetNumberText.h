@@ -21,6 +21,15 @@ double PresetDoubleOf(std::string_view text);
 /// Int64 or Uint64, anything else as Double.
 template <class Handler>
 bool ReadPresetNumber(std::string_view text, Handler& handler) {
+    // Most numbers are short integers: eighteen digits never overflow.
+    constexpr std::size_t kSafeDigits = 18;
+    const bool negative = text.front() == '-';
+    std::size_t at = negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        digits = digits * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    if (at == text.size() && at - (negative ? 1 : 0) <= kSafeDigits)
+        return negative ? handler.Int64(-static_cast<std::int64_t>(digits)) : handler.Uint64(digits);
     const char* const end = text.data() + text.size();
     if (text.find_first_of(".eE") == std::string_view::npos) {
         if (text.front() == '-') {
