@@ -9,8 +9,7 @@ namespace Tool {
 namespace {
 
 [[noreturn]] void Unavailable() {
-    throw ToolError("this build of quorin-presets cannot ask FFmpeg what it can write (it was built without "
-                    "FFmpeg's libraries)");
+    throw ToolError("this build of quorin-presets cannot read media files (it was built without FFmpeg's libraries)");
 }
 
 } // namespace
