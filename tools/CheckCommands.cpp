@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -39,7 +40,7 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = DescribeRefusal(file.Report());
+        finding.message = RefusalText(file.Bytes(), file.Report());
     }
     finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;

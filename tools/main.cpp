@@ -8,6 +8,7 @@
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
 #include "tools/HelpCommand.h"
+#include "tools/LibraryText.h"
 #include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
 #include "tools/ToolError.h"
@@ -47,24 +48,26 @@ void SetUpLogging(const char* program, bool verbose) {
     google::InitGoogleLogging(program);
 }
 
-int Fail(const std::string& message, int status) {
-    Quorin::Tool::PrintError(message);
+// With --verbose, the library's own text of the failure follows.
+int Fail(const std::string& message, const std::string& library, bool verbose, int status) {
+    const bool more = verbose && !library.empty() && library != message;
+    Quorin::Tool::PrintError(message + (more ? " (the library: " + library + ")" : ""));
     return status;
 }
 
 // Output that did not arrive is a failure, of --help as of any command.
-int Run(const Quorin::Tool::Action& action) {
+int Run(const Quorin::Tool::Action& action, bool verbose = false) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
         output.Finish();
         return status;
     } catch (const ToolError& error) {
-        return Fail(error.what(), error.Status());
+        return Fail(error.what(), error.LibraryText(), verbose, error.Status());
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Describe(error), ToolError::TROUBLE);
+        return Fail(Quorin::Tool::PeopleText(error), Quorin::Describe(error), verbose, ToolError::TROUBLE);
     } catch (const std::exception& error) {
-        return Fail(error.what(), ToolError::TROUBLE);
+        return Fail(error.what(), "", verbose, ToolError::TROUBLE);
     }
 }
 
@@ -114,5 +117,5 @@ int main(int argc, char** argv) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
-    return Run(action);
+    return Run(action, verbose);
 }

@@ -171,7 +171,7 @@ TEST_F(ToolTest, ValidateSaysWhyADocumentIsRefused) {
     const Case cases[] = {
         {"{\n    \"schemaVersion\": 0,\n    \"presets\": [\n        {\"id\": \"a\" \"name\": \"b\"}\n    ]\n}",
          "Parse error at line 4, column 20: Missing a comma or '}' after an object member."},
-        {"{\"schemaVersion\": 1, \"presets\": []}", "Unknown schema version"},
+        {"{\"schemaVersion\": 1, \"presets\": []}", "schema version 1 is not one this version reads (it reads 0)"},
         {"{\"schemaVersion\": 0}", "Not all required nodes are found"},
     };
     for (const Case& c : cases) {
@@ -240,8 +240,8 @@ TEST_F(ToolTest, ASaveIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
 
     const ToolResult result = RunTool(m_dir, {"rename", file, "audio_flac", "Audio FLAC (best)"}, asOtherUser);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "quorin-presets: Quorin::Core::DataStreamException: Cannot create a temporary file for " +
-                              file + ": Permission denied (the file is left as it was)\n");
+    EXPECT_EQ(result.err, "quorin-presets: Cannot create a temporary file for " + file +
+                              ": Permission denied (the file is left as it was)\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -460,7 +460,7 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         std::string message; // part of the one line
     };
     const Case cases[] = {
-        {{"list", Path("missing.json")}, 2, "Cannot open " + Path("missing.json") + ": No such file or directory"},
+        {{"list", Path("missing.json")}, 2, "quorin-presets: " + Path("missing.json") + ": No such file or directory"},
         {{"show", kSample, "no_such_id"}, 2, "no preset has the id \"no_such_id\""},
         {{"lossless", kSample, "audio_flac", "3", kSources + "/flac_stereo.json"},
          2,

@@ -1,0 +1,76 @@
+// quorin-presets as people and scripts used to other tools expect it: error
+// lines in people's words, standard input without naming it, many files, --
+// and output a script can take apart.
+#include "ToolFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/LibraryText.h"
+
+using QuorinTest::Document;
+using QuorinTest::Element;
+using QuorinTest::Lines;
+using QuorinTest::ToolResult;
+
+namespace {
+
+const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
+
+class HabitsTest : public QuorinTest::ToolFixture {
+protected:
+    // The tool run in the test's folder, so that file names are as typed.
+    ToolResult RunHere(const std::vector<std::string>& arguments) const {
+        std::string command = "cd '" + m_dir + "' && \"$1\"";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        return Bash(command);
+    }
+};
+
+} // namespace
+
+TEST_F(HabitsTest, ErrorLinesSayWhatFailedInPeoplesWords) {
+    Write("v1.json", "{\"schemaVersion\": 1, \"presets\": []}");
+    Write("v-text.json", "{\"schemaVersion\": \"0\", \"presets\": []}");
+    Write("v-none.json", "{\"presets\": []}");
+    Write("no-presets.json", "{\"schemaVersion\": 0}");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"list", "nope.json"}, "quorin-presets: nope.json: No such file or directory\n"},
+        {{"list", "."}, "quorin-presets: .: Is a directory\n"},
+        {{"show", ".", "a"}, "quorin-presets: .: Is a directory\n"},
+        {{"list", "v1.json"}, "quorin-presets: v1.json: schema version 1 is not one this version reads (it reads 0)\n"},
+        {{"list", "v-text.json"},
+         "quorin-presets: v-text.json: \"schemaVersion\" must be the number 0, found text \"0\"\n"},
+        {{"list", "v-none.json"},
+         "quorin-presets: v-none.json: the document has no \"schemaVersion\" (this version reads schema version 0)\n"},
+        {{"list", "no-presets.json"}, "quorin-presets: no-presets.json: Not all required nodes are found\n"},
+        {{"list", "nope.json", "--verbose"},
+         "quorin-presets: nope.json: No such file or directory (the library: Quorin::Core::DataStreamException: "
+         "Cannot open nope.json: No such file or directory)\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.err;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    const ToolResult validate = RunHere({"validate", "v1.json"});
+    EXPECT_EQ(validate.out, "v1.json: schema version 1 is not one this version reads (it reads 0)\n"
+                            "v1.json: refused as a whole, no preset loaded\n");
+}
+
+TEST(LibraryText, DropsTheTypeThatDescribePutsFirst) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Quorin::Core::DataStreamException: Cannot open a: No such file", "Cannot open a: No such file"},
+        {"Quorin::Conf::PresetBadStructure: One or more required tags", "One or more required tags"},
+        {"Quorin::Core::MethodIsNotApplicable", ""},
+        {"Parse error", "Parse error"},
+        {"Quorin::Tool is a word: text", "Quorin::Tool is a word: text"},
+    };
+    for (const auto& [described, expected] : cases)
+        EXPECT_EQ(Quorin::Tool::WithoutTypeName(described), expected) << described;
+}
