@@ -383,7 +383,10 @@ int RunDiff(const DiffOptions& options) {
 void AddDiffCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
-    diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")->required()->expected(2, 3);
+    diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")
+        ->required()
+        ->expected(2, 3)
+        ->option_text("A B | FILE ID1 ID2");
     AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
     diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
                  "the old one) and changed, with one line per setting that differs: both values, a\n"

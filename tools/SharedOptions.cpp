@@ -33,5 +33,14 @@ CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& descr
     return command.add_flag("--json", json, description);
 }
 
+void EndOptionsAtDoubleDash(CLI::App& app) {
+    for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        const auto many = command->get_options(
+            [](const CLI::Option* option) { return option->get_positional() && option->get_expected_max() > 1; });
+        if (!many.empty())
+            command->add_option("OPERANDS_AFTER_DOUBLE_DASH")->group("");
+    }
+}
+
 } // namespace Tool
 } // namespace Quorin

@@ -29,5 +29,12 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output);
 /// --json: print for scripts instead of people, as `description` says.
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description);
 
+/// Makes "--" end the options of every subcommand wherever it stands, as in
+/// grep and git: each word after it is an operand, "-dash.json" too. The
+/// parser on its own hands "--" back to the tool once the command's required
+/// operands are there, and then refuses what follows; a hidden operand that
+/// never fills keeps it with the command.
+void EndOptionsAtDoubleDash(CLI::App& app);
+
 } // namespace Tool
 } // namespace Quorin

@@ -10,8 +10,10 @@
 #include "tools/HelpCommand.h"
 #include "tools/LibraryText.h"
 #include "tools/LosslessCommand.h"
+#include "tools/SharedOptions.h"
 #include "tools/StandardOutput.h"
 #include "tools/ToolError.h"
+#include "tools/ToolFormatter.h"
 #include "tools/ToolOutput.h"
 #include "tools/ViewCommands.h"
 
@@ -33,6 +35,8 @@ const char* const kFooter =
     "subcommand.\n"
     "\n"
     "FILE may be - for standard input, or a pipe; format -o - writes to standard output.\n"
+    "-- ends the options wherever it stands: each word after it is a FILE, ID or NAME\n"
+    "(quorin-presets list my.json -- -dash.json).\n"
     "\n"
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
@@ -99,12 +103,14 @@ int main(int argc, char** argv) {
     CLI::App app("Lists, checks and edits preset list files.", "quorin-presets");
     app.set_version_flag("--version", "quorin-presets " QUORIN_VERSION);
     app.footer(kFooter);
+    app.formatter(std::make_shared<Quorin::Tool::ToolFormatter>());
     app.require_subcommand(1);
     app.fallthrough();
     bool verbose = false;
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     AddCommands(app, action);
+    Quorin::Tool::EndOptionsAtDoubleDash(app);
     // Hidden from --help: every word after it is a word to complete, "--json"
     // as much as "web", which the parser would take as options.
     if (argc > 1 && std::string(argv[1]) == "__complete") {

@@ -3,6 +3,8 @@
 // and output a script can take apart.
 #include "ToolFixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tools/LibraryText.h"
@@ -73,4 +75,35 @@ TEST(LibraryText, DropsTheTypeThatDescribePutsFirst) {
     };
     for (const auto& [described, expected] : cases)
         EXPECT_EQ(Quorin::Tool::WithoutTypeName(described), expected) << described;
+}
+
+// As in grep and git: every word after "--" is an operand, wherever it stands.
+TEST_F(HabitsTest, DoubleDashEndsTheOptionsAnywhereOnTheLine) {
+    Copy(kSample, "my.json");
+    Copy(kSample, "-dash.json");
+    Write("-dash-id.json", Document({Element("-a"), Element("b")}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out; // the start of one of its lines
+    };
+    const Case cases[] = {
+        {{"list", "my.json", "--", "-dash.json"}, 0, "-dash.json  web_h264_720p"},
+        {{"list", "my.json", "--tag", "audio", "--", "-dash.json"}, 0, "-dash.json  audio_opus_voice"},
+        {{"list", "--", "-dash.json", "--ids"}, 2, ""},
+        {{"validate", "my.json", "--", "-dash.json"}, 0, "-dash.json: 14 presets loaded, none skipped"},
+        {{"show", "--", "-dash.json", "audio_flac", "--json"}, 2, ""},
+        {{"show", "--", "-dash-id.json", "-a"}, 0, "id: -a"},
+        {{"diff", "my.json", "--", "-dash.json"}, 0, ""},
+        {{"tag", "--add", "x", "--", "-dash-id.json", "b", "-a"}, 0, "-a: tags x"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.compare(0, c.out.size(), c.out) == 0; }) ||
+                    (c.out.empty() && lines.empty()))
+            << result.out;
+    }
 }
