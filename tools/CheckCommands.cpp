@@ -186,6 +186,7 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "  quorin-presets validate my-presets.json --json\n"
         "  quorin-presets validate *.json");
     validate->callback([options, &app, &action] {
+        TakeStandardInput(options->files);
         options->verbose = app.get_option("--verbose")->count() > 0;
         action = [options] { return RunValidate(*options); };
     });

@@ -385,7 +385,7 @@ void AddDiffCommand(CLI::App& app, Action& action) {
     CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
     diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")
         ->required()
-        ->expected(2, 3)
+        ->expected(1, 3)
         ->option_text("A B | FILE ID1 ID2");
     AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
     diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
@@ -399,7 +399,14 @@ void AddDiffCommand(CLI::App& app, Action& action) {
                  "Examples:\n  quorin-presets diff old.json new.json\n"
                  "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p\n"
                  "  quorin-presets diff old.json new.json --json");
-    diff->callback([options, &action] { action = [options] { return RunDiff(*options); }; });
+    diff->callback([options, &action] {
+        // As cmp: one file is compared with standard input, when that is no terminal.
+        if (options->arguments.size() == 1 && !IsStandardInputPiped())
+            throw CLI::ArgumentMismatch::AtLeast("ARGUMENTS", 2, 1);
+        if (options->arguments.size() == 1)
+            options->arguments.push_back("-");
+        action = [options] { return RunDiff(*options); };
+    });
 }
 
 } // namespace Tool

@@ -14,8 +14,23 @@ namespace Tool {
 /// FILE, the preset list that the command reads; "-" is standard input.
 CLI::Option* AddFileArgument(CLI::App& command, std::string& file);
 
-/// FILE..., one or more preset lists that the command reads in turn.
+/// FILE, the preset list that the command reads; "-" is standard input, and
+/// so is no FILE when standard input is no terminal (see TakeStandardInput).
+CLI::Option* AddReadFileArgument(CLI::App& command, std::string& file);
+
+/// FILE..., one or more preset lists that the command reads in turn; no FILE
+/// is standard input when that is no terminal (see TakeStandardInput).
 CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files);
+
+/// True when standard input is no terminal: a pipe, a file or /dev/null.
+bool IsStandardInputPiped();
+
+/// In a command's callback, for a FILE that was not given: standard input
+/// ("-") when it is no terminal; on a terminal, the usage error of a
+/// missing FILE, as when FILE was required.
+/// @throw CLI::RequiredError naming FILE.
+void TakeStandardInput(std::string& file);
+void TakeStandardInput(std::vector<std::string>& files);
 
 /// FILE, the preset list that the command changes in place.
 CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file);

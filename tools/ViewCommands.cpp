@@ -179,17 +179,28 @@ void AddList(CLI::App& app, Action& action) {
                  "  cat examples/presets.json | quorin-presets list -\n"
                  "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
                  "  quorin-presets list examples/presets.json --tag audio --json");
-    list->callback([options, &action] { action = [options] { return RunList(*options); }; });
+    list->callback([options, &action] {
+        TakeStandardInput(options->files);
+        action = [options] { return RunList(*options); };
+    });
 }
 
 void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    AddFileArgument(*show, options->file);
-    show->add_option("ID", options->id, "Id of the preset")->required();
+    AddReadFileArgument(*show, options->file);
+    show->add_option("ID", options->id, "Id of the preset");
     AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
-    show->callback([options, &action] { action = [options] { return RunShow(*options); }; });
+    show->callback([options, &action] {
+        // One operand from a pipe is the ID.
+        if (options->id.empty() && IsStandardInputPiped())
+            std::swap(options->id, options->file);
+        TakeStandardInput(options->file);
+        if (options->id.empty())
+            throw CLI::RequiredError("ID");
+        action = [options] { return RunShow(*options); };
+    });
 }
 
 } // namespace

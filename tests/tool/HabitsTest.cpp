@@ -107,3 +107,37 @@ TEST_F(HabitsTest, DoubleDashEndsTheOptionsAnywhereOnTheLine) {
             << result.out;
     }
 }
+
+// No FILE reads standard input when that is no terminal; on a terminal the
+// missing FILE is a usage error, as it was.
+TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
+    Copy(kSample, "my.json");
+    struct Case {
+        std::string piped; // without FILE, the sample on standard input
+        std::string named; // the same with the sample named
+        std::string usage; // on a terminal without FILE
+    };
+    const Case cases[] = {
+        {"list", "list my.json", "quorin-presets list: FILE is required"},
+        {"list --json", "list - --json", "quorin-presets list: FILE is required"},
+        {"show audio_flac", "show my.json audio_flac", "quorin-presets show: ID is required"},
+        {"validate", "validate -", "quorin-presets validate: FILE is required"},
+        {"diff my.json", "diff my.json -", "quorin-presets diff: ARGUMENTS: At least 2 required but received 1"},
+        {"format", "format my.json -o -", "quorin-presets format: FILE is required"},
+        {"format --check", "format --check -", "quorin-presets format: FILE is required"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult piped = Bash("cd '" + m_dir + "' && \"$1\" " + c.piped + " < my.json");
+        const ToolResult named = Bash("cd '" + m_dir + "' && \"$1\" " + c.named + " < my.json");
+        EXPECT_EQ(piped.status, named.status) << c.piped << ": " << piped.err;
+        EXPECT_EQ(piped.out, named.out) << c.piped;
+        EXPECT_TRUE(piped.out != "" || c.piped == "format --check") << c.piped; // the sample is in the layout
+        // script(1) gives the tool a terminal for its standard input and output.
+        const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' " + c.piped + "\" /dev/null");
+        EXPECT_EQ(terminal.status, 2) << c.piped;
+        EXPECT_EQ(terminal.out.rfind(c.usage + " (see '", 0), 0u) << terminal.out;
+    }
+    const ToolResult formatted = Bash("\"$1\" format - < '" + kSample + "'");
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    EXPECT_EQ(formatted.out, Run({"format", kSample, "-o", "-"}).out);
+}

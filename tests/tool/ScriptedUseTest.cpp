@@ -82,9 +82,9 @@ TEST_F(ScriptedUseTest, EveryCommandThatReadsAFileReadsStandardInputAndPipes) {
 TEST_F(ScriptedUseTest, AnEditRefusesStandardInputAsItsFileInOneLine) {
     const std::string text = ReadFile(kSample);
     const std::string other = Write("other.json", Document({Element("other")}));
-    const std::vector<std::string> edits = {"tag - web_h264_720p --add x",  "remove - web_h264_720p",
+    const std::vector<std::string> edits = {"tag - web_h264_720p --add x", "remove - web_h264_720p",
                                             "rename - web_h264_720p Other", "clone - web_h264_720p Copy",
-                                            "import - '" + other + "'",     "format -"};
+                                            "import - '" + other + "'"};
     for (const std::string& edit : edits) {
         const ToolResult result = Bash("\"$1\" " + edit + " < '" + kSample + "'");
         EXPECT_EQ(result.status, 2) << edit;
@@ -274,8 +274,8 @@ TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand
         return std::string();
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
-        {"FILE TEXT REQUIRED", {"show", "format", "lossless"}},
-        {"FILE TEXT ... REQUIRED", {"list", "validate"}},
+        {"FILE TEXT  ", {"show", "format"}},
+        {"FILE TEXT ...", {"list", "validate"}},
         {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
         {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
     };

@@ -472,7 +472,7 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         {{"frobnicate", kSample}, 2, "unknown subcommand \"frobnicate\""},
         {{"rename", kSample, "audio_flac"}, 2, "quorin-presets rename: NAME is required"},
         {{"tag", kSample, "audio_flac"}, 2, "give at least one --add or --remove"},
-        {{"diff", kSample}, 2, "quorin-presets diff: "},
+        {{"diff"}, 2, "quorin-presets diff: "},
         {{"list", kSample, "--colour"}, 2, "--colour"},
     };
     for (const Case& c : cases) {

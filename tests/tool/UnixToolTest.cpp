@@ -220,7 +220,7 @@ TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
         {{"list", missing}, 2},
         {{"list", refused}, 2},
         {{"show", kSample, "no_such_id"}, 2},
-        {{"list"}, 2},
+        {{"diff"}, 2},
         {{"rename", refused, "a", "B"}, 2},
         {{"remove", bad, "good_mp4"}, 2},
         {{"import", mine, bad}, 0},
