@@ -26,6 +26,7 @@ struct ValidateOptions {
     std::vector<std::string> files;
     bool json = false;
     bool verbose = false;
+    bool quiet = false;
 };
 
 // What a load refused: a byte-order mark said as such (the parser sees only
@@ -146,7 +147,10 @@ int RunValidate(const ValidateOptions& options) {
         try {
             const PresetFile file = PresetFile::Read(path);
             const std::vector<LintFinding> findings = Findings(file);
-            options.json ? WriteJson(writer, file, findings) : PrintText(options, file, findings);
+            if (options.json)
+                WriteJson(writer, file, findings);
+            else if (!options.quiet)
+                PrintText(options, file, findings);
             status = std::max(status, findings.empty() ? 0 : 1);
         } catch (const ToolError& error) {
             PrintError(error.what());
@@ -167,8 +171,11 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     CLI::App* validate =
         app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
     AddFileArguments(*validate, options->files);
-    AddJsonFlag(*validate, options->json,
-                "Print the findings as one JSON object, or an array of them for several files");
+    CLI::Option* json = AddJsonFlag(*validate, options->json,
+                                    "Print the findings as one JSON object, or an array of them for several files");
+    AddQuietFlag(*validate, options->quiet,
+                 "Print nothing but the files that cannot be read; the exit status says the rest")
+        ->excludes(json);
     validate->footer(
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
@@ -184,7 +191,8 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
         "  quorin-presets validate my-presets.json --json\n"
-        "  quorin-presets validate *.json");
+        "  quorin-presets validate *.json\n"
+        "  quorin-presets validate -q my-presets.json && echo clean");
     validate->callback([options, &app, &action] {
         TakeStandardInput(options->files);
         options->verbose = app.get_option("--verbose")->count() > 0;

@@ -29,6 +29,7 @@ using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 struct DiffOptions {
     std::vector<std::string> arguments;
     bool json = false;
+    bool quiet = false;
 };
 
 /// How two presets differ: their settings, then their tag lists.
@@ -190,8 +191,6 @@ void PrintFileChanges(const FileChanges& changes) {
     }
     if (changes.reordered)
         PrintLine("the presets that both files hold stand in another order");
-    if (changes.Empty())
-        PrintLine("no difference");
 }
 
 // JSON for scripts: what the text says, each value in its JSON form.
@@ -345,37 +344,36 @@ void PrintPresetChangesJson(const PresetChanges& changes) {
     });
 }
 
-int DiffFiles(const std::string& pathA, const std::string& pathB, bool json) {
+// As diff and cmp: nothing printed when there is no difference; with
+// --quiet, the status alone.
+int DiffFiles(const std::string& pathA, const std::string& pathB, const DiffOptions& options) {
     const IndexedFile a(pathA);
     const IndexedFile b(pathB);
     const FileChanges changes = CompareFiles(a, b);
-    if (json)
+    if (options.json)
         PrintFileChangesJson(changes);
-    else
+    else if (!options.quiet)
         PrintFileChanges(changes);
     return changes.Empty() ? 0 : 1;
 }
 
-int DiffPresets(const std::string& path, const std::string& idA, const std::string& idB, bool json) {
+int DiffPresets(const std::string& path, const std::string& idA, const std::string& idB, const DiffOptions& options) {
     const PresetFile file = PresetFile::Load(path);
     const auto& a = file.GetPresets()[file.Find(idA)];
     const auto& b = file.GetPresets()[file.Find(idB)];
     const PresetChanges changes = Compare(*a, *b);
-    if (json) {
+    if (options.json)
         PrintPresetChangesJson(changes);
-    } else {
+    else if (!options.quiet)
         PrintChanges(changes, "");
-        if (changes.Empty())
-            PrintLine("no difference");
-    }
     return changes.Empty() ? 0 : 1;
 }
 
 int RunDiff(const DiffOptions& options) {
     const std::vector<std::string>& arguments = options.arguments;
     if (arguments.size() == 2)
-        return DiffFiles(arguments[0], arguments[1], options.json);
-    return DiffPresets(arguments[0], arguments[1], arguments[2], options.json);
+        return DiffFiles(arguments[0], arguments[1], options);
+    return DiffPresets(arguments[0], arguments[1], arguments[2], options);
 }
 
 } // namespace
@@ -387,18 +385,21 @@ void AddDiffCommand(CLI::App& app, Action& action) {
         ->required()
         ->expected(1, 3)
         ->option_text("A B | FILE ID1 ID2");
-    AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
+    CLI::Option* json = AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
+    AddQuietFlag(*diff, options->quiet, "Print nothing; the exit status says whether they differ")->excludes(json);
     diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
                  "the old one) and changed, with one line per setting that differs: both values, a\n"
                  "double with the digits that tell it apart, and the kinds when only the kind changed\n"
-                 "(2.0 and 2). Exit status 0 when there is no difference, 1 when there is one, 2 when\n"
-                 "a file cannot be read or is refused.\n"
+                 "(2.0 and 2). As diff and cmp do, prints nothing when there is no difference.\n"
+                 "Exit status 0 when there is no difference, 1 when there is one, 2 when a file\n"
+                 "cannot be read or is refused.\n"
                  "With --json: {\"same\", \"added\", \"removed\", \"renamed\", \"changed\", \"reordered\"} for\n"
                  "two files, {\"same\", \"changes\"} for two presets; each change has \"path\", \"before\",\n"
                  "\"after\" (null where missing), \"beforeKind\", \"afterKind\", \"onlyKindChanged\".\n"
                  "Examples:\n  quorin-presets diff old.json new.json\n"
                  "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p\n"
-                 "  quorin-presets diff old.json new.json --json");
+                 "  quorin-presets diff old.json new.json --json\n"
+                 "  quorin-presets diff -q old.json new.json || echo changed");
     diff->callback([options, &action] {
         // As cmp: one file is compared with standard input, when that is no terminal.
         if (options->arguments.size() == 1 && !IsStandardInputPiped())

@@ -20,6 +20,10 @@ CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files
                               "reads standard input, as does no FILE when it is no terminal");
 }
 
+CLI::Option* AddQuietFlag(CLI::App& command, bool& quiet, const std::string& description) {
+    return command.add_flag("-q,--quiet", quiet, description);
+}
+
 bool IsStandardInputPiped() { return isatty(STDIN_FILENO) != 1; }
 
 void TakeStandardInput(std::string& file) {

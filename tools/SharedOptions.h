@@ -22,6 +22,9 @@ CLI::Option* AddReadFileArgument(CLI::App& command, std::string& file);
 /// is standard input when that is no terminal (see TakeStandardInput).
 CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files);
 
+/// -q,--quiet: print nothing, for a script that wants the status only.
+CLI::Option* AddQuietFlag(CLI::App& command, bool& quiet, const std::string& description);
+
 /// True when standard input is no terminal: a pipe, a file or /dev/null.
 bool IsStandardInputPiped();
 

@@ -112,6 +112,7 @@ TEST_F(HabitsTest, DoubleDashEndsTheOptionsAnywhereOnTheLine) {
 // missing FILE is a usage error, as it was.
 TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
     Copy(kSample, "my.json");
+    Write("other.json", Document({Element("other")}));
     struct Case {
         std::string piped; // without FILE, the sample on standard input
         std::string named; // the same with the sample named
@@ -122,7 +123,7 @@ TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
         {"list --json", "list - --json", "quorin-presets list: FILE is required"},
         {"show audio_flac", "show my.json audio_flac", "quorin-presets show: ID is required"},
         {"validate", "validate -", "quorin-presets validate: FILE is required"},
-        {"diff my.json", "diff my.json -", "quorin-presets diff: ARGUMENTS: At least 2 required but received 1"},
+        {"diff other.json", "diff other.json -", "quorin-presets diff: ARGUMENTS: At least 2 required but received 1"},
         {"format", "format my.json -o -", "quorin-presets format: FILE is required"},
         {"format --check", "format --check -", "quorin-presets format: FILE is required"},
     };
@@ -140,4 +141,40 @@ TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
     const ToolResult formatted = Bash("\"$1\" format - < '" + kSample + "'");
     EXPECT_EQ(formatted.status, 0) << formatted.err;
     EXPECT_EQ(formatted.out, Run({"format", kSample, "-o", "-"}).out);
+}
+
+TEST_F(HabitsTest, OutputForAScriptHasNothingToStripAndQuietHasNone) {
+    Write("a.json", Document({Element("a", "\"tags\": {\"x\": {}}"), Element("b")}));
+    Write("b.json", Document({Element("a"), Element("b")}));
+    Write("bad.json", Document({Element("a"), "{\"id\": \"n\"}"}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"list", "a.json", "--ids"}, 0, "a\nb\n"},
+        {{"list", "a.json", "--tag", "x", "--ids"}, 0, "a\n"},
+        {{"list", "a.json", "--no-header"}, 0, "a  a  mp4    x\nb  b  mp4\n"},
+        {{"list", "a.json", "--tag", "none", "--no-header"}, 0, ""},
+        {{"list", "a.json", "--ids", "--json"}, 2, ""},
+        {{"diff", "a.json", "a.json"}, 0, ""},
+        {{"diff", "a.json", "a", "a"}, 0, ""},
+        {{"diff", "-q", "a.json", "b.json"}, 1, ""},
+        {{"diff", "--quiet", "a.json", "a.json"}, 0, ""},
+        {{"diff", "-q", "a.json", "nope.json"}, 2, ""},
+        {{"validate", "-q", "a.json"}, 0, ""},
+        {{"validate", "--quiet", "a.json", "bad.json"}, 1, ""},
+        {{"validate", "-q", "nope.json"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        // Trouble is still said, as grep -q says it.
+        EXPECT_EQ(result.err.empty(), c.status != 2) << result.err;
+    }
+    // The count line is for a person at a terminal.
+    const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' list a.json --tag x\" /dev/null");
+    EXPECT_EQ(Lines(terminal.out).back(), "1 of 2 presets\r") << terminal.out;
 }

@@ -158,10 +158,9 @@ TEST_F(ScriptedUseTest, ValidateAndListTakeSeveralFilesAndNameTheFileOfEachLine)
     const ToolResult list = Run({"list", good, bad, "--tag", "web"});
     EXPECT_EQ(list.status, 0) << list.err;
     const auto rows = Lines(list.out);
-    ASSERT_EQ(rows.size(), 3u) << list.out;
+    ASSERT_EQ(rows.size(), 2u) << list.out;
     EXPECT_EQ(rows[0].rfind("FILE", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1].rfind(good + "  b  ", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2], "1 of 3 presets");
     const ToolResult listJson = Run({"list", good, bad, "--json"});
     rapidjson::Document listed;
     listed.Parse(listJson.out.c_str());

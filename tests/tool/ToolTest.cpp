@@ -43,11 +43,11 @@ TEST_F(ToolTest, ListPrintsATableOfTheSamplePresets) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     const auto lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 16u) << result.out;
+    ASSERT_EQ(lines.size(), 15u) << result.out; // the count line is for a terminal only
     EXPECT_EQ(lines.front().substr(0, 2), "ID");
     for (const char* column : {"NAME", "CONTAINER", "STREAMS", "TAGS"})
         EXPECT_NE(lines.front().find(column), std::string::npos) << column;
-    EXPECT_EQ(lines.back(), "14 presets");
+    EXPECT_EQ(lines.back().rfind("frames_png ", 0), 0u);
     const auto row = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& line) { return line.rfind("subtitled_mkv_h264 ", 0) == 0; });
     ASSERT_NE(row, lines.end());
@@ -82,7 +82,8 @@ TEST_F(ToolTest, ListKeepsThePresetsWithEveryTagAndWithoutAnyOfTheOthers) {
         EXPECT_EQ(ids, c.ids) << c.options.back();
     }
     // Each --tag takes one tag, so the file may follow it.
-    EXPECT_EQ(Lines(Run({"list", "--tag", "4k", kSample}).out).back(), "2 of 14 presets");
+    EXPECT_EQ(Lines(Run({"list", "--tag", "4k", kSample, "--ids"}).out),
+              (std::vector<std::string>{"web_av1_2160p", "master_hevc_2160p"}));
 }
 
 TEST_F(ToolTest, ListJsonGivesEachPresetsIdentityContainerStreamsAndTags) {
@@ -283,7 +284,7 @@ TEST_F(ToolTest, DiffOfAFileAgainstItsFormattedCopyFindsNoDifference) {
     ASSERT_NE(ReadFile(file), ReadFile(formatted));
     const ToolResult result = Run({"diff", file, formatted});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "no difference\n");
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(ToolTest, RenameGivesTheIdDerivedFromTheNameAndKeepsTheOldIdAsBaseId) {
@@ -402,7 +403,7 @@ TEST_F(ToolTest, DiffOfTwoPresetsListsTheSettingsThatDiffer) {
 
     const ToolResult same = Run({"diff", kSample, "audio_flac", "audio_flac"});
     EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(same.out, "no difference\n");
+    EXPECT_EQ(same.out, "");
 }
 
 // Streams are matched by index whatever their names; values of two kinds
