@@ -41,7 +41,7 @@ const char* const kFooter =
     "Without ID: a row for every preset of FILE, the presets that keep every\n"
     "stream of MOVIE first; exit status 0 when one at least does, 1 when none does.\n"
     "A MOVIE that is no media file FFmpeg's libraries read, or has no stream of\n"
-    "the type to compare, is an error (exit status 1, one line on stderr).\n"
+    "the type to compare, is an error (exit status 2, one line on stderr).\n"
     "Examples:\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 1 --media movie.mkv\n"
