@@ -107,6 +107,8 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     const rapidjson::ParseResult parsed =
         parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader);
     const PresetListReader::Frame& frame = reader.GetFrame();
+    if (report != nullptr)
+        report->schemaVersion = frame.version;
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
@@ -244,6 +246,7 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
 void PresetSerializerJson::ForgetElements(PresetLoadReport& report) {
     report.skipped.clear();
     report.loaded.clear();
+    report.losses.clear();
     report.presetsArray = ElementPlace();
 }
 
