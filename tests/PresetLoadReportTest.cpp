@@ -406,7 +406,7 @@ TEST(PresetLoadReport, EachMemberThatTheTreeDoesNotKeepIsNamedWithItsPlace) {
         {"null", R"("n": null)", {{LossKind::Null, "/presets/0/n", 2, 43, "", ""}}},
         {"integer above int64",
          R"("u": 9223372036854775808)",
-         {{LossKind::IntegerAboveInt64, "/presets/0/u", 2, 43, "", ""}}},
+         {{LossKind::IntegerAboveInt64, "/presets/0/u", 2, 43, "9223372036854775808", ""}}},
         {"double of more digits",
          R"("o": {"fps": 29.97002997})",
          {{LossKind::ShortenedDouble, "/presets/0/o/fps", 2, 49, "29.97002997", "29.9700"}}},

@@ -176,7 +176,7 @@ bool PresetListReader::Uint64(std::uint64_t value) {
     if (value <= static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
         return Int64(static_cast<std::int64_t>(value));
     if (m_losses)
-        ExplainScalar(FoundValue::HugeNumber);
+        ExplainScalar(FoundValue::HugeNumber, std::to_string(value));
     return Scalar(nullptr, [](Core::Property&) {});
 }
 
@@ -455,7 +455,7 @@ void PresetListReader::ExplainScalar(FoundValue found, std::string_view text) {
     if (top.kind == Kind::Presets)
         m_losses->ElementIs(found, text);
     else if (top.node != nullptr && m_element)
-        m_losses->Value(found, *top.node);
+        m_losses->Value(found, *top.node, text);
 }
 
 // The number's text ends where the parser stands and is not rewritten in place.

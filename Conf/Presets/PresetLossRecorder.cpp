@@ -94,16 +94,18 @@ void PresetLossRecorder::Key(std::string_view name, const ElementPlace& place) {
 
 // A null, an array or an integer beyond the tree's range sets nothing; what
 // sets a child that the object already has replaces it; "tags" keeps names.
-void PresetLossRecorder::Value(FoundValue found, const Core::Property& node) {
+void PresetLossRecorder::Value(FoundValue found, const Core::Property& node, std::string_view text) {
     Track(found);
-    if (found == FoundValue::Null)
+    if (found == FoundValue::Null) {
         Add(ContentLoss::Kind::Null);
-    else if (found == FoundValue::HugeNumber)
+    } else if (found == FoundValue::HugeNumber) {
         Add(ContentLoss::Kind::IntegerAboveInt64);
-    else if (InTags())
+        m_losses.back().text = text;
+    } else if (InTags()) {
         Add(ContentLoss::Kind::TagContent);
-    else if (node.FindChild(std::string(m_key)) != node.end())
+    } else if (node.FindChild(std::string(m_key)) != node.end()) {
         Add(ContentLoss::Kind::RepeatedValue);
+    }
 }
 
 // The writer writes the value that the tree holds with six digits; the text

@@ -30,8 +30,9 @@ public:
     void ElementIs(FoundValue found, std::string_view text);
     /// A member's name in the element or in an object within it, at `place`.
     void Key(std::string_view name, const ElementPlace& place);
-    /// The scalar value of the member just named, before it goes into `node`.
-    void Value(FoundValue found, const Core::Property& node);
+    /// The scalar value of the member just named, before it goes into
+    /// `node`; `text` of a string or of an integer beyond the tree's range.
+    void Value(FoundValue found, const Core::Property& node, std::string_view text = {});
     /// A number with a fraction or an exponent, `text` as the text holds it.
     void Double(double value, std::string_view text, const Core::Property& node);
     /// An object or array as the member's value, before it goes into `node`.
