@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/exception/errinfo_errno.hpp>
+#include <boost/exception/get_error_info.hpp>
+
 #include "Conf/Presets/ExceptionText.h"
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
+#include "tools/LibraryText.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
@@ -60,7 +64,7 @@ std::string ReadToEnd(int descriptor, const std::string& path) {
         if (count == 0)
             return bytes;
         if (count < 0 && errno != EINTR)
-            throw ToolError("Cannot read " + StreamName(path) + ": " + std::strerror(errno));
+            throw ToolError(StreamName(path) + ": " + std::strerror(errno));
         if (count <= 0)
             continue;
         if (bytes.size() + static_cast<std::size_t>(count) > kStreamLimit)
@@ -75,7 +79,7 @@ std::string ReadToEnd(int descriptor, const std::string& path) {
 std::string ReadStream(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        throw ToolError("Cannot open " + path + ": " + std::strerror(errno));
+        throw ToolError(path + ": " + std::strerror(errno));
     try {
         std::string bytes = ReadToEnd(descriptor, path);
         ::close(descriptor);
@@ -155,7 +159,10 @@ std::string ReadFileBytes(const std::string& path) {
         bytes.resize(static_cast<std::size_t>(input->Read(bytes.data(), bytes.size())));
         return bytes;
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(Describe(e));
+        // As cat and grep name it: the file, then the system's reason.
+        const int* error = boost::get_error_info<boost::errinfo_errno>(e);
+        throw ToolError(error != nullptr ? path + ": " + std::strerror(*error) : PeopleText(e), ToolError::TROUBLE,
+                        Describe(e));
     }
 }
 
@@ -179,7 +186,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, const std
         output->Write(bytes.data(), bytes.size());
         output->Commit(beforeReplace);
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(Describe(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"));
+        throw ToolError(PeopleText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"),
+                        ToolError::TROUBLE, Describe(e));
     }
     WrittenList().push_back(path);
     for (const std::string& note : output->CommitNotes())
