@@ -321,7 +321,7 @@ void PresetListReader::OpenInside(const Level& parent, bool isArray) {
     }
     if (m_levels.size() - m_base >= static_cast<std::size_t>(PresetSerializerJson::MAX_PRESET_DEPTH)) {
         if (!m_element)
-            BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+            BOOST_THROW_EXCEPTION(JsonError(kNestedTooDeep));
         m_element->tooDeep = true;
     }
     if (parent.kind == Kind::Element)

@@ -116,11 +116,11 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
         RefuseText(text, parsed, reader, report);
     if (frame.root != PresetListReader::Root::Object)
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
     if (!frame.versionIsZero)
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
     if (!frame.presetsIsArray)
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
 }
 
 // Reads until `size` bytes are in or the input ends, and ends the text
@@ -151,8 +151,7 @@ void RefuseUnwritable(const Core::Property& tree) {
     Core::MethodIsNotApplicable error;
     error << PropertyException::PropertyNameInfo(tooDeep->GetName())
           << PropertyException::PropertyTypeInfo(tooDeep->GetType())
-          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-          << DescriptionInfo("Preset is nested too deeply");
+          << PropertyException::MethodNameInfo("PresetSerializerJson::Save") << DescriptionInfo(kNestedTooDeep);
     error << CallStackInfo(GetCallStack());
     BOOST_THROW_EXCEPTION(error);
 }
@@ -317,10 +316,10 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
 void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
                                        std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport* report) {
     if (!document.IsObject())
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
     const auto presets = document.FindMember(kPresetsKey);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
     PresetLoadOutcomes outcomes(report, false);
     PresetListReader reader(outcomes, true);
     reader.Walk(presets->value);
