@@ -26,7 +26,6 @@ using Kind = PlacedValue::Kind;
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
 const std::size_t kDepthRead = 24;
-const char* const kTagsKey = "tags";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -60,7 +59,7 @@ const std::vector<std::string>& KnownKeys() {
                                                   Proc::IResize::MODE,
                                                   Proc::IResize::FRAME_SIZE_MODE,
                                                   Proc::SettingsFilterFrameRate::CLASS_ID,
-                                                  kTagsKey};
+                                                  Conf::TAGS_KEY};
     return keys;
 }
 
@@ -356,12 +355,12 @@ void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
         const auto& keys = KnownKeys();
         const auto& lower = KnownKeysByLowerCase();
-        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
+        const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
         const auto known = lower.find(Lower(member.name));
         if (known != lower.end() && std::find(keys.begin(), keys.end(), member.name) == keys.end())
             Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
                                     Quoted(known->second) + "?");
-        if (member.name == kTagsKey)
+        if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
             for (const PlacedMember& stream : member.value.members)

@@ -17,6 +17,11 @@ namespace Conf {
 /// A stream's position in a preset, counted from 0 in the order of the stream list.
 using Index = unsigned int;
 
+/// The child of a preset's tree that holds its tags, one child named by each
+/// tag: Preset::Create takes it out of the tree it is given, GetPropertyTree
+/// puts it back, and a preset list's element holds it as a member.
+constexpr const char* TAGS_KEY = "tags";
+
 /// A named, identified set of export settings for one output file: the
 /// container and an ordered list of streams, held in one property tree.
 ///
@@ -45,7 +50,7 @@ public:
     virtual std::string GetBaseId() const = 0;
     virtual void SetId(const std::string& id) = 0;
     virtual void SetBaseId(const std::string& id) = 0;
-    /// A copy of the whole tree with the tags under "tags", one child per tag.
+    /// A copy of the whole tree with the tags under TAGS_KEY, one child per tag.
     virtual Core::Property GetPropertyTree() const = 0;
     /// The container node: the container name and the stream list.
     virtual const Core::Property& GetContainer() const = 0;

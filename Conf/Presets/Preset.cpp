@@ -20,7 +20,7 @@ namespace Conf {
 
 namespace {
 
-const std::string KEY_TAGS = "tags";
+const std::string KEY_TAGS = TAGS_KEY;
 
 bool IsEmptyTree(const Core::Property& tree) {
     return tree.GetType() == PROPERTY_TYPE_EMPTY ||

@@ -235,7 +235,7 @@ void PresetListReader::ReadRootMember(std::string_view name) {
     if (!m_versionSeen && name == PresetSerializerJson::SCHEMA_VERSION_KEY) {
         m_versionSeen = true;
         m_member = Member::Version;
-    } else if (!m_presetsSeen && name == "presets") {
+    } else if (!m_presetsSeen && name == PRESETS_KEY) {
         m_presetsSeen = true;
         m_member = Member::Presets;
     }

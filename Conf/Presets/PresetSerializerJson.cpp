@@ -62,9 +62,6 @@ private:
 
 namespace {
 
-const char* const kPresetsKey = "presets";
-const char* const kTagsKey = "tags";
-
 // A number that became an infinity stops the parser; to a reader that
 // number is too big, as the parser says of the larger ones. The iterative
 // parser calls any text that cannot begin a value empty.
@@ -162,7 +159,7 @@ template <typename Handler>
 rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* tags) {
     if (tags == nullptr)
         return 0;
-    handler.Key(kTagsKey, 4);
+    handler.Key(TAGS_KEY, static_cast<rapidjson::SizeType>(std::strlen(TAGS_KEY)));
     handler.StartObject();
     for (const std::string& tag : *tags) {
         handler.Key(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
@@ -216,7 +213,7 @@ __attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, con
     writer.StartObject();
     writer.Key(PresetSerializerJson::SCHEMA_VERSION_KEY);
     writer.Int(PresetSerializerJson::SCHEMA_VERSION);
-    writer.Key(kPresetsKey);
+    writer.Key(PRESETS_KEY);
     writer.StartArray();
     for (const ExportedTree& tree : trees)
         WriteElement(writer, tree);
@@ -317,7 +314,7 @@ void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
                                        std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport* report) {
     if (!document.IsObject())
         BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
-    const auto presets = document.FindMember(kPresetsKey);
+    const auto presets = document.FindMember(PRESETS_KEY);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
         BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
     PresetLoadOutcomes outcomes(report, false);
