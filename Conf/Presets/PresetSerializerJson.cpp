@@ -241,12 +241,7 @@ int PresetSerializerJson::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int PresetSerializerJson::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int PresetSerializerJson::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int PresetSerializerJson::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
