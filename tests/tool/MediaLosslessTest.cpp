@@ -291,6 +291,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
     WriteFile(Path("notes.mkv"), "not a movie\n");
+    WriteFile(Path("notes.png"), "not a picture\n");
     WriteFile(Path("empty.mp4"), "");
     const std::string bytes = QuorinTest::ReadFile(mp4);
     WriteFile(Path("truncated.mp4"), bytes.substr(0, bytes.size() / 2)); // its index is at the end
@@ -310,6 +311,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::vector<std::string> one{"archive_ffv1_flac", "0"};
     const Case cases[] = {
         {Path("notes.mkv"), one, "notes.mkv: not a media file that FFmpeg's libraries can read: "},
+        {Path("notes.png"), one, "notes.png: not a media file that FFmpeg's libraries can read: "},
         {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
         {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
         {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
