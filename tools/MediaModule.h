@@ -51,7 +51,7 @@ typedef struct QuorinMediaModule {
     int (*probe)(const char* path, const QuorinMediaProbeReport* report);
 } QuorinMediaModule;
 
-typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void);
+typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void); // NOLINT(modernize-redundant-void-arg): C
 
 #ifdef __cplusplus
 }
