@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -263,6 +264,31 @@ TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
         EXPECT_EQ(FilesInDir(), 1u) << c.name;
         Write(m_target, m_old);
     }
+}
+
+// The hook runs once the new bytes are synced, when the temporary file is
+// complete and the target still the old one; its refusal keeps the old.
+TEST_F(FileDataOutputTest, ARefusalBeforeTheRenameLeavesTheTargetAndNoTemporaryFile) {
+    auto output = FileDataOutput::Create(m_target);
+    output->Write(m_new.data(), m_new.size());
+    std::size_t filesSeen = 0;
+    const auto refuse = [&] {
+        EXPECT_TRUE(Read(m_target) == m_old) << "the target changed before the rename";
+        filesSeen = FilesInDir();
+        throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(output->Commit(refuse), std::runtime_error);
+    EXPECT_EQ(filesSeen, 2u) << "the temporary file stands beside the target";
+    EXPECT_TRUE(Read(m_target) == m_old) << "the target changed";
+    EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
+    EXPECT_THROW(output->Commit(), DataStreamException);
+
+    auto accepted = FileDataOutput::Create(m_target);
+    accepted->Write(m_new.data(), m_new.size());
+    bool called = false;
+    accepted->Commit([&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(Read(m_target) == m_new);
 }
 
 TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {

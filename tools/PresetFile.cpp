@@ -73,15 +73,16 @@ void PresetFile::RequireLoaded() const {
 
 void PresetFile::RequireComplete(bool force) const {
     RequireLoaded();
-    if (m_report.skipped.empty())
+    if (m_report.skipped.empty() || force)
         return;
-    if (force) {
-        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
-        return;
-    }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +
                     " of its presets could not be loaded (see 'quorin-presets validate " + m_path +
                     "'); not rewriting it, which would drop them (--force rewrites it without them)");
+}
+
+void PresetFile::NoteDropped() const {
+    if (!m_report.skipped.empty())
+        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
 }
 
 std::size_t PresetFile::Find(const std::string& id) const {

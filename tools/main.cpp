@@ -7,6 +7,7 @@
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/FileBytes.h"
 #include "tools/HelpCommand.h"
 #include "tools/LosslessCommand.h"
 #include "tools/StandardOutput.h"
@@ -52,12 +53,26 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
-// Output that did not arrive is a failure, of --help as of any command.
+// Output that did not arrive is a failure, of --help as of any command; of
+// an edit whose file was saved, the line says so, as the status cannot.
+void FinishOutput(Quorin::Tool::StandardOutput& output) {
+    try {
+        output.Finish();
+    } catch (const ToolError& error) {
+        std::string changed;
+        for (const std::string& file : Quorin::Tool::WrittenFiles())
+            changed += (changed.empty() ? "" : ", ") + file;
+        if (changed.empty())
+            throw;
+        throw ToolError(error.what() + ("; " + changed) + " was changed all the same", error.Status());
+    }
+}
+
 int Run(const Quorin::Tool::Action& action) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
-        output.Finish();
+        FinishOutput(output);
         return status;
     } catch (const ToolError& error) {
         return Fail(error.what(), error.Status());
