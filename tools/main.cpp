@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     Quorin::Tool::Action action;
     AddCommands(app, action);
     Quorin::Tool::EndOptionsAtDoubleDash(app);
-    // Hidden from --help: every word after it is a word to complete, "--json"
-    // as much as "web", which the parser would take as options.
+    // Hidden from --help: the bash completion's question, the command line up
+    // to the cursor, which the parser would take apart.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
         SetUpLogging(argv[0], false);
         return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });

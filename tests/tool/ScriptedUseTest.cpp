@@ -253,7 +253,7 @@ TEST_F(ScriptedUseTest, OutputThatCannotBeWrittenIsTroubleForHelpAsForEveryComma
         {"list", "--help"},
         {"list", kSample},
         {"format", kSample, "-o", "-"},
-        {"__complete", "li"},
+        {"__complete", "quorin-presets li"},
     };
     for (const auto& command : commands) {
         const ToolResult result = Run(command, toDevFull);
