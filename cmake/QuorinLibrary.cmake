@@ -1,8 +1,8 @@
 # The ABI version of both libraries, apart from the project's version: raised
 # whenever an exported class changes its layout, so that a host built against
 # the old one does not load the new one. 1: Property's compact node; 2: its
-# five-word node with shared names.
-set(QUORIN_SOVERSION 2)
+# five-word node with shared names; 3: Preset's mark of a tree read from text.
+set(QUORIN_SOVERSION 3)
 
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an

@@ -212,6 +212,8 @@ public:
     /// reads.
     /// @throw MethodIsNotApplicable ("SetChildT") when this node is not of type 6.
     Property& SetChildValue(std::string_view name, std::string&& value);
+    /// The same for a string value held as a view: the node copies it once.
+    Property& SetChildValue(std::string_view name, std::string_view value);
     /// A literal is a string here: it would otherwise turn into a bool.
     Property& SetChildValue(std::string_view name, const char* value) {
         return SetChildValue(name, std::string(value));
