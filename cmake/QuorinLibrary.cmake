@@ -40,3 +40,28 @@ function(quorin_shared_library target exportName)
     install(FILES ${exportHeader} DESTINATION ${QUORIN_INSTALL_INCLUDEDIR})
   endif()
 endfunction()
+
+# quorin_library_headers(<target> PUBLIC <headers>... PRIVATE <headers>...):
+# the one list of a library's headers, paths relative to the calling folder.
+# Both kinds join the target's sources. The PUBLIC ones make the library's
+# interface: with QUORIN_INSTALL they are installed, each under its path from
+# the project's root, and they are recorded in the global property
+# QUORIN_PUBLIC_HEADERS (by that path) for the check that the tool and the
+# examples include nothing else. The PRIVATE ones serve the library's own
+# sources and its tests, and are never installed.
+function(quorin_library_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorin_library_headers: each header follows PUBLIC or PRIVATE: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  target_sources(${target} PRIVATE ${arg_PUBLIC} ${arg_PRIVATE})
+  foreach(header IN LISTS arg_PUBLIC)
+    get_filename_component(path ${header} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    set_property(GLOBAL APPEND PROPERTY QUORIN_PUBLIC_HEADERS ${relative})
+    if(QUORIN_INSTALL)
+      get_filename_component(folder ${relative} DIRECTORY)
+      install(FILES ${path} DESTINATION ${QUORIN_INSTALL_INCLUDEDIR}/${folder})
+    endif()
+  endforeach()
+endfunction()
