@@ -153,7 +153,7 @@ int RunValidate(const ValidateOptions& options) {
                 PrintText(options, file, findings);
             status = std::max(status, findings.empty() ? 0 : 1);
         } catch (const ToolError& error) {
-            PrintError(error.what());
+            PrintFailure(error);
             status = std::max(status, error.Status());
         }
     }

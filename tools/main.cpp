@@ -55,11 +55,9 @@ void SetUpLogging(const char* program, bool verbose) {
     google::InitGoogleLogging(program);
 }
 
-// With --verbose, the library's own text of the failure follows.
-int Fail(const std::string& message, const std::string& library, bool verbose, int status) {
-    const bool more = verbose && !library.empty() && library != message;
-    Quorin::Tool::PrintError(message + (more ? " (the library: " + library + ")" : ""));
-    return status;
+int Fail(const ToolError& error) {
+    Quorin::Tool::PrintFailure(error);
+    return error.Status();
 }
 
 // Output that did not arrive is a failure, of --help as of any command; of
@@ -77,18 +75,18 @@ void FinishOutput(Quorin::Tool::StandardOutput& output) {
     }
 }
 
-int Run(const Quorin::Tool::Action& action, bool verbose = false) {
+int Run(const Quorin::Tool::Action& action) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
         FinishOutput(output);
         return status;
     } catch (const ToolError& error) {
-        return Fail(error.what(), error.LibraryText(), verbose, error.Status());
+        return Fail(error);
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::PeopleText(error), Quorin::Describe(error), verbose, ToolError::TROUBLE);
+        return Fail(ToolError(Quorin::Tool::PeopleText(error), ToolError::TROUBLE, Quorin::Describe(error)));
     } catch (const std::exception& error) {
-        return Fail(error.what(), "", verbose, ToolError::TROUBLE);
+        return Fail(ToolError(error.what()));
     }
 }
 
@@ -140,5 +138,6 @@ int main(int argc, char** argv) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
-    return Run(action, verbose);
+    Quorin::Tool::SetVerbose(verbose);
+    return Run(action);
 }

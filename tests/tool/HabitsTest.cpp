@@ -178,3 +178,40 @@ TEST_F(HabitsTest, OutputForAScriptHasNothingToStripAndQuietHasNone) {
     const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' list a.json --tag x\" /dev/null");
     EXPECT_EQ(Lines(terminal.out).back(), "1 of 2 presets\r") << terminal.out;
 }
+
+// As gofmt -l and grep: each file in turn, one that cannot be read named on
+// stderr, the others still done, the worst status at the end.
+TEST_F(HabitsTest, ManyFilesGoOnPastAnUnreadableOne) {
+    Copy(kSample, "neat.json");
+    Write("messy.json", Document({Element("m")}));
+    Write("a.json", Document({Element("a")}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string nope = "quorin-presets: nope.json: No such file or directory\n";
+    const Case cases[] = {
+        {{"format", "--check", "neat.json", "messy.json", "nope.json", "a.json"}, 2, "messy.json\na.json\n", nope},
+        {{"format", "--check", "neat.json", "messy.json"}, 1, "messy.json\n", ""},
+        {{"format", "--check", "neat.json", "neat.json"}, 0, "", ""},
+        {{"list", "a.json", "nope.json", "messy.json", "--ids"}, 2, "a\nm\n", nope},
+        {{"list", "nope.json", "a.json", "--no-header"}, 2, "a.json  a  a  mp4\n", nope},
+        {{"list", "nope.json"}, 2, "", nope},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0];
+    }
+    const ToolResult json = RunHere({"list", "a.json", "nope.json", "--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(json.out.find("\"id\": \"a\""), std::string::npos) << json.out;
+    // A rewrite in place takes one file; only the check takes several.
+    const ToolResult two = RunHere({"format", "messy.json", "a.json"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.rfind("quorin-presets format: ", 0), 0u) << two.err;
+    EXPECT_EQ(QuorinTest::ReadFile(Path("messy.json")), Document({Element("m")}));
+}
