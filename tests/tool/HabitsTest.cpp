@@ -215,3 +215,36 @@ TEST_F(HabitsTest, ManyFilesGoOnPastAnUnreadableOne) {
     EXPECT_EQ(two.err.rfind("quorin-presets format: ", 0), 0u) << two.err;
     EXPECT_EQ(QuorinTest::ReadFile(Path("messy.json")), Document({Element("m")}));
 }
+
+// A slip of a typist loads, and then nothing finds what it misspells: a key
+// near one the library reads, a compared value near the one it compares
+// with. Values of the host's own ("vbr") are not slips.
+TEST_F(HabitsTest, ValidateWarnsOfTyposWithTheirPlaceAndTheNearestName) {
+    Copy(QUORIN_TOOL_DATA_DIR "/typos.json", "typos.json");
+    const ToolResult result = RunHere({"validate", "typos.json"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string at = "typos.json: presets[";
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{
+                  at + "0] (line 2, column 30): warning: the key \"tag\" is not one the library reads; did you mean "
+                       "\"tags\"?",
+                  at + "0] (line 4, column 9): warning: the key \"audioCodc\" is not one the library reads; did you "
+                       "mean \"audioCodec\"?",
+                  at + "0] (line 4, column 57): warning: \"bitrateMode\" is \"Auto\", not a value the library knows; "
+                       "did you mean \"auto\"?",
+                  at + "0] (line 4, column 78): warning: \"multipass\" is \"onepass\", not a value the library "
+                       "knows; did you mean \"onePass\"?",
+                  at + "0] (line 5, column 62): warning: \"channelLayout\" is \"unknwn\", not a value the library "
+                       "knows; did you mean \"unknown\"?",
+                  at + "0] (line 7, column 49): warning: \"mode\" is \"upto\", not a value the library knows; did "
+                       "you mean \"upTo\"?",
+                  at + "0] (line 7, column 74): warning: \"frameSizeMode\" is \"orignal\", not a value the library "
+                       "knows; did you mean \"original\"?",
+                  at + "1] (line 8, column 5): \"name\" is missing",
+                  at + "1] (line 8, column 6): warning: the key \"Name\" is not one the library reads; did you mean "
+                       "\"name\"?",
+                  at + "1] (line 8, column 65): warning: the key \"tgas\" is not one the library reads; did you mean "
+                       "\"tags\"?",
+                  "typos.json: 1 preset loaded, 1 skipped, 9 warnings",
+              }));
+}
