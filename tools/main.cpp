@@ -1,4 +1,6 @@
 // quorin-presets: lists, checks and edits preset list files.
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <glog/logging.h>
 
@@ -97,8 +99,13 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
     std::string message = error.what();
-    if (chosen.empty() && !app.remaining().empty())
-        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
+    const std::vector<std::string> extras = app.remaining(true);
+    const auto option = std::find_if(extras.begin(), extras.end(),
+                                     [](const std::string& word) { return word.size() > 1 && word[0] == '-'; });
+    if (option != extras.end())
+        message = Quorin::Tool::UnknownOptionText(chosen.empty() ? app : *chosen.front(), *option);
+    else if (chosen.empty() && !extras.empty())
+        message = Quorin::Tool::UnknownCommandText(app, extras.front());
     Quorin::Tool::PrintErrorLine(command + ": " + message + " (see '" + command + " --help')");
     return ToolError::USAGE;
 }

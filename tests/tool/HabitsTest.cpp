@@ -4,6 +4,7 @@
 #include "ToolFixture.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 using QuorinTest::Document;
 using QuorinTest::Element;
+using QuorinTest::HasLine;
 using QuorinTest::Lines;
 using QuorinTest::ToolResult;
 
@@ -247,4 +249,56 @@ TEST_F(HabitsTest, ValidateWarnsOfTyposWithTheirPlaceAndTheNearestName) {
                        "\"tags\"?",
                   "typos.json: 1 preset loaded, 1 skipped, 9 warnings",
               }));
+}
+
+TEST_F(HabitsTest, UsageLinesAndUnknownOptionsSayWhatATypistMeant) {
+    const std::pair<std::vector<std::string>, std::string> typed[] = {
+        {{"-v"}, "quorin-presets: unknown option \"-v\" (see 'quorin-presets --help')\n"},
+        {{"--verison"},
+         "quorin-presets: unknown option \"--verison\"; did you mean '--version'? (see 'quorin-presets "
+         "--help')\n"},
+        {{"list", kSample, "--jsn"},
+         "quorin-presets list: unknown option \"--jsn\"; did you mean '--json'? (see 'quorin-presets list --help')\n"},
+        {{"lsit"}, "quorin-presets: unknown subcommand \"lsit\"; did you mean 'list'? (see 'quorin-presets --help')\n"},
+    };
+    for (const auto& [arguments, err] : typed) {
+        const ToolResult result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << err;
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_TRUE(HasLine(Run({"diff", "--help"}).out, "Usage: quorin-presets diff [OPTIONS] A B | FILE ID1 ID2"));
+    for (const char* command : {"list", "validate", "format", "tag", "remove", "diff"}) {
+        const std::string help = Run({command, "--help"}).out;
+        EXPECT_EQ(help.find("x)"), std::string::npos) << help;
+        EXPECT_EQ(help.find("DOUBLE_DASH"), std::string::npos) << help;
+    }
+}
+
+// help2man reads "help --all": each example a line of its own, each
+// command's description a paragraph apart from its usage.
+TEST_F(HabitsTest, TheManualPageSetsEachExampleOnALineOfItsOwn) {
+    if (std::string(QUORIN_MAN_PAGE).empty() || access("/usr/bin/man", X_OK) != 0)
+        GTEST_SKIP() << "no manual page or no man";
+    const ToolResult man = Bash("MANWIDTH=250 MANPAGER=cat man -l '" + std::string(QUORIN_MAN_PAGE) + "'");
+    ASSERT_EQ(man.status, 0) << man.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(man.out))
+        lines.push_back(line.substr(std::min(line.find_first_not_of(" \t"), line.size())));
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    std::size_t examples = 0;
+    for (const char* command : {"", "list", "format", "diff", "validate"}) {
+        const std::string help = command[0] == '\0' ? Run({"--help"}).out : Run({command, "--help"}).out;
+        for (const std::string& line : Lines(help.substr(help.find("Example")))) {
+            if (line.rfind("  ", 0) != 0 || line.find("quorin-presets ") == std::string::npos)
+                continue;
+            EXPECT_TRUE(has("$ " + line.substr(2))) << line;
+            ++examples;
+        }
+    }
+    EXPECT_GT(examples, 15u);
+    const auto command = std::find(lines.begin(), lines.end(), "Command list:");
+    ASSERT_NE(command, lines.end());
+    EXPECT_EQ(*(command + 1), "List the presets of a file: id, name, container, streams, tags");
 }
