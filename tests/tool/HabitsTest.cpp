@@ -302,3 +302,20 @@ TEST_F(HabitsTest, TheManualPageSetsEachExampleOnALineOfItsOwn) {
     ASSERT_NE(command, lines.end());
     EXPECT_EQ(*(command + 1), "List the presets of a file: id, name, container, streams, tags");
 }
+
+// The generator makes lists that the tool takes as they are: every preset
+// loads, the ids are unique, the layout is the library's, a seed repeats.
+TEST_F(HabitsTest, TheBigListGeneratorMakesAListTheToolTakesAsItIs) {
+    const std::string make = "python3 '" QUORIN_BIG_LIST_SCRIPT "' ";
+    const ToolResult made = Bash(make + "3000 -o '" + Path("big.json") + "' && " + make + "3000 > '" +
+                                 Path("again.json") + "' && " + make + "3000 --seed 2 > '" + Path("other.json") + "'");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(QuorinTest::ReadFile(Path("big.json")), QuorinTest::ReadFile(Path("again.json")));
+    EXPECT_NE(QuorinTest::ReadFile(Path("big.json")), QuorinTest::ReadFile(Path("other.json")));
+    EXPECT_EQ(RunHere({"validate", "-q", "big.json"}).status, 0);
+    EXPECT_EQ(RunHere({"format", "--check", "big.json"}).status, 0);
+    std::vector<std::string> ids = Lines(RunHere({"list", "--ids", "big.json"}).out);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), 3000);
+    EXPECT_EQ(Bash(make + "-1").status, 2);
+}
