@@ -326,8 +326,8 @@ TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand
         return std::string();
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
-        {"FILE TEXT  ", {"show", "format"}},
-        {"FILE TEXT ...", {"list", "validate"}},
+        {"FILE TEXT  ", {"show"}},
+        {"FILE TEXT ...", {"list", "validate", "format"}},
         {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
         {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
     };
