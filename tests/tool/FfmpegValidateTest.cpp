@@ -129,4 +129,16 @@ TEST_F(FfmpegValidateTest, WithoutTheMediaModuleOneLineAndStatusTwo) {
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
 }
 
+class FfmpegValidateWithoutProbe : public QuorinTest::ToolFixture {};
+
+TEST_F(FfmpegValidateWithoutProbe, OneLineAndStatusTwo) {
+    if (QUORIN_HAS_MEDIA_PROBE)
+        GTEST_SKIP() << "this build of quorin-presets has FFmpeg's libraries";
+    const ToolResult result = Run({"validate", kSample, "--ffmpeg"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorin-presets: this build of quorin-presets cannot read media files (it was built "
+                          "without FFmpeg's libraries)\n");
+}
+
 } // namespace
