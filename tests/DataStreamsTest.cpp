@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <boost/exception/errinfo_errno.hpp>
+#include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
 #include "SyncFailure.h"
@@ -532,8 +534,18 @@ TEST_F(FileDataOutputTest, FileInputReadsWhatIsThereAndRefusesWhatIsNot) {
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), m_old.size());
     EXPECT_EQ(buffer.substr(0, m_old.size()), m_old);
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
-    EXPECT_THROW(FileDataInput::Create((m_dir / "missing").string()), DataStreamException);
-    EXPECT_THROW(FileDataInput::Create(m_dir.string()), DataStreamException);
+    // The system's error number comes with it, for a host to word the line itself.
+    const std::pair<fs::path, int> refused[] = {{m_dir / "missing", ENOENT}, {m_dir, EISDIR}};
+    for (const auto& [path, number] : refused) {
+        try {
+            FileDataInput::Create(path.string());
+            ADD_FAILURE() << path;
+        } catch (const DataStreamException& e) {
+            const int* found = boost::get_error_info<boost::errinfo_errno>(e);
+            ASSERT_NE(found, nullptr) << path;
+            EXPECT_EQ(*found, number) << path;
+        }
+    }
     // A FIFO without a writer is refused at once; a wait for one ends the test.
     const fs::path fifo = m_dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

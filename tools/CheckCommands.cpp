@@ -7,6 +7,7 @@
 
 #include "Conf/Presets/ExceptionText.h"
 #include "tools/FfmpegLint.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -27,6 +28,7 @@ struct ValidateOptions {
     bool json = false;
     bool verbose = false;
     bool ffmpeg = false;
+    bool quiet = false;
 };
 
 // What a load refused: a byte-order mark said as such (the parser sees only
@@ -41,7 +43,7 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = DescribeRefusal(file.Report());
+        finding.message = RefusalText(file.Bytes(), file.Report());
     }
     finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;
@@ -158,7 +160,10 @@ int RunValidate(const ValidateOptions& options) {
         try {
             const PresetFile file = PresetFile::Read(path);
             const std::vector<LintFinding> findings = Findings(options, file);
-            options.json ? WriteJson(writer, file, findings) : PrintText(options, file, findings);
+            if (options.json)
+                WriteJson(writer, file, findings);
+            else if (!options.quiet)
+                PrintText(options, file, findings);
             status = std::max(status, findings.empty() ? 0 : 1);
         } catch (const ToolError& error) {
             PrintError(error.what());
@@ -179,8 +184,11 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     CLI::App* validate =
         app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
     AddFileArguments(*validate, options->files);
-    AddJsonFlag(*validate, options->json,
-                "Print the findings as one JSON object, or an array of them for several files");
+    CLI::Option* json = AddJsonFlag(*validate, options->json,
+                                    "Print the findings as one JSON object, or an array of them for several files");
+    AddQuietFlag(*validate, options->quiet,
+                 "Print nothing but the files that cannot be read; the exit status says the rest")
+        ->excludes(json);
     validate->add_flag("--ffmpeg", options->ffmpeg,
                        "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
                        "codec, a muxer for the container, a container that holds each codec");
@@ -204,8 +212,10 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "Examples:\n  quorin-presets validate examples/presets.json\n"
         "  quorin-presets validate my-presets.json --json\n"
         "  quorin-presets validate my-presets.json --ffmpeg\n"
-        "  quorin-presets validate *.json");
+        "  quorin-presets validate *.json\n"
+        "  quorin-presets validate -q my-presets.json && echo clean");
     validate->callback([options, &app, &action] {
+        TakeStandardInput(options->files);
         options->verbose = app.get_option("--verbose")->count() > 0;
         action = [options] { return RunValidate(*options); };
     });

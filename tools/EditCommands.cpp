@@ -309,7 +309,7 @@ void AddTagAndRemove(CLI::App& app, Action& action) {
 void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
-    AddFileArgument(*format, options->file);
+    AddReadFileArgument(*format, options->file);
     CLI::Option* output = AddOutputOption(*format, options->output);
     format
         ->add_flag("--check", options->check,
@@ -320,7 +320,13 @@ void AddFormat(CLI::App& app, Action& action) {
                    "  quorin-presets format --check my-presets.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json\n"
                    "  curl -s https://example.com/presets.json | quorin-presets format - -o -");
-    format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
+    format->callback([options, &action] {
+        TakeStandardInput(options->file);
+        // As a filter: standard input in, the formatted list out.
+        if (IsStandardStream(options->file) && options->output.empty() && !options->check)
+            options->output = "-";
+        action = [options] { return RunFormat(*options); };
+    });
 }
 
 void AddImport(CLI::App& app, Action& action) {

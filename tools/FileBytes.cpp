@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/exception/errinfo_errno.hpp>
+#include <boost/exception/get_error_info.hpp>
+
 #include "Conf/Presets/ExceptionText.h"
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
+#include "tools/LibraryText.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
@@ -29,9 +33,10 @@ std::string StreamName(const std::string& path) { return IsStandardStream(path) 
 
 // Whether the start of a stream is that of a JSON object, as a preset list
 // and a SOURCE are: white space, and a byte-order mark at the very start
-// (which validate names), may stand before its "{". `checked` counts the bytes found to be such so far.
-// Returns true once the "{" is in, false while the bytes cannot tell yet.
-// @throw ToolError at the first byte that cannot stand there.
+// (which validate names), may stand before its "{". `checked` counts the
+// bytes found to be such so far. Returns true once the "{" is in, false
+// while the bytes cannot tell yet; raises at the first byte that cannot
+// stand there.
 bool RequireListStart(const std::string& path, const std::string& bytes, std::size_t& checked) {
     static const std::string mark = "\xEF\xBB\xBF";
     if (checked == 0 && bytes.size() < mark.size() && mark.compare(0, bytes.size(), bytes) == 0)
@@ -45,7 +50,7 @@ bool RequireListStart(const std::string& path, const std::string& bytes, std::si
         return true;
     throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" +
                     Escaped(std::string_view(&bytes[checked], 1)) +
-                    "\" where the \"{\" that begins one must stand; stopped " + "reading there");
+                    "\" where the \"{\" that begins one must stand; stopped reading there");
 }
 
 // To the end of the stream: a pipe or a terminal has no size to read first.
@@ -59,7 +64,7 @@ std::string ReadToEnd(int descriptor, const std::string& path) {
         if (count == 0)
             return bytes;
         if (count < 0 && errno != EINTR)
-            throw ToolError("Cannot read " + StreamName(path) + ": " + std::strerror(errno));
+            throw ToolError(StreamName(path) + ": " + std::strerror(errno));
         if (count <= 0)
             continue;
         if (bytes.size() + static_cast<std::size_t>(count) > kStreamLimit)
@@ -74,7 +79,7 @@ std::string ReadToEnd(int descriptor, const std::string& path) {
 std::string ReadStream(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        throw ToolError("Cannot open " + path + ": " + std::strerror(errno));
+        throw ToolError(path + ": " + std::strerror(errno));
     try {
         std::string bytes = ReadToEnd(descriptor, path);
         ::close(descriptor);
@@ -154,7 +159,10 @@ std::string ReadFileBytes(const std::string& path) {
         bytes.resize(static_cast<std::size_t>(input->Read(bytes.data(), bytes.size())));
         return bytes;
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(Describe(e));
+        // As cat and grep name it: the file, then the system's reason.
+        const int* error = boost::get_error_info<boost::errinfo_errno>(e);
+        throw ToolError(error != nullptr ? path + ": " + std::strerror(*error) : PeopleText(e), ToolError::TROUBLE,
+                        Describe(e));
     }
 }
 
@@ -178,7 +186,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, const std
         output->Write(bytes.data(), bytes.size());
         output->Commit(beforeReplace);
     } catch (const Core::DataStreamException& e) {
-        throw ToolError(Describe(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"));
+        throw ToolError(PeopleText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"),
+                        ToolError::TROUBLE, Describe(e));
     }
     WrittenList().push_back(path);
     for (const std::string& note : output->CommitNotes())

@@ -10,6 +10,7 @@
 #include "host/DataOutputString.h"
 #include "tools/ContentLoss.h"
 #include "tools/FileBytes.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -68,7 +69,7 @@ PresetFile PresetFile::Load(const std::string& path) {
 
 void PresetFile::RequireLoaded() const {
     if (m_report.refused)
-        throw ToolError(m_path + ": " + DescribeRefusal(m_report));
+        throw ToolError(m_path + ": " + RefusalText(m_bytes, m_report), ToolError::TROUBLE, DescribeRefusal(m_report));
 }
 
 void PresetFile::RequireComplete(bool force) const {
@@ -179,7 +180,8 @@ std::string PresetFile::ElementText(const Conf::IPreset& preset) {
     try {
         Serializer()->Save(output, std::vector<boost::intrusive_ptr<const Conf::IPreset>>{&preset});
     } catch (const Quorin::Exception& e) {
-        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + Describe(e));
+        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + PeopleText(e), ToolError::TROUBLE,
+                        Describe(e));
     }
     const std::string& text = output->GetText();
     if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
@@ -196,7 +198,8 @@ std::string PresetFile::Text() const {
     try {
         Serializer()->Save(output, m_presets);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(m_path + ": the presets cannot be written: " + Describe(e) + " (the file is left as it was)");
+        throw ToolError(m_path + ": the presets cannot be written: " + PeopleText(e) + " (the file is left as it was)",
+                        ToolError::TROUBLE, Describe(e));
     }
     return output->GetText();
 }

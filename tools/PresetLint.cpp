@@ -10,6 +10,7 @@
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
 #include "tools/ContentLoss.h"
+#include "tools/LibraryText.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -239,7 +240,8 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (element.skipped != nullptr) {
         LintFinding finding = At(element.place.offset);
-        finding.message = value ? SkipReason(*value, *element.skipped) : std::string(element.skipped->reason);
+        finding.message =
+            value ? SkipReason(*value, *element.skipped) : WithoutTypeName(std::string(element.skipped->reason));
         finding.libraryMessage = std::string(element.skipped->reason);
         m_findings.push_back(finding);
         return;
@@ -283,7 +285,7 @@ std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::Skipp
         if (member->value.kind != Kind::String)
             return Quoted(key) + " must be text, found " + Found(&member->value);
     }
-    return std::string(skipped.reason);
+    return WithoutTypeName(std::string(skipped.reason));
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {

@@ -82,9 +82,9 @@ TEST_F(ScriptedUseTest, EveryCommandThatReadsAFileReadsStandardInputAndPipes) {
 TEST_F(ScriptedUseTest, AnEditRefusesStandardInputAsItsFileInOneLine) {
     const std::string text = ReadFile(kSample);
     const std::string other = Write("other.json", Document({Element("other")}));
-    const std::vector<std::string> edits = {"tag - web_h264_720p --add x",  "remove - web_h264_720p",
+    const std::vector<std::string> edits = {"tag - web_h264_720p --add x", "remove - web_h264_720p",
                                             "rename - web_h264_720p Other", "clone - web_h264_720p Copy",
-                                            "import - '" + other + "'",     "format -"};
+                                            "import - '" + other + "'"};
     for (const std::string& edit : edits) {
         const ToolResult result = Bash("\"$1\" " + edit + " < '" + kSample + "'");
         EXPECT_EQ(result.status, 2) << edit;
@@ -158,10 +158,9 @@ TEST_F(ScriptedUseTest, ValidateAndListTakeSeveralFilesAndNameTheFileOfEachLine)
     const ToolResult list = Run({"list", good, bad, "--tag", "web"});
     EXPECT_EQ(list.status, 0) << list.err;
     const auto rows = Lines(list.out);
-    ASSERT_EQ(rows.size(), 3u) << list.out;
+    ASSERT_EQ(rows.size(), 2u) << list.out;
     EXPECT_EQ(rows[0].rfind("FILE", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1].rfind(good + "  b  ", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2], "1 of 3 presets");
     const ToolResult listJson = Run({"list", good, bad, "--json"});
     rapidjson::Document listed;
     listed.Parse(listJson.out.c_str());
@@ -327,8 +326,8 @@ TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand
         return std::string();
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
-        {"FILE TEXT REQUIRED", {"show", "format", "lossless"}},
-        {"FILE TEXT ... REQUIRED", {"list", "validate"}},
+        {"FILE TEXT  ", {"show", "format"}},
+        {"FILE TEXT ...", {"list", "validate"}},
         {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
         {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
     };
