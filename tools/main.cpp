@@ -34,6 +34,7 @@ const char* const kFooter =
     "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add mobile\n"
     "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
+    "  quorin-presets fit examples/presets.json --media movie.mkv\n"
     "  quorin-presets help diff\n"
     "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
     "subcommand.\n"
@@ -47,7 +48,7 @@ const char* const kFooter =
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
     "  1  a difference (diff), a check that failed (validate found a problem, lossless said no,\n"
-    "     format --check would change the file)\n"
+    "     fit found no preset that keeps the whole file, format --check would change the file)\n"
     "  2  trouble: a usage error, a file that cannot be read or written, a document refused as a whole";
 
 // The library logs its loads through glog; a person sees those lines only
