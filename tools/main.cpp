@@ -135,13 +135,14 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     AddCommands(app, action);
-    Quorin::Tool::EndOptionsAtDoubleDash(app);
     // Hidden from --help: the bash completion's question, the command line up
     // to the cursor, which the parser would take apart.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
         SetUpLogging(argv[0], false);
         return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });
     }
+    // After the completion's question: the operands it adds are no word to offer.
+    Quorin::Tool::EndOptionsAtDoubleDash(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
