@@ -16,7 +16,9 @@ public:
     RefCountImpl(const RefCountImpl&) = delete;
     RefCountImpl& operator=(const RefCountImpl&) = delete;
 
+    /// Takes one more reference; returns the count after it.
     int AddRefImpl() const;
+    /// The number of references held now.
     int GetRefCountImpl() const;
     /// Returns the count left; the owner deletes itself when it is 0.
     int ReleaseImpl() const;
