@@ -133,6 +133,7 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
         {"show -- " + kSample + " audio_f", {"audio_flac"}},
         {"show " + colon + " audio_f", {"audio_flac"}},
         {"tag " + kSample + " audio_flac --add w", {"web"}},
+        {"tag " + kSample + " audio_flac --remove a", {"archive", "audio"}},
         {"tag " + kSample + " audio_flac web_h264_720p web_v", {"web_vp9_1080p"}},
         {"remove " + kSample + " audio_flac audio_m", {"audio_mp3_320"}},
         {"format " + kSample + " -o " + dir + "/mi", {dir + "/mine.json"}},
