@@ -280,15 +280,14 @@ struct CommandWords {
 CommandWords ReadWords(const CLI::App& command, const std::vector<std::string>& words) {
     CommandWords read;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (read.optionsEnded) {
-            read.positionals.push_back(words[i]);
-        } else if (words[i] == "--") {
+        const bool option = !read.optionsEnded && IsOption(words[i]);
+        if (option && words[i] == "--") {
             read.optionsEnded = true;
-        } else if (TakesValue(command, words[i])) {
+        } else if (option && TakesValue(command, words[i])) {
             if (i + 2 == words.size())
                 read.valueOf = words[i];
             ++i;
-        } else if (!IsOption(words[i])) {
+        } else if (!option) {
             read.positionals.push_back(words[i]);
         }
     }

@@ -4,10 +4,10 @@
 #include "ToolFixture.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
