@@ -1,6 +1,7 @@
 #include "tools/CheckCommands.h"
 
 #include <memory>
+#include <string_view>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -59,30 +60,67 @@ std::string FindingText(const LintFinding& finding, bool verbose) {
     return text;
 }
 
-std::size_t Warnings(const std::vector<LintFinding>& findings) {
-    return static_cast<std::size_t>(
-        std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) { return f.warning; }));
+// What a file's findings came to, counted as they go out.
+struct Tally {
+    std::size_t findings = 0;
+    std::size_t warnings = 0;
+
+    void Count(const LintFinding& finding) {
+        ++findings;
+        warnings += finding.warning ? 1 : 0;
+    }
+};
+
+// The findings of a refused document are its refusal alone.
+Tally Lint(const PresetFile& file, const LintSink& give) {
+    Tally tally;
+    const LintSink counted = [&](const LintFinding& finding) {
+        tally.Count(finding);
+        give(finding);
+    };
+    if (file.Report().refused)
+        counted(Refusal(file));
+    else
+        LintPresetList(file, counted);
+    return tally;
 }
 
 // Every line holds text of the file: names, values, the path itself.
-void PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
+Tally PrintText(const ValidateOptions& options, const PresetFile& file) {
     const std::string& path = file.Path();
     if (file.Report().refused) {
         // The frame error carries its place in its text already.
-        const LintFinding& refusal = findings.front();
+        const LintFinding refusal = Refusal(file);
         PrintLine(path + ": " +
                   (StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose) : refusal.message));
         PrintLine(path + ": refused as a whole, no preset loaded");
-        return;
+        return {1, 0};
     }
-    for (const LintFinding& finding : findings)
-        PrintLine(path + ": " + FindingText(finding, options.verbose));
+    const Tally tally =
+        Lint(file, [&](const LintFinding& finding) { PrintLine(path + ": " + FindingText(finding, options.verbose)); });
     const std::size_t skipped = file.Report().skipped.size();
-    const std::size_t warnings = Warnings(findings);
     PrintLine(path + ": " + Counted(file.GetPresets().size(), "preset") + " loaded, " +
               (skipped == 0 ? std::string("none") : std::to_string(skipped)) + " skipped" +
-              (warnings == 0 ? std::string() : ", " + Counted(warnings, "warning")));
+              (tally.warnings == 0 ? std::string() : ", " + Counted(tally.warnings, "warning")));
+    return tally;
 }
+
+// The JSON as it is written, a problem at a time, so that a file of many
+// problems is not held as their text.
+class JsonOutput {
+public:
+    JsonOutput() : m_writer(m_buffer) {}
+    JsonWriter& Writer() { return m_writer; }
+    void Flush() {
+        PrintJsonPart(std::string_view(m_buffer.GetString(), m_buffer.GetSize()));
+        m_buffer.Clear();
+    }
+    void Finish() { Tool::PrintJson(std::string_view(m_buffer.GetString(), m_buffer.GetSize())); }
+
+private:
+    rapidjson::StringBuffer m_buffer;
+    JsonWriter m_writer;
+};
 
 void WriteString(JsonWriter& writer, const std::string& text) {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
@@ -107,7 +145,9 @@ void WriteFinding(JsonWriter& writer, const LintFinding& finding) {
     writer.EndObject();
 }
 
-void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<LintFinding>& findings) {
+// The count of warnings follows the problems, which are written as they are found.
+Tally WriteJson(JsonOutput& output, const PresetFile& file) {
+    JsonWriter& writer = output.Writer();
     writer.StartObject();
     writer.Key("file");
     WriteString(writer, file.Path());
@@ -117,45 +157,42 @@ void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<Lin
     writer.Uint64(file.GetPresets().size());
     writer.Key("skipped");
     writer.Uint64(file.Report().skipped.size());
-    writer.Key("warnings");
-    writer.Uint64(Warnings(findings));
     writer.Key("problems");
     writer.StartArray();
-    for (const LintFinding& finding : findings)
+    const Tally tally = Lint(file, [&](const LintFinding& finding) {
         WriteFinding(writer, finding);
+        output.Flush();
+    });
     writer.EndArray();
+    writer.Key("warnings");
+    writer.Uint64(tally.warnings);
     writer.EndObject();
+    return tally;
 }
 
-std::vector<LintFinding> Findings(const PresetFile& file) {
-    return file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
-}
-
-// The text of each file as it is checked; the JSON of all at the end, one
-// object for one file, an array of them for several. A file that cannot be
-// read is named on stderr and the others are still checked, as grep does.
+// The text of each file as it is checked, and the JSON too: one object for
+// one file, an array of them for several. A file that cannot be read is
+// named on stderr and the others are still checked, as grep does.
 int RunValidate(const ValidateOptions& options) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+    JsonOutput output;
     const bool several = options.files.size() > 1;
-    if (several)
-        writer.StartArray();
+    if (options.json && several)
+        output.Writer().StartArray();
     int status = 0;
     for (const std::string& path : options.files) {
         try {
             const PresetFile file = PresetFile::Read(path);
-            const std::vector<LintFinding> findings = Findings(file);
-            options.json ? WriteJson(writer, file, findings) : PrintText(options, file, findings);
-            status = std::max(status, findings.empty() ? 0 : 1);
+            const Tally tally = options.json ? WriteJson(output, file) : PrintText(options, file);
+            status = std::max(status, tally.findings == 0 ? 0 : 1);
         } catch (const ToolError& error) {
             PrintError(error.what());
             status = std::max(status, error.Status());
         }
     }
-    if (several)
-        writer.EndArray();
+    if (options.json && several)
+        output.Writer().EndArray();
     if (options.json)
-        Tool::PrintJson(buffer.GetString());
+        output.Finish();
     return status;
 }
 
@@ -178,7 +215,7 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
         "included, or a refused document), 2 when a file cannot be read (the others are\n"
         "still checked).\n"
-        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"warnings\", \"problems\"}, each\n"
+        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"problems\", \"warnings\"}, each\n"
         "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
