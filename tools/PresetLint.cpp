@@ -159,6 +159,7 @@ private:
     void GiveFileFindingsThrough(std::size_t offset);
     std::optional<LintFinding> NextEncodingFinding();
     LintFinding FileFinding(std::size_t offset, const std::string& message) const;
+    bool CheckKeysAndValues(std::string_view element);
     void CheckKept(const Conf::IPreset& preset, std::string_view element);
     std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
     void CheckId(const PlacedValue& element);
@@ -294,20 +295,28 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
     m_base = place.offset;
     const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
     const std::string_view text = std::string_view(m_text).substr(place.offset, length);
-    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (skipped != nullptr) {
+        const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
         LintFinding finding = At(place.offset);
         finding.message = value ? SkipReason(*value, *skipped) : std::string(skipped->reason);
         finding.libraryMessage = std::string(skipped->reason);
         m_element.push_back(finding);
-        return;
+    } else if (CheckKeysAndValues(text)) {
+        CheckKept(*preset, text);
     }
+}
+
+// False for a text that is not JSON. Its tree is freed before the content
+// check reads the element again: an element may hold as many members as the
+// file has bytes.
+bool PresetLint::CheckKeysAndValues(std::string_view element) {
+    const std::optional<PlacedValue> value = ReadPlacedJson(element, kDepthRead);
     if (!value)
-        return;
+        return false;
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
-    CheckKept(*preset, text);
+    return true;
 }
 
 // What an edit of this preset, or a format of the file, would not write back.
