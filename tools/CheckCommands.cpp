@@ -1,5 +1,6 @@
 #include "tools/CheckCommands.h"
 
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -7,6 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/FfmpegLint.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -26,6 +29,8 @@ struct ValidateOptions {
     std::vector<std::string> files;
     bool json = false;
     bool verbose = false;
+    bool ffmpeg = false;
+    bool quiet = false;
 };
 
 // What a load refused: a byte-order mark said as such (the parser sees only
@@ -40,7 +45,7 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = DescribeRefusal(file.Report());
+        finding.message = RefusalText(file.Bytes(), file.Report());
     }
     finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;
@@ -71,10 +76,30 @@ struct Tally {
     }
 };
 
-// The findings of a refused document are its refusal alone.
-Tally Lint(const PresetFile& file, const LintSink& give) {
+// With --ffmpeg, what this machine's FFmpeg cannot write, in the order of
+// the file; asked before anything of the file is printed, since it may fail.
+std::vector<LintFinding> Unusable(const ValidateOptions& options, const PresetFile& file) {
+    if (!options.ffmpeg || file.Report().refused)
+        return {};
+    std::vector<LintFinding> unusable = LintForThisFfmpeg(file);
+    std::stable_sort(unusable.begin(), unusable.end(),
+                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
+    return unusable;
+}
+
+// The findings of a refused document are its refusal alone. The `unusable`
+// join the lint's in the order of the file, after the lint's at one place.
+Tally Lint(const PresetFile& file, const std::vector<LintFinding>& unusable, const LintSink& give) {
     Tally tally;
+    std::size_t next = 0;
+    const auto giveUnusableBefore = [&](std::size_t offset) {
+        for (; next < unusable.size() && unusable[next].offset < offset; ++next) {
+            tally.Count(unusable[next]);
+            give(unusable[next]);
+        }
+    };
     const LintSink counted = [&](const LintFinding& finding) {
+        giveUnusableBefore(finding.offset);
         tally.Count(finding);
         give(finding);
     };
@@ -82,11 +107,12 @@ Tally Lint(const PresetFile& file, const LintSink& give) {
         counted(Refusal(file));
     else
         LintPresetList(file, counted);
+    giveUnusableBefore(std::numeric_limits<std::size_t>::max());
     return tally;
 }
 
 // Every line holds text of the file: names, values, the path itself.
-Tally PrintText(const ValidateOptions& options, const PresetFile& file) {
+Tally PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& unusable) {
     const std::string& path = file.Path();
     if (file.Report().refused) {
         // The frame error carries its place in its text already.
@@ -96,8 +122,9 @@ Tally PrintText(const ValidateOptions& options, const PresetFile& file) {
         PrintLine(path + ": refused as a whole, no preset loaded");
         return {1, 0};
     }
-    const Tally tally =
-        Lint(file, [&](const LintFinding& finding) { PrintLine(path + ": " + FindingText(finding, options.verbose)); });
+    const Tally tally = Lint(file, unusable, [&](const LintFinding& finding) {
+        PrintLine(path + ": " + FindingText(finding, options.verbose));
+    });
     const std::size_t skipped = file.Report().skipped.size();
     PrintLine(path + ": " + Counted(file.GetPresets().size(), "preset") + " loaded, " +
               (skipped == 0 ? std::string("none") : std::to_string(skipped)) + " skipped" +
@@ -146,7 +173,7 @@ void WriteFinding(JsonWriter& writer, const LintFinding& finding) {
 }
 
 // The count of warnings follows the problems, which are written as they are found.
-Tally WriteJson(JsonOutput& output, const PresetFile& file) {
+Tally WriteJson(JsonOutput& output, const PresetFile& file, const std::vector<LintFinding>& unusable) {
     JsonWriter& writer = output.Writer();
     writer.StartObject();
     writer.Key("file");
@@ -159,7 +186,7 @@ Tally WriteJson(JsonOutput& output, const PresetFile& file) {
     writer.Uint64(file.Report().skipped.size());
     writer.Key("problems");
     writer.StartArray();
-    const Tally tally = Lint(file, [&](const LintFinding& finding) {
+    const Tally tally = Lint(file, unusable, [&](const LintFinding& finding) {
         WriteFinding(writer, finding);
         output.Flush();
     });
@@ -182,7 +209,14 @@ int RunValidate(const ValidateOptions& options) {
     for (const std::string& path : options.files) {
         try {
             const PresetFile file = PresetFile::Read(path);
-            const Tally tally = options.json ? WriteJson(output, file) : PrintText(options, file);
+            const std::vector<LintFinding> unusable = Unusable(options, file);
+            Tally tally;
+            if (options.json)
+                tally = WriteJson(output, file, unusable);
+            else if (options.quiet)
+                tally = Lint(file, unusable, [](const LintFinding&) {});
+            else
+                tally = PrintText(options, file, unusable);
             status = std::max(status, tally.findings == 0 ? 0 : 1);
         } catch (const ToolError& error) {
             PrintError(error.what());
@@ -203,8 +237,14 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     CLI::App* validate =
         app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
     AddFileArguments(*validate, options->files);
-    AddJsonFlag(*validate, options->json,
-                "Print the findings as one JSON object, or an array of them for several files");
+    CLI::Option* json = AddJsonFlag(*validate, options->json,
+                                    "Print the findings as one JSON object, or an array of them for several files");
+    AddQuietFlag(*validate, options->quiet,
+                 "Print nothing but the files that cannot be read; the exit status says the rest")
+        ->excludes(json);
+    validate->add_flag("--ffmpeg", options->ffmpeg,
+                       "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
+                       "codec, a muxer for the container, a container that holds each codec");
     validate->footer(
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
@@ -212,6 +252,10 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "of the four or is missing, a key of the wrong case (\"videocodec\"), a container the\n"
         "configuration library does not know, bytes that are not UTF-8, a file of zero bytes.\n"
         "With --verbose, a skipped element's line also gives the library's own reason.\n"
+        "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
+        "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"
+        "cannot hold, as FFmpeg answers (\"unusable here: no encoder 'libfdk_aac' in this build of\n"
+        "FFmpeg (stream 1, audio)\"). Nothing is ever replaced by another encoder or container.\n"
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
         "included, or a refused document), 2 when a file cannot be read (the others are\n"
         "still checked).\n"
@@ -220,8 +264,11 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
         "  quorin-presets validate my-presets.json --json\n"
-        "  quorin-presets validate *.json");
+        "  quorin-presets validate my-presets.json --ffmpeg\n"
+        "  quorin-presets validate *.json\n"
+        "  quorin-presets validate -q my-presets.json && echo clean");
     validate->callback([options, &app, &action] {
+        TakeStandardInput(options->files);
         options->verbose = app.get_option("--verbose")->count() > 0;
         action = [options] { return RunValidate(*options); };
     });

@@ -11,6 +11,7 @@
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
 #include "tools/ContentLoss.h"
+#include "tools/LibraryText.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -298,7 +299,7 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
     if (skipped != nullptr) {
         const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
         LintFinding finding = At(place.offset);
-        finding.message = value ? SkipReason(*value, *skipped) : std::string(skipped->reason);
+        finding.message = value ? SkipReason(*value, *skipped) : WithoutTypeName(std::string(skipped->reason));
         finding.libraryMessage = std::string(skipped->reason);
         m_element.push_back(finding);
     } else if (CheckKeysAndValues(text)) {
@@ -345,7 +346,7 @@ std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::Skipp
         if (member->value.kind != Kind::String)
             return Quoted(key) + " must be text, found " + Found(&member->value);
     }
-    return std::string(skipped.reason);
+    return WithoutTypeName(std::string(skipped.reason));
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {

@@ -20,8 +20,8 @@ using QuorinTest::ToolResult;
 namespace {
 
 const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
-const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
-                                            "remove", "clone", "import",   "diff",   "lossless", "help"};
+const std::vector<std::string> kCommands = {"list",  "show",   "validate", "format",   "rename", "tag", "remove",
+                                            "clone", "import", "diff",     "lossless", "fit",    "help"};
 
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
@@ -220,7 +220,7 @@ TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
         {{"list", missing}, 2},
         {{"list", refused}, 2},
         {{"show", kSample, "no_such_id"}, 2},
-        {{"list"}, 2},
+        {{"diff"}, 2},
         {{"rename", refused, "a", "B"}, 2},
         {{"remove", bad, "good_mp4"}, 2},
         {{"import", mine, bad}, 0},
@@ -365,7 +365,7 @@ TEST_F(UnixToolTest, DiffMatchesRepeatedIdsInTheirOrderAndCallsAnotherOrderADiff
     const Case cases[] = {
         {{Element("a"), a2, Element("b")}, {Element("a"), Element("b")}, 1, "removed: a (\"A2\")" + second + "\n"},
         {{Element("a"), Element("b")}, {Element("a"), Element("b"), a2}, 1, "added: a (\"A2\")" + second + "\n"},
-        {{Element("a"), a2}, {Element("a"), a2}, 0, "no difference\n"},
+        {{Element("a"), a2}, {Element("a"), a2}, 0, ""},
         {{Element("a"), a2},
          {a2, Element("a")},
          1,
