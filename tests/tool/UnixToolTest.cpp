@@ -565,6 +565,71 @@ TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf
     }
 }
 
+// The findings of the document (members a rewrite drops, bytes that are not
+// UTF-8) stand among those of its elements in the order of the text, each
+// with its own line and column, in a file whose lines end in CR LF.
+TEST_F(UnixToolTest, ValidateGivesEachFindingItsOwnPlaceInTheOrderOfTheText) {
+    const std::string file = Write("crlf.json", "{\r\n"
+                                                "    \"schemaVersion\": 0,\r\n"
+                                                "    \"schemaVersion\": 1,\r\n"
+                                                "    \"presets\": [\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"A\", \"container\": "
+                                                "{\"container\": \"mp5\"}, \"note\": \"\xED\xA0\x80\"},\r\n"
+                                                "        {},\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"B\", \"container\": "
+                                                "{\"container\": \"mp4\", \"Streams\": {}}}\r\n"
+                                                "    ],\r\n"
+                                                "    \"presets\": []\r\n"
+                                                "}\r\n");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1);
+    const std::string at = file + ": ";
+    EXPECT_EQ(result.out,
+              at + "line 3, column 5: warning: the document's \"schemaVersion\": a rewrite drops it\n" + at +
+                  "presets[0] (line 5, column 61): warning: the container \"mp5\" is not one that the configuration "
+                  "library knows\n" +
+                  at +
+                  "line 5, column 78: warning: bytes that are not valid UTF-8, which the library keeps as they are\n" +
+                  at + "presets[1] (line 6, column 9): \"id\" is missing\n" + at +
+                  "presets[2] (line 7, column 9): warning: the id \"a\" is also the id of presets[0] (line 5, column "
+                  "9); edits and lookups take the first of them\n" +
+                  at +
+                  "presets[2] (line 7, column 68): warning: the key \"Streams\" is not one the library reads; did you "
+                  "mean \"streams\"?\n" +
+                  at + "line 9, column 5: warning: the document's \"presets\": a rewrite drops it\n" + at +
+                  "2 presets loaded, 1 skipped, 6 warnings\n");
+
+    const rapidjson::Document report = ParsedJson(Run({"validate", file, "--json"}).out);
+    ASSERT_TRUE(report.IsObject());
+    ASSERT_EQ(report["problems"].Size(), 7u);
+    EXPECT_EQ(report["problems"][2]["line"].GetUint(), 5u);
+    EXPECT_EQ(report["problems"][2]["column"].GetUint(), 78u);
+    EXPECT_TRUE(report["problems"][2]["element"].IsNull());
+    EXPECT_EQ(report["warnings"].GetUint(), 6u);
+}
+
+// The writer puts one "schemaVersion" and one "presets" in a file; a format
+// that would lose a second of either does not write.
+TEST_F(UnixToolTest, FormatRefusesToDropASecondPresetsOrSchemaVersion) {
+    const std::string preset = "[" + Element("a") + "]";
+    const std::string cases[][2] = {
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"presets\": []}", "presets"},
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"schemaVersion\": 1}", "schemaVersion"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("file.json", c[0]);
+        const ToolResult format = Run({"format", file});
+        EXPECT_EQ(format.status, 2) << c[0];
+        EXPECT_NE(format.err.find(file + ": line 2, column 2: the document's \"" + c[1] + "\": a rewrite drops it\n"),
+                  std::string::npos)
+            << format.err;
+        EXPECT_EQ(Run({"validate", file}).out, file + ": line 2, column 2: warning: the document's \"" + c[1] +
+                                                   "\": a rewrite drops it\n" + file +
+                                                   ": 1 preset loaded, none skipped, 1 warning\n");
+        EXPECT_EQ(QuorinTest::ReadFile(file), c[0]);
+    }
+}
+
 TEST_F(UnixToolTest, ValidateJsonGivesEachFindingWithItsPlace) {
     const ToolResult result = Run({"validate", QUORIN_TOOL_DATA_DIR "/two_bad_elements.json", "--json"});
     EXPECT_EQ(result.status, 1);
