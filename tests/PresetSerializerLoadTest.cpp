@@ -1,6 +1,7 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <limits>
@@ -113,6 +114,14 @@ std::string Nested(const std::string& open, const std::string& close, size_t dep
     for (size_t i = 0; i < depth; ++i)
         text += close;
     return text;
+}
+
+// A double's bits: two doubles are the same value of the same sign exactly
+// when these are equal.
+std::uint64_t BitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 } // namespace
@@ -263,7 +272,7 @@ TEST(PresetSerializerLoad, NumbersAreReadCorrectlyRounded) {
         const Property tree = TreeOf(std::string(R"("x": )") + row.text);
         ASSERT_EQ(tree["x"].GetType(), PROPERTY_TYPE_DOUBLE) << row.text;
         const double read = tree["x"].GetDouble();
-        EXPECT_EQ(std::memcmp(&read, &row.value, sizeof read), 0) << row.text << " read as " << std::hexfloat << read;
+        EXPECT_EQ(BitsOf(read), BitsOf(row.value)) << row.text << " read as " << std::hexfloat << read;
     }
 }
 
