@@ -45,6 +45,15 @@ public:
     using KeysNotFoundInfo = boost::error_info<TagKeysNotFound, std::string>;
 };
 
+/// An edit of a preset list document would drop or change what the text
+/// holds and its preset does not keep; the DescriptionInfo record names each
+/// member, and nothing was changed.
+class QUORIN_EXCEPTION_VISIBLE PresetContentLoss : public PresetException {};
+
+/// A preset list file changed since its document read it; the
+/// DescriptionInfo record names the file, and nothing was written.
+class QUORIN_EXCEPTION_VISIBLE PresetFileChanged : public PresetException {};
+
 } // namespace Conf
 
 namespace Core {

@@ -105,6 +105,15 @@ done
 # prefix on the libraries beside it.
 if [ -e "$prefix/bin/quorin-presets" ]; then
   "$prefix/bin/quorin-presets" --help >/dev/null </dev/null
+  # Its media module, when it was built, loads from the prefix: the probe
+  # itself answers for a file that is no media file.
+  if [ -n "$(find "$prefix" -name quorin-presets-media.so)" ]; then
+    printf 'not a movie\n' >"$tmp/notes.txt"
+    answer=$("$prefix/bin/quorin-presets" lossless "$src/examples/presets.json" --media "$tmp/notes.txt" \
+      </dev/null 2>&1 || true)
+    grep -q "not a media file that FFmpeg's libraries can read" <<<"$answer" ||
+      { echo "the installed tool does not load its media module from $prefix: $answer" >&2; exit 1; }
+  fi
   # Its manual page, its bash completion and the licence go with it.
   MANPAGER=cat man -l "$prefix/share/man/man1/quorin-presets.1" </dev/null | grep -q "quorin-presets - lists" ||
     { echo "no readable manual page quorin-presets(1) in $prefix" >&2; exit 1; }

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/FfmpegLint.h"
 #include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
@@ -26,6 +27,7 @@ struct ValidateOptions {
     std::vector<std::string> files;
     bool json = false;
     bool verbose = false;
+    bool ffmpeg = false;
     bool quiet = false;
 };
 
@@ -129,8 +131,19 @@ void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<Lin
     writer.EndObject();
 }
 
-std::vector<LintFinding> Findings(const PresetFile& file) {
-    return file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
+// With --ffmpeg, what this machine's FFmpeg cannot write joins the lint's
+// findings in the order of the file.
+std::vector<LintFinding> Findings(const ValidateOptions& options, const PresetFile& file) {
+    if (file.Report().refused)
+        return {Refusal(file)};
+    std::vector<LintFinding> findings = LintPresetList(file);
+    if (!options.ffmpeg)
+        return findings;
+    const std::vector<LintFinding> unusable = LintForThisFfmpeg(file);
+    findings.insert(findings.end(), unusable.begin(), unusable.end());
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
+    return findings;
 }
 
 // The text of each file as it is checked; the JSON of all at the end, one
@@ -146,7 +159,7 @@ int RunValidate(const ValidateOptions& options) {
     for (const std::string& path : options.files) {
         try {
             const PresetFile file = PresetFile::Read(path);
-            const std::vector<LintFinding> findings = Findings(file);
+            const std::vector<LintFinding> findings = Findings(options, file);
             if (options.json)
                 WriteJson(writer, file, findings);
             else if (!options.quiet)
@@ -176,6 +189,9 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     AddQuietFlag(*validate, options->quiet,
                  "Print nothing but the files that cannot be read; the exit status says the rest")
         ->excludes(json);
+    validate->add_flag("--ffmpeg", options->ffmpeg,
+                       "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
+                       "codec, a muxer for the container, a container that holds each codec");
     validate->footer(
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
@@ -187,6 +203,10 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "library does not know, bytes that are not UTF-8, a file of zero bytes. The keys of a\n"
         "skipped element are looked at too.\n"
         "With --verbose, a skipped element's line also gives the library's own reason.\n"
+        "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
+        "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"
+        "cannot hold, as FFmpeg answers (\"unusable here: no encoder 'libfdk_aac' in this build of\n"
+        "FFmpeg (stream 1, audio)\"). Nothing is ever replaced by another encoder or container.\n"
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
         "included, or a refused document), 2 when a file cannot be read (the others are\n"
         "still checked).\n"
@@ -195,6 +215,7 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
         "  quorin-presets validate my-presets.json --json\n"
+        "  quorin-presets validate my-presets.json --ffmpeg\n"
         "  quorin-presets validate *.json\n"
         "  quorin-presets validate -q my-presets.json && echo clean");
     validate->callback([options, &app, &action] {

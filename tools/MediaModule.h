@@ -17,7 +17,7 @@
 extern "C" {
 #endif
 
-#define QUORIN_MEDIA_MODULE_VERSION 1
+#define QUORIN_MEDIA_MODULE_VERSION 2
 /// The one symbol the module exports: a function that returns its table.
 #define QUORIN_MEDIA_MODULE_ENTRY "quorin_media_module"
 
@@ -49,9 +49,18 @@ typedef struct QuorinMediaModule {
     /// Reads the streams of the media file at `path` (its own bytes only):
     /// 0 when it could, else non-zero after one call of `report->error`.
     int (*probe)(const char* path, const QuorinMediaProbeReport* report);
+    /// 1 when FFmpeg has an encoder for `codec`, a codec name ("aac") or an
+    /// encoder's name ("libfdk_aac"); else 0.
+    int (*has_encoder)(const char* codec);
+    /// 1 when FFmpeg has a muxer of exactly the name `muxer`; else 0.
+    int (*has_muxer)(const char* muxer);
+    /// Whether the muxer `muxer` can hold `codec` (named as for has_encoder),
+    /// as avformat_query_codec answers: 1 yes, 0 no, -1 FFmpeg cannot tell
+    /// (or knows the muxer or the codec not).
+    int (*muxer_holds_codec)(const char* muxer, const char* codec);
 } QuorinMediaModule;
 
-typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void);
+typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void); // NOLINT(modernize-redundant-void-arg): C
 
 #ifdef __cplusplus
 }

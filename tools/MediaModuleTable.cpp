@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "tools/FfmpegCapabilities.h"
 #include "tools/MediaContainerProbe.h"
 #include "tools/MediaModule.h"
 #include "tools/ToolError.h"
@@ -41,7 +42,8 @@ int Probe(const char* path, const QuorinMediaProbeReport* report) {
     return 1;
 }
 
-const QuorinMediaModule kTable{QUORIN_MEDIA_MODULE_VERSION, Probe};
+const QuorinMediaModule kTable{QUORIN_MEDIA_MODULE_VERSION, Probe, Quorin::Tool::FfmpegHasEncoder,
+                               Quorin::Tool::FfmpegHasMuxer, Quorin::Tool::FfmpegMuxerHoldsCodec};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
 #include "tools/FileBytes.h"
+#include "tools/FitCommand.h"
 #include "tools/HelpCommand.h"
 #include "tools/LibraryText.h"
 #include "tools/LosslessCommand.h"
@@ -116,6 +117,7 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddFitCommand(app, action);
     Quorin::Tool::AddHelpCommand(app, action);
 }
 

@@ -109,6 +109,8 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
         rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
     const PresetListReader::Frame& frame = reader.GetFrame();
+    if (report != nullptr)
+        report->schemaVersion = frame.version;
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
@@ -172,6 +174,38 @@ rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* 
     return 1;
 }
 
+// One element, by the writer of the whole list and by ElementText alike.
+template <typename Writer>
+void WriteElement(Writer& writer, const ExportedTree& tree) {
+    Core::WalkProperty(tree.Tree(), writer, Core::WALK_ANY_DEPTH,
+                       [&tree](Writer& handler) { return WriteTags(handler, tree.Tags()); });
+}
+
+// The text of one element alone: every line feed of the layout (strings
+// hold theirs escaped) becomes `lineEnd` followed by `indent`.
+class IndentingStream {
+public:
+    typedef char Ch;
+
+    IndentingStream(std::string& text, const std::string& indent, const std::string& lineEnd)
+        : m_text(text), m_indent(indent), m_lineEnd(lineEnd) {}
+
+    void Put(Ch c) {
+        if (c != '\n') {
+            m_text += c;
+            return;
+        }
+        m_text += m_lineEnd;
+        m_text += m_indent;
+    }
+    void Flush() {}
+
+private:
+    std::string& m_text;
+    const std::string& m_indent;
+    const std::string& m_lineEnd;
+};
+
 // The whole text through the pretty writer, every character one Write of one
 // byte to `output`. Flattened: the writer calls Write for every character,
 // and the compiler then brings a final output's Write in everywhere.
@@ -186,8 +220,7 @@ __attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, con
     writer.Key(kPresetsKey);
     writer.StartArray();
     for (const ExportedTree& tree : trees)
-        Core::WalkProperty(tree.Tree(), writer, Core::WALK_ANY_DEPTH,
-                           [&tree](PresetJsonWriter<Stream>& handler) { return WriteTags(handler, tree.Tags()); });
+        WriteElement(writer, tree);
     writer.EndArray();
     writer.EndObject();
 }
@@ -246,6 +279,7 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
 void PresetSerializerJson::ForgetElements(PresetLoadReport& report) {
     report.skipped.clear();
     report.loaded.clear();
+    report.losses.clear();
     report.presetsArray = ElementPlace();
 }
 
@@ -301,6 +335,17 @@ void PresetSerializerJson::CreateProperty(rapidjson::Value& value, const std::st
 void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& name, Core::Property& node) {
     if (!value.IsObject())
         CreateProperty(value, name, node);
+}
+
+std::string PresetSerializerJson::ElementText(const IPreset& preset, const std::string& indent,
+                                              const std::string& lineEnd) {
+    const ExportedTree tree = ExportedTree::Of(preset);
+    RefuseUnwritable(tree.Tree());
+    std::string text;
+    IndentingStream stream(text, indent, lineEnd);
+    PresetJsonWriter<IndentingStream> writer(stream);
+    WriteElement(writer, tree);
+    return text;
 }
 
 void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,

@@ -287,10 +287,73 @@ TEST_F(MediaLosslessTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     EXPECT_EQ(resized.status, 1) << resized.out;
 }
 
+TEST_F(MediaLosslessTest, OnePresetAgainstEveryStreamOfTheFile) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    struct Case {
+        std::string id, media;
+        int status;
+        std::vector<std::string> rows; // the starts of the rows after the heading
+        std::string last;
+    };
+    const Case cases[] = {
+        {"archive_ffv1_flac",
+         mkv,
+         0,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless"},
+         "preset archive_ffv1_flac keeps every stream of " + mkv},
+        {"archive_ffv1_flac",
+         twoAudio,
+         1,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless",
+          "-       audio         2             left out  the preset has 1 audio stream"},
+         "preset archive_ffv1_flac does not keep every stream of " + twoAudio + ": leaves out stream 2 of " + twoAudio +
+             " (audio flac)"},
+        {"audio_flac",
+         mp4,
+         1,
+         {"0       audio  flac   1             not lossless  codec flac is not among the accepted ids "},
+         "preset audio_flac does not keep every stream of " + mp4 + ": stream 0: codec flac is not among "},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run({"lossless", kSample, c.id, "--media", c.media});
+        EXPECT_EQ(result.status, c.status) << c.id << ": " << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_GE(lines.size(), c.rows.size() + 3) << result.out;
+        EXPECT_EQ(lines[0].rfind("streams of " + c.media + ": 0 video ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("STREAM  TYPE ", 0), 0u) << lines[1];
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(lines[2 + i].rfind(c.rows[i], 0), 0u) << c.id << ": " << lines[2 + i];
+        EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << lines.back();
+    }
+
+    // The JSON object is the preset's element of the whole list's array.
+    const ToolResult one = Run({"lossless", kSample, "archive_ffv1_flac", "--media", twoAudio, "--json"});
+    EXPECT_EQ(one.status, 1) << one.err;
+    rapidjson::Document object;
+    object.Parse(one.out.c_str());
+    ASSERT_TRUE(object.IsObject()) << one.out;
+    const ToolResult all = Run({"lossless", kSample, "--media", twoAudio, "--json"});
+    rapidjson::Document rows;
+    rows.Parse(all.out.c_str());
+    ASSERT_TRUE(rows.IsArray()) << all.out;
+    const auto archive = std::find_if(rows.Begin(), rows.End(), [](const rapidjson::Value& row) {
+        return std::string(row["id"].GetString()) == "archive_ffv1_flac";
+    });
+    ASSERT_NE(archive, rows.End());
+    EXPECT_TRUE(object == *archive) << one.out;
+    EXPECT_FALSE(object["keepsEveryStream"].GetBool());
+    ASSERT_EQ(object["leftOut"].Size(), 1u);
+    EXPECT_EQ(object["leftOut"][0].GetInt(), 2);
+}
+
 TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
     WriteFile(Path("notes.mkv"), "not a movie\n");
+    WriteFile(Path("notes.png"), "not a picture\n");
     WriteFile(Path("empty.mp4"), "");
     const std::string bytes = QuorinTest::ReadFile(mp4);
     WriteFile(Path("truncated.mp4"), bytes.substr(0, bytes.size() / 2)); // its index is at the end
@@ -310,6 +373,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::vector<std::string> one{"archive_ffv1_flac", "0"};
     const Case cases[] = {
         {Path("notes.mkv"), one, "notes.mkv: not a media file that FFmpeg's libraries can read: "},
+        {Path("notes.png"), one, "notes.png: not a media file that FFmpeg's libraries can read: "},
         {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
         {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
         {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
@@ -380,22 +444,26 @@ TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
     fs::copy_file(QUORIN_TOOL_PATH, tool);
     const fs::path module = (fs::path(Path("bin")) / QUORIN_MEDIA_MODULE_PATH).lexically_normal();
     // The copy runs by its own path; bash is given the path of the built tool, unused.
-    const auto runCopy = [&](const std::string& command, const std::string& arguments) {
-        return Bash("exec /usr/bin/timeout 60 '" + command + "' " + arguments);
-    };
-    const std::string readMkv = "lossless '" + kSample + "' --media '" + mkv + "'";
+    const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const auto runCopy = [&](const std::string& command) { return Bash("exec /usr/bin/timeout 60 " + command); };
+    const std::string readMkv = " lossless " + quoted(kSample) + " --media " + quoted(mkv);
     const std::string unavailable = "quorin-presets: this build of quorin-presets cannot read media files (";
-    const ToolResult missing = runCopy(tool, readMkv);
+    const ToolResult missing = runCopy(quoted(tool) + readMkv);
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind(unavailable, 0), 0u) << missing.err;
     EXPECT_NE(missing.err.find(module.string() + ": cannot open shared object file"), std::string::npos) << missing.err;
     EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
-    EXPECT_EQ(runCopy(tool, "list '" + kSample + "'").status, 0);
+    // The environment does not lead it to a module elsewhere.
+    const std::string elsewhere = fs::path(QUORIN_MEDIA_MODULE_FILE).parent_path().string();
+    const ToolResult searched =
+        runCopy("/usr/bin/env LD_LIBRARY_PATH=" + quoted(elsewhere) + " " + quoted(tool) + readMkv);
+    EXPECT_EQ(searched.err, missing.err);
+    EXPECT_EQ(runCopy(quoted(tool) + " list " + quoted(kSample)).status, 0);
 
     fs::create_directories(module.parent_path());
     WriteFile(module, "not a shared object\n");
-    const ToolResult broken = runCopy(tool, readMkv);
+    const ToolResult broken = runCopy(quoted(tool) + readMkv);
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.err.rfind(unavailable, 0), 0u) << broken.err;
     EXPECT_EQ(Lines(broken.err).size(), 1u) << broken.err;
@@ -404,7 +472,7 @@ TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
     fs::copy_file(QUORIN_MEDIA_MODULE_FILE, module);
     fs::create_symlink(tool, Path("linked-tool"));
     for (const std::string& command : {tool, Path("linked-tool")}) {
-        const ToolResult read = runCopy(command, readMkv);
+        const ToolResult read = runCopy(quoted(command) + readMkv);
         EXPECT_EQ(read.status, 0) << command << ": " << read.err;
         EXPECT_EQ(Lines(read.out).front(), "streams of " + mkv + ": 0 video ffv1 320x240, 1 audio flac");
     }
@@ -419,15 +487,18 @@ TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{"lossless", kSample}, "give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset"},
-        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv}, "give the STREAM of preset archive_ffv1_flac"},
+        {{"lossless", kSample}, "give ID STREAM SOURCE, ID [STREAM] --media MOVIE, or --media MOVIE for every preset"},
+        {{"lossless", kSample, "archive_ffv1_flac"},
+         "give STREAM and SOURCE, or --media MOVIE, to check preset archive_ffv1_flac"},
         {{"lossless", kSample, "archive_ffv1_flac", "0"}, "give SOURCE or --media MOVIE to compare stream 0 with"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv},
          "give SOURCE or --media MOVIE, not both"},
         {{"lossless", kSample, "--media", mkv, "--media-stream", "1"},
          "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
+        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv, "--media-stream", "1"},
+         "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"},
-         "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
+         "--json prints the rows of a whole MOVIE: give ID --media MOVIE or --media MOVIE, without STREAM"},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunInFolder(c.arguments);

@@ -20,8 +20,8 @@ using QuorinTest::ToolResult;
 namespace {
 
 const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
-const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
-                                            "remove", "clone", "import",   "diff",   "lossless", "help"};
+const std::vector<std::string> kCommands = {"list",  "show",   "validate", "format",   "rename", "tag", "remove",
+                                            "clone", "import", "diff",     "lossless", "fit",    "help"};
 
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
