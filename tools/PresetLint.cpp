@@ -482,9 +482,8 @@ void PresetLint::CheckComparedValue(const PlacedMember& member) {
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
-    std::string key = typed;
-    for (const std::string& name : names)
-        key += '\0' + name;
+    // The lists looked in are told apart by their first name.
+    const std::string key = typed + '\0' + names.front();
     const auto [found, added] = m_nearest.try_emplace(key);
     // Stricter than for a mistyped command: a file holds names of the host's
     // own, and "note" is two edits from "name".
