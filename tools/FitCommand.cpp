@@ -132,6 +132,8 @@ int RunFit(const FitOptions& options) {
     if (options.json && !options.derive.empty())
         throw ToolError("fit: --json prints the ranking; --derive writes a preset and prints one line",
                         ToolError::USAGE);
+    if (!options.derive.empty() && options.file == "-")
+        throw ToolError("fit: --derive writes FILE in place: give a file, not standard input", ToolError::USAGE);
     if (!options.derive.empty())
         return DeriveFittingPreset({options.file, options.media, options.derive, options.name});
     const PresetFile file = PresetFile::Load(options.file);

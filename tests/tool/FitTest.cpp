@@ -282,6 +282,8 @@ TEST_F(FitForms, OptionsThatDoNotGoTogetherAreUsageErrors) {
          "quorin-presets: fit: --name names the preset --derive ID writes: give --derive ID"},
         {{"fit", kSample, "--media", "movie.mkv", "--derive", "web_h264_720p", "--json"},
          "quorin-presets: fit: --json prints the ranking; --derive writes a preset and prints one line"},
+        {{"fit", "-", "--media", "movie.mkv", "--derive", "web_h264_720p"},
+         "quorin-presets: fit: --derive writes FILE in place: give a file, not standard input"},
     };
     for (const Case& c : cases) {
         const ToolResult result = Run(c.arguments);
