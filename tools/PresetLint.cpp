@@ -28,7 +28,6 @@ using Kind = PlacedValue::Kind;
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
 const std::size_t kDepthRead = 24;
-const char* const kTagsKey = "tags";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -62,7 +61,7 @@ const std::vector<std::string>& KnownKeys() {
                                                   Proc::IResize::MODE,
                                                   Proc::IResize::FRAME_SIZE_MODE,
                                                   Proc::SettingsFilterFrameRate::CLASS_ID,
-                                                  kTagsKey};
+                                                  Conf::TAGS_KEY};
     return keys;
 }
 
@@ -437,10 +436,10 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
 // names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
+        const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
         CheckSpelling(member);
         CheckComparedValue(member);
-        if (member.name == kTagsKey)
+        if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
             for (const PlacedMember& stream : member.value.members)
