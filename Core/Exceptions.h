@@ -1,8 +1,10 @@
 #pragma once
 
-// The whole exception family of the preset library and its host layer, with
-// the error-info tags that each raise attaches. Header only: every type keeps
-// default visibility so that a host catches it by type across shared objects.
+// The exception family of the preset library and its host layer, with the
+// error-info tags that each raise attaches; the data streams' own failures,
+// DataStreamException and DataStreamNotDurable, are in host/DataStreamException.h.
+// Header only: every type keeps default visibility so that a host catches it
+// by type across shared objects.
 
 #include <exception>
 #include <string>
@@ -44,6 +46,15 @@ public:
     struct QUORIN_EXCEPTION_VISIBLE TagKeysNotFound {};
     using KeysNotFoundInfo = boost::error_info<TagKeysNotFound, std::string>;
 };
+
+/// An edit of a preset list document would drop or change what the text
+/// holds and its preset does not keep; the DescriptionInfo record names each
+/// member, and nothing was changed.
+class QUORIN_EXCEPTION_VISIBLE PresetContentLoss : public PresetException {};
+
+/// A preset list file changed since its document read it; the
+/// DescriptionInfo record names the file, and nothing was written.
+class QUORIN_EXCEPTION_VISIBLE PresetFileChanged : public PresetException {};
 
 } // namespace Conf
 

@@ -268,7 +268,7 @@ std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
 
 std::uint64_t FileDataOutput::AppendByte(char byte) { return Append(&byte, 1); }
 
-void FileDataOutput::Commit() {
+void FileDataOutput::Commit(const std::function<void()>& beforeReplace) {
     CheckOpen("Commit");
     Flush();
     KeepTargetMetadata();
@@ -276,7 +276,23 @@ void FileDataOutput::Commit() {
         Fail("Cannot sync", errno);
     if (::close(std::exchange(m_descriptor, -1)) != 0)
         Fail("Cannot close", errno);
+    if (beforeReplace)
+        CallBeforeReplace(beforeReplace);
     Replace();
+}
+
+// The caller's refusal is a failure of the output like any other: the
+// temporary file goes, and nothing more can be written or committed.
+void FileDataOutput::CallBeforeReplace(const std::function<void()>& beforeReplace) {
+    try {
+        beforeReplace();
+    } catch (...) {
+        m_state = State::Failed;
+        m_error = ECANCELED;
+        CloseBuffer();
+        Discard();
+        throw;
+    }
 }
 
 // Owner and group first: a change of owner clears the set-id bits and file

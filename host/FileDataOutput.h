@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,12 @@ public:
     /// target is then replaced and the output committed.
     /// @throw DataStreamException when anything before the rename or the
     /// rename fails, or a write has failed before; the target is then unchanged.
-    void Commit();
+    void Commit() { Commit({}); }
+    /// The same, calling `beforeReplace` once the temporary file is synced
+    /// and closed, right before the rename: the last moment at which a
+    /// caller can still decide against replacing the target. What it raises
+    /// leaves Commit with the target unchanged and the output failed.
+    void Commit(const std::function<void()>& beforeReplace);
     /// What Commit could not keep of the replaced file (an owner that this
     /// process may not give, an attribute that it may not set), one plain
     /// sentence each; the file was replaced all the same.
@@ -72,6 +78,7 @@ private:
     std::uint64_t AppendByte(char byte);
     void Flush();
     void KeepTargetMetadata();
+    void CallBeforeReplace(const std::function<void()>& beforeReplace);
     void Replace();
     [[noreturn]] void Fail(const std::string& what, int error);
     void Discard() noexcept;

@@ -36,12 +36,13 @@ fuzz() {
 }
 fuzz fuzz_load_presets fuzz/corpus
 fuzz fuzz_preset_operations fuzz/corpus/operations
+fuzz fuzz_preset_document fuzz/corpus/document
 
 if [ "$failed" -ne 0 ]; then
   echo "fuzzing found inputs that fail; logs and inputs are in $work:"
   find "$work" -path '*/artifacts/*' -type f
   for log in "$work"/*/log; do
-    grep -m 5 -E 'ERROR|round trip failed|SUMMARY' "$log" || true
+    grep -m 5 -E 'ERROR|round trip failed|document check failed|SUMMARY' "$log" || true
   done
   exit 1
 fi

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 
@@ -82,19 +84,21 @@ TEST(PresetLoadReport, TheSerializerIsReachedFromCreateByCast) {
 
 TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
     const std::string missing = "Not all required nodes are found in current preset";
+    const std::string clash = "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)";
     const SkippedPreset expected[] = {
-        {1, true, "noName", missing, {}},
+        {1, true, "noName", missing, {}, R"("name" is missing)"},
         {3,
          true,
          "nullContainer",
          "Quorin::Conf::PresetBadStructure: One or more required tags from (containernameid) not found in initial "
          "Property",
-         {}},
-        {4, false, "", missing, {}},
-        {5, false, "", missing, {}},
-        {6, true, "clash", "Quorin::Core::MethodIsNotApplicable: SetChildT on node \"k\" (type 2)", {}},
-        {7, true, "deep", "Preset is nested too deeply", {}},
-        {8, true, std::string("a\0b", 3), missing, {}},
+         {},
+         R"("container" is null)"},
+        {4, false, "", missing, {}, R"(a preset must be an object, found text "a string")"},
+        {5, false, "", missing, {}, R"("id" must be text, found a number)"},
+        {6, true, "clash", clash, {}, clash},
+        {7, true, "deep", "Preset is nested too deeply", {}, "the preset is nested deeper than 256 levels"},
+        {8, true, std::string("a\0b", 3), missing, {}, R"("name" must be text, found a number)"},
     };
     Presets presets;
     PresetLoadReport report;
@@ -107,6 +111,7 @@ TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
         EXPECT_EQ(report.skipped[i].hasId, expected[i].hasId) << i;
         EXPECT_EQ(report.skipped[i].id, expected[i].id) << i;
         EXPECT_EQ(report.skipped[i].reason, expected[i].reason) << i;
+        EXPECT_EQ(report.skipped[i].problem, expected[i].problem) << i;
     }
 }
 
@@ -352,4 +357,123 @@ TEST(PresetLoadReport, PlacesAndLinesHoldPastMegabytesOfElements) {
     const std::string refused = Document(filler + "\n " + R"({"id": "late", "name": x})");
     EXPECT_THROW(LoadReporting(refused, presets, report), JsonException);
     EXPECT_EQ(std::make_pair(report.line, report.column), LineAndColumn(refused, refused.rfind('x')));
+}
+
+namespace {
+
+using Conf::ContentLoss;
+using LossKind = ContentLoss::Kind;
+
+struct ExpectedLoss {
+    LossKind kind;
+    std::string path;
+    std::size_t line, column;
+    std::string text, written;
+};
+
+std::vector<ExpectedLoss> LossesOf(const PresetLoadReport& report) {
+    std::vector<ExpectedLoss> losses;
+    for (const ContentLoss& loss : report.losses)
+        losses.push_back({loss.kind, loss.path, loss.place.line, loss.place.column, loss.text, loss.written});
+    return losses;
+}
+
+bool operator==(const ExpectedLoss& a, const ExpectedLoss& b) {
+    return a.kind == b.kind && a.path == b.path && a.line == b.line && a.column == b.column && a.text == b.text &&
+           a.written == b.written;
+}
+
+std::ostream& operator<<(std::ostream& out, const ExpectedLoss& loss) {
+    return out << static_cast<int>(loss.kind) << " " << loss.path << " " << loss.line << ":" << loss.column << " "
+               << loss.text << " -> " << loss.written;
+}
+
+} // namespace
+
+// Each member of a loaded element that the tree does not keep, once, where
+// its name stands; what the tree keeps as the text has it, nowhere.
+TEST(PresetLoadReport, EachMemberThatTheTreeDoesNotKeepIsNamedWithItsPlace) {
+    struct Case {
+        const char* name;
+        std::string members; // after "id", "name" and "container" on the element's line
+        std::vector<ExpectedLoss> expected;
+    };
+    const Case cases[] = {
+        {"kept as written",
+         R"("b": true, "i": -7, "u": 9223372036854775807, "d": 1.5, "e": 2.5e-3, "r": "30000/1001", "t": {"x": {}}, "o": {})",
+         {}},
+        {"array", R"("a": [1, {"x": null}])", {{LossKind::Array, "/presets/0/a", 2, 43, "", ""}}},
+        {"null", R"("n": null)", {{LossKind::Null, "/presets/0/n", 2, 43, "", ""}}},
+        {"integer above int64",
+         R"("u": 9223372036854775808)",
+         {{LossKind::IntegerAboveInt64, "/presets/0/u", 2, 43, "9223372036854775808", ""}}},
+        {"double of more digits",
+         R"("o": {"fps": 29.97002997})",
+         {{LossKind::ShortenedDouble, "/presets/0/o/fps", 2, 49, "29.97002997", "29.9700"}}},
+        {"repeated scalar", R"("k": 1, "k": "x")", {{LossKind::RepeatedValue, "/presets/0/k", 2, 51, "", ""}}},
+        {"scalar over an object",
+         R"("k": {"a": 1}, "k": 2)",
+         {{LossKind::RepeatedValue, "/presets/0/k", 2, 58, "", ""}}},
+        {"merged objects",
+         R"("o": {"a": 1}, "o": {"b": 2})",
+         {{LossKind::MergedObject, "/presets/0/o", 2, 58, "", ""}}},
+        {"tag values",
+         R"("tags": {"t": 1, "u": {"x": 2}, "v": {}})",
+         {{LossKind::TagContent, "/presets/0/tags/t", 2, 52, "", ""},
+          {LossKind::TagContent, "/presets/0/tags/u/x", 2, 66, "", ""}}},
+        {"tags as text", R"("tags": "t")", {{LossKind::TagContent, "/presets/0/tags", 2, 43, "", ""}}},
+        {"names escaped as a pointer", R"("a/b~c": null)", {{LossKind::Null, "/presets/0/a~1b~0c", 2, 43, "", ""}}},
+        {"a zero character kept in a name", R"("k\u0000x": 1, "k": 2)", {}},
+    };
+    for (const Case& row : cases) {
+        const std::string text = "{\"schemaVersion\": 0, \"presets\": [\n"
+                                 "{\"id\": \"a\", \"name\": \"n\", \"container\": {}, " +
+                                 row.members + "}]}";
+        Presets presets;
+        PresetLoadReport report;
+        LoadReporting(text, presets, report);
+        ASSERT_EQ(presets.size(), 1u) << row.name;
+        EXPECT_EQ(LossesOf(report), row.expected) << row.name;
+    }
+}
+
+TEST(PresetLoadReport, LossesAreThoseOfLoadedElementsAndOfTheDocumentInTextOrder) {
+    const std::string text = "{\"note\": [1],\n \"schemaVersion\": 0, \"schemaVersion\": 1,\n"
+                             " \"presets\": [{\"id\": \"a\", \"name\": \"n\", \"container\": {}, \"x\": null},\n"
+                             "  {\"id\": \"b\", \"container\": {}, \"x\": null},\n"
+                             "  {\"id\": \"c\", \"name\": \"n\", \"container\": {}, \"y\": []}],\n"
+                             " \"presets\": 5}";
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(text, presets, report);
+    ASSERT_EQ(presets.size(), 2u);
+    const std::vector<ExpectedLoss> expected = {
+        {LossKind::DocumentMember, "/note", 1, 2, "", ""},
+        {LossKind::DocumentMember, "/schemaVersion", 2, 22, "", ""},
+        {LossKind::Null, "/presets/0/x", 3, 56, "", ""},
+        {LossKind::Array, "/presets/2/y", 5, 45, "", ""},
+        {LossKind::DocumentMember, "/presets", 6, 2, "", ""},
+    };
+    EXPECT_EQ(LossesOf(report), expected);
+    EXPECT_EQ(report.losses[2].position, 0u);
+    EXPECT_EQ(report.losses[3].position, 2u);
+    EXPECT_EQ(report.losses[0].position, ContentLoss::DOCUMENT);
+    EXPECT_EQ(report.schemaVersion, 0);
+}
+
+TEST(PresetLoadReport, TheVersionFoundIsReportedWhenTheLoadRefusesIt) {
+    const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
+        {R"({"schemaVersion": 1, "presets": []})", 1},
+        {R"({"schemaVersion": -3, "presets": []})", -3},
+        {R"({"schemaVersion": "0", "presets": []})", std::nullopt},
+        {R"({"schemaVersion": 0.0, "presets": []})", std::nullopt},
+        {R"({"presets": []})", std::nullopt},
+    };
+    for (const auto& [text, version] : cases) {
+        Presets presets;
+        PresetLoadReport report;
+        EXPECT_THROW(LoadReporting(text, presets, report), JsonException) << text;
+        EXPECT_EQ(report.frameError, "Unknown schema version") << text;
+        EXPECT_EQ(report.schemaVersion, version) << text;
+    }
 }

@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <ios>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 
+#include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "Conf/Presets/Preset.h"
 #include "Core/JsonQuorinStreamOut.h"
@@ -209,6 +215,42 @@ TEST(PresetSerializerSave, AConversionFailureWritesNothing) {
     EXPECT_TRUE(output->sizes.empty());
 }
 
+// A preset read from text is written without the check; each change of its
+// container or streams brings the check back, before the first byte.
+TEST(PresetSerializerSave, AChangedPresetReadFromTextIsCheckedAgain) {
+    Property broken = QuorinTest::Stream("broken", IPreset::STREAM_TYPE_AUDIO);
+    broken.SetChildT<double>("x", std::nan(""));
+    Property brokenContainer = PresetTree()[Conf::IFormatFile::TAG_CONTAINER];
+    brokenContainer.SetChildT<double>("x", std::numeric_limits<double>::infinity());
+    const std::pair<const char*, std::function<void(IPreset&)>> changes[] = {
+        {"AddStream", [&](IPreset& preset) { preset.AddStream(broken); }},
+        {"SetStream", [&](IPreset& preset) { preset.SetStream(0, broken); }},
+        {"SetContainer", [&](IPreset& preset) { preset.SetContainer(brokenContainer); }},
+        {"SetFormat", [&](IPreset& preset) { preset.SetFormat(brokenContainer); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const Presets loaded = Load(Save(SamplePresets()));
+        ASSERT_EQ(loaded.size(), 2u);
+        change(*loaded[0]);
+        const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+        EXPECT_THROW(PresetSerializerJson::Create()->Save(output, loaded), Core::MethodIsNotApplicable) << name;
+        EXPECT_TRUE(output->sizes.empty()) << name;
+    }
+}
+
+// A host's document may hold what text cannot: its presets are checked.
+TEST(PresetSerializerSave, APresetFromAHostDocumentIsChecked) {
+    rapidjson::Document document;
+    document.Parse(R"({"presets": [{"id": "a", "name": "A", "container": {"x": 1}}]})");
+    document["presets"][0]["container"]["x"].SetDouble(std::numeric_limits<double>::infinity());
+    Presets presets;
+    boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create())->LoadVersion0(document, presets);
+    ASSERT_EQ(presets.size(), 1u);
+    const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+    EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable);
+    EXPECT_TRUE(output->sizes.empty());
+}
+
 TEST(PresetSerializerSave, AWriteErrorStopsTheSaveAtThatByte) {
     const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(10));
     EXPECT_THROW(PresetSerializerJson::Create()->Save(output, Presets{}), std::runtime_error);
@@ -272,6 +314,38 @@ TEST(PresetSerializerSave, TheLargestDoublesStayReadable) {
         ASSERT_EQ(loaded.size(), 1u) << value;
         EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetDouble(), value > 0 ? 1.79769e308 : -1.79769e308);
     }
+}
+
+// Each double as saved loads back as the double its text names (C's strtod
+// reads it correctly rounded), and a second save writes the same text.
+TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
+    constexpr int kCount = 40000;
+    std::mt19937_64 random(20261225);
+    Property tree = PresetTree();
+    Property& numbers = tree.SetChild("numbers");
+    for (int i = 0; i < kCount; ++i) {
+        double value = 0;
+        do {
+            const std::uint64_t bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value));
+        numbers.SetChildT<double>("d" + std::to_string(i), value);
+    }
+    const std::string saved = Save({Conf::Preset::Create(tree)});
+    const Presets loaded = Load(saved);
+    ASSERT_EQ(loaded.size(), 1u);
+    const Property read = loaded[0]->GetPropertyTree()["numbers"];
+    int compared = 0;
+    for (std::size_t at = saved.find("\"d"); at != std::string::npos; at = saved.find("\"d", at + 1), ++compared) {
+        const std::size_t colon = saved.find("\": ", at);
+        const std::string name = saved.substr(at + 1, colon - at - 1);
+        const std::string text = saved.substr(colon + 3, saved.find_first_of(",\n", colon) - colon - 3);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = read[name].GetDouble();
+        ASSERT_EQ(QuorinTest::BitsOf(got), QuorinTest::BitsOf(expected)) << text << " read as " << std::hexfloat << got;
+    }
+    EXPECT_EQ(compared, kCount);
+    EXPECT_EQ(Save({loaded[0]}), saved);
 }
 
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -27,6 +28,8 @@ struct ListOptions {
     std::vector<std::string> tags;
     std::vector<std::string> withoutTags;
     bool json = false;
+    bool ids = false;
+    bool noHeader = false;
 };
 
 struct ShowOptions {
@@ -49,23 +52,34 @@ struct Listed {
     std::vector<std::string> files; ///< the file of each preset
     Presets presets;
     std::size_t total = 0;
+    std::size_t read = 0; ///< files read
+    int status = 0;       ///< the worst of the files' troubles
 };
 
+// As grep does, a file that cannot be read or is refused is named on stderr
+// and the others are still listed; the command then exits 2.
 Listed SelectFromFiles(const ListOptions& options) {
     Listed listed;
     for (const std::string& path : options.files) {
-        const PresetFile file = PresetFile::Load(path);
-        for (const auto& preset : SelectByTags(file.GetPresets(), options)) {
-            listed.files.push_back(path);
-            listed.presets.push_back(preset);
+        try {
+            const PresetFile file = PresetFile::Load(path);
+            for (const auto& preset : SelectByTags(file.GetPresets(), options)) {
+                listed.files.push_back(path);
+                listed.presets.push_back(preset);
+            }
+            listed.total += file.GetPresets().size();
+            ++listed.read;
+        } catch (const ToolError& error) {
+            PrintFailure(error);
+            listed.status = std::max(listed.status, error.Status());
         }
-        listed.total += file.GetPresets().size();
     }
     return listed;
 }
 
 // With several files, as grep names them, each row starts with its file.
-void PrintPresetTable(const Listed& listed, bool named) {
+// The count is for a person: a script that reads the rows never sees it.
+void PrintPresetTable(const Listed& listed, bool named, bool header) {
     std::vector<Row> rows{{"ID", "NAME", "CONTAINER", "STREAMS", "TAGS"}};
     for (std::size_t i = 0; i < listed.presets.size(); ++i) {
         const IPreset& preset = *listed.presets[i];
@@ -76,9 +90,18 @@ void PrintPresetTable(const Listed& listed, bool named) {
     }
     if (named)
         rows.front().insert(rows.front().begin(), "FILE");
-    PrintTable(rows);
+    if (!header || listed.read == 0)
+        rows.erase(rows.begin());
+    if (!rows.empty())
+        PrintTable(rows);
     const std::size_t shown = listed.presets.size();
-    PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
+    if (isatty(STDOUT_FILENO) == 1 && listed.read != 0)
+        PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
+}
+
+void PrintPresetIds(const Listed& listed) {
+    for (const auto& preset : listed.presets)
+        PrintLine(IdOf(*preset));
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -144,9 +167,11 @@ int RunList(const ListOptions& options) {
     const bool named = options.files.size() > 1;
     if (options.json)
         PrintPresetJson(listed, named);
+    else if (options.ids)
+        PrintPresetIds(listed);
     else
-        PrintPresetTable(listed, named);
-    return 0;
+        PrintPresetTable(listed, named, !options.noHeader);
+    return listed.status;
 }
 
 void PrintTags(const IPreset& preset) { PrintLine("tags: " + Join(TagsOf(preset), ", ")); }
@@ -172,24 +197,41 @@ void AddList(CLI::App& app, Action& action) {
         ->allow_extra_args(false);
     list->add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
         ->allow_extra_args(false);
-    AddJsonFlag(*list, options->json,
-                "Print a JSON array, one object per preset (with its \"file\" when there are several)");
-    list->footer("Examples:\n  quorin-presets list examples/presets.json\n"
+    CLI::Option* json = AddJsonFlag(
+        *list, options->json, "Print a JSON array, one object per preset (with its \"file\" when there are several)");
+    CLI::Option* ids =
+        list->add_flag("--ids", options->ids, "Print only the ids, one a line, for a script")->excludes(json);
+    list->add_flag("--no-header", options->noHeader, "Leave out the table's heading")->excludes(json)->excludes(ids);
+    list->footer("The count line (\"5 of 14 presets\") follows the table on a terminal only.\n"
+                 "Examples:\n  quorin-presets list examples/presets.json\n"
                  "  quorin-presets list examples/presets.json my-presets.json --tag web\n"
                  "  cat examples/presets.json | quorin-presets list -\n"
                  "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
-                 "  quorin-presets list examples/presets.json --tag audio --json");
-    list->callback([options, &action] { action = [options] { return RunList(*options); }; });
+                 "  quorin-presets list examples/presets.json --tag audio --json\n"
+                 "  quorin-presets list examples/presets.json --tag archive --ids");
+    list->callback([options, &action] {
+        TakeStandardInput(options->files);
+        action = [options] { return RunList(*options); };
+    });
 }
 
 void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    AddFileArgument(*show, options->file);
-    show->add_option("ID", options->id, "Id of the preset")->required();
+    AddReadFileArgument(*show, options->file);
+    // Required in effect: a missing ID is refused when the command runs.
+    show->add_option("ID", options->id, "Id of the preset")->option_text("ID");
     AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
-    show->callback([options, &action] { action = [options] { return RunShow(*options); }; });
+    show->callback([options, &action] {
+        // One operand from a pipe is the ID.
+        if (options->id.empty() && IsStandardInputPiped())
+            std::swap(options->id, options->file);
+        TakeStandardInput(options->file);
+        if (options->id.empty())
+            throw CLI::RequiredError("ID");
+        action = [options] { return RunShow(*options); };
+    });
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // quorin-presets: lists, checks and edits preset list files.
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <glog/logging.h>
 
@@ -7,10 +9,15 @@
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/FileBytes.h"
+#include "tools/FitCommand.h"
 #include "tools/HelpCommand.h"
+#include "tools/LibraryText.h"
 #include "tools/LosslessCommand.h"
+#include "tools/SharedOptions.h"
 #include "tools/StandardOutput.h"
 #include "tools/ToolError.h"
+#include "tools/ToolFormatter.h"
 #include "tools/ToolOutput.h"
 #include "tools/ViewCommands.h"
 
@@ -27,16 +34,21 @@ const char* const kFooter =
     "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add mobile\n"
     "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
+    "  quorin-presets fit examples/presets.json --media movie.mkv\n"
     "  quorin-presets help diff\n"
     "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
     "subcommand.\n"
     "\n"
-    "FILE may be - for standard input, or a pipe; format -o - writes to standard output.\n"
+    "FILE may be - for standard input, or a pipe; format -o - writes to standard output. Without\n"
+    "FILE, list, show, validate, diff (as B) and format read standard input when it is no\n"
+    "terminal, and format then writes standard output, as format - does.\n"
+    "-- ends the options wherever it stands: each word after it is a FILE, ID or NAME\n"
+    "(quorin-presets list my.json -- -dash.json).\n"
     "\n"
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
     "  1  a difference (diff), a check that failed (validate found a problem, lossless said no,\n"
-    "     format --check would change the file)\n"
+    "     fit found no preset that keeps the whole file, format --check would change the file)\n"
     "  2  trouble: a usage error, a file that cannot be read or written, a document refused as a whole";
 
 // The library logs its loads through glog; a person sees those lines only
@@ -47,24 +59,38 @@ void SetUpLogging(const char* program, bool verbose) {
     google::InitGoogleLogging(program);
 }
 
-int Fail(const std::string& message, int status) {
-    Quorin::Tool::PrintError(message);
-    return status;
+int Fail(const ToolError& error) {
+    Quorin::Tool::PrintFailure(error);
+    return error.Status();
 }
 
-// Output that did not arrive is a failure, of --help as of any command.
+// Output that did not arrive is a failure, of --help as of any command; of
+// an edit whose file was saved, the line says so, as the status cannot.
+void FinishOutput(Quorin::Tool::StandardOutput& output) {
+    try {
+        output.Finish();
+    } catch (const ToolError& error) {
+        std::string changed;
+        for (const std::string& file : Quorin::Tool::WrittenFiles())
+            changed += (changed.empty() ? "" : ", ") + file;
+        if (changed.empty())
+            throw;
+        throw ToolError(error.what() + ("; " + changed) + " was changed all the same", error.Status());
+    }
+}
+
 int Run(const Quorin::Tool::Action& action) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
-        output.Finish();
+        FinishOutput(output);
         return status;
     } catch (const ToolError& error) {
-        return Fail(error.what(), error.Status());
+        return Fail(error);
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Describe(error), ToolError::TROUBLE);
+        return Fail(ToolError(Quorin::Tool::PeopleText(error), ToolError::TROUBLE, Quorin::Describe(error)));
     } catch (const std::exception& error) {
-        return Fail(error.what(), ToolError::TROUBLE);
+        return Fail(ToolError(error.what()));
     }
 }
 
@@ -75,8 +101,13 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
     std::string message = error.what();
-    if (chosen.empty() && !app.remaining().empty())
-        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
+    const std::vector<std::string> extras = app.remaining(true);
+    const auto option = std::find_if(extras.begin(), extras.end(),
+                                     [](const std::string& word) { return word.size() > 1 && word[0] == '-'; });
+    if (option != extras.end())
+        message = Quorin::Tool::UnknownOptionText(chosen.empty() ? app : *chosen.front(), *option);
+    else if (chosen.empty() && !extras.empty())
+        message = Quorin::Tool::UnknownCommandText(app, extras.front());
     Quorin::Tool::PrintErrorLine(command + ": " + message + " (see '" + command + " --help')");
     return ToolError::USAGE;
 }
@@ -87,6 +118,7 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddFitCommand(app, action);
     Quorin::Tool::AddHelpCommand(app, action);
 }
 
@@ -96,6 +128,7 @@ int main(int argc, char** argv) {
     CLI::App app("Lists, checks and edits preset list files.", "quorin-presets");
     app.set_version_flag("--version", "quorin-presets " QUORIN_VERSION);
     app.footer(kFooter);
+    app.formatter(std::make_shared<Quorin::Tool::ToolFormatter>());
     app.require_subcommand(1);
     app.fallthrough();
     bool verbose = false;
@@ -108,11 +141,14 @@ int main(int argc, char** argv) {
         SetUpLogging(argv[0], false);
         return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });
     }
+    // After the completion's question: the operands it adds are no word to offer.
+    Quorin::Tool::EndOptionsAtDoubleDash(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
+    Quorin::Tool::SetVerbose(verbose);
     return Run(action);
 }

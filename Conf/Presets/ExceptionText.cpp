@@ -80,4 +80,37 @@ std::string DescribeRefusal(const Conf::PresetLoadReport& report) {
     return report.refused ? report.frameError + ParserStop(report) : std::string();
 }
 
+// The member's own name: the last of its pointer, unescaped.
+std::string MemberName(const std::string& path) {
+    std::string name;
+    for (std::size_t i = path.rfind('/') + 1; i < path.size(); ++i) {
+        const bool escape = path[i] == '~' && i + 1 < path.size();
+        name += !escape ? path[i] : path[++i] == '1' ? '/' : '~';
+    }
+    return name;
+}
+
+std::string Describe(const Conf::ContentLoss& loss) {
+    using Kind = Conf::ContentLoss::Kind;
+    switch (loss.kind) {
+    case Kind::Array:
+        return "a rewrite drops it (an array)";
+    case Kind::Null:
+        return "a rewrite drops it (null)";
+    case Kind::IntegerAboveInt64:
+        return "a rewrite drops it (" + loss.text + " is above the 64-bit integer range)";
+    case Kind::ShortenedDouble:
+        return "a rewrite changes " + loss.text + " to " + loss.written;
+    case Kind::RepeatedValue:
+        return "a rewrite keeps this value and drops that of the earlier member of the same name";
+    case Kind::MergedObject:
+        return "a rewrite writes this object and the earlier one of the same name as one";
+    case Kind::TagContent:
+        return "a rewrite drops it (tags are names only)";
+    case Kind::DocumentMember:
+        break;
+    }
+    return "the document's \"" + MemberName(loss.path) + "\": a rewrite of the whole list drops it";
+}
+
 } // namespace Quorin

@@ -27,4 +27,10 @@ QUORIN_PRESETS_EXPORT std::string Describe(const Exception& error, const Conf::P
 /// it said. Empty when the report's load was not refused.
 QUORIN_PRESETS_EXPORT std::string DescribeRefusal(const Conf::PresetLoadReport& report);
 
+/// What a rewrite does to a member that the load did not keep, in people's
+/// words: "a rewrite drops it (an array)", "a rewrite changes 29.97002997 to
+/// 29.9700", "the document's \"note\": a rewrite of the whole list drops it".
+/// Texts of the file are not escaped.
+QUORIN_PRESETS_EXPORT std::string Describe(const Conf::ContentLoss& loss);
+
 } // namespace Quorin

@@ -20,7 +20,7 @@ namespace Conf {
 
 namespace {
 
-const std::string KEY_TAGS = "tags";
+const std::string KEY_TAGS = TAGS_KEY;
 
 bool IsEmptyTree(const Core::Property& tree) {
     return tree.GetType() == PROPERTY_TYPE_EMPTY ||
@@ -171,12 +171,7 @@ int Preset::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int Preset::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int Preset::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int Preset::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void Preset::AddTag(const std::string& tag) {
     if (!HasTag(tag))
@@ -236,6 +231,7 @@ const Core::Property& Preset::GetFormat() const { return m_tree[IFormatFile::TAG
 void Preset::SetFormat(const Core::Property& format) { SetContainer(format); }
 
 void Preset::SetContainer(const Core::Property& container) {
+    m_knownWritable = false;
     m_tree.SetChild(IFormatFile::TAG_CONTAINER, container);
     MakeStreamNamesDistinct();
 }
@@ -287,7 +283,10 @@ MediaType Preset::GetStreamMediaType(Index index) const {
     BOOST_THROW_EXCEPTION(error);
 }
 
-Core::Property& Preset::WritableStreams() { return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS]; }
+Core::Property& Preset::WritableStreams() {
+    m_knownWritable = false;
+    return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS];
+}
 
 void Preset::SetStream(Index index, const Core::Property& stream) { WritableStreams()[index] = stream; }
 

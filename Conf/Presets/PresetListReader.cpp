@@ -10,6 +10,7 @@
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonErrors.h"
+#include "Conf/Presets/PresetNumberText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/FormatKeys.h"
 #include "host/Ratio.h"
@@ -29,13 +30,20 @@ bool HasReadableIdentity(const Core::Property& tree) {
     return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
 }
 
+// A ratio's text is digits, perhaps after a minus, then a slash and more
+// digits; any other text is set straight from the parser's view.
+bool MayBeRatio(std::string_view text) {
+    return text.size() >= 3 && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9')) &&
+           text.find('/') != std::string_view::npos;
+}
+
 void SetText(Core::Property& node, std::string_view key, const char* text, std::size_t length) {
-    std::string value(text, length);
+    const std::string_view value(text, length);
     boost::rational<long long> ratio(0, 1);
-    if (Core::RatioFromString(value, ratio))
+    if (MayBeRatio(value) && Core::RatioFromString(std::string(value), ratio))
         node.SetChildValue(key, ratio);
     else
-        node.SetChildValue(key, std::move(value));
+        node.SetChildValue(key, value);
 }
 
 } // namespace
@@ -57,6 +65,7 @@ void PresetListReader::ReadFrom(PresetInputBuffer& input, const PresetTextStream
 void PresetListReader::TrackPlaces() {
     m_text = m_input->Data();
     m_lines.emplace(m_text);
+    m_losses.emplace();
 }
 
 // Nothing reads the text before a finished element again: places and lines
@@ -119,7 +128,7 @@ void PresetListReader::Build(Apply apply) {
 }
 
 template <class Apply>
-bool PresetListReader::Scalar(bool isZero, Apply apply) {
+bool PresetListReader::Scalar(const std::int64_t* integer, Apply apply) {
     if (m_levels.empty()) {
         if (m_target != nullptr)
             apply(*m_target);
@@ -130,8 +139,11 @@ bool PresetListReader::Scalar(bool isZero, Apply apply) {
     const Level& top = m_levels.back();
     switch (top.kind) {
     case Kind::Root:
-        if (m_member == Member::Version)
-            m_frame.versionIsZero = isZero;
+        if (m_member == Member::Version) {
+            m_frame.versionIsZero = integer != nullptr && *integer == 0;
+            if (integer != nullptr)
+                m_frame.version = *integer;
+        }
         break;
     case Kind::Presets:
         StartElement(false, m_previousEnd + (m_text ? std::strspn(m_text + m_previousEnd, " \t\n\r,") : 0));
@@ -151,35 +163,51 @@ bool PresetListReader::Scalar(bool isZero, Apply apply) {
 }
 
 bool PresetListReader::Null() {
-    return Scalar(false, [](Core::Property&) {});
+    if (m_losses)
+        ExplainScalar(FoundValue::Null);
+    return Scalar(nullptr, [](Core::Property&) {});
 }
 
 bool PresetListReader::Bool(bool value) {
-    return Scalar(false, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
+    if (m_losses)
+        ExplainScalar(value ? FoundValue::True : FoundValue::False);
+    return Scalar(nullptr, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
 }
 
 bool PresetListReader::Int64(std::int64_t value) {
-    return Scalar(value == 0, [&](Core::Property& node) { node.SetChildValue(m_key, static_cast<long long>(value)); });
+    if (m_losses)
+        ExplainScalar(FoundValue::Number);
+    return Scalar(&value, [&](Core::Property& node) { node.SetChildValue(m_key, static_cast<long long>(value)); });
 }
 
 bool PresetListReader::Uint64(std::uint64_t value) {
     if (value <= static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
         return Int64(static_cast<std::int64_t>(value));
-    return Scalar(false, [](Core::Property&) {});
+    if (m_losses)
+        ExplainScalar(FoundValue::HugeNumber, std::to_string(value));
+    return Scalar(nullptr, [](Core::Property&) {});
 }
 
 bool PresetListReader::Double(double value) {
     if (!std::isfinite(value))
         return false;
+    if (m_losses)
+        ExplainDouble(value);
     return SetDouble(value);
 }
 
+bool PresetListReader::RawNumber(const char* end, rapidjson::SizeType length, bool) {
+    return ReadPresetNumber(std::string_view(end - length, length), *this);
+}
+
 bool PresetListReader::SetDouble(double value) {
-    return Scalar(false, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
+    return Scalar(nullptr, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
 }
 
 bool PresetListReader::String(const char* text, rapidjson::SizeType length, bool) {
     PassString(text);
+    if (m_losses)
+        ExplainScalar(FoundValue::Text, std::string_view(text, length));
     return Text(text, length);
 }
 
@@ -189,7 +217,7 @@ bool PresetListReader::Text(const char* text, std::size_t length) {
         m_element->idIsText = true;
         m_element->id = std::string_view(text, length);
     }
-    return Scalar(false, [&](Core::Property& node) { SetText(node, m_key, text, length); });
+    return Scalar(nullptr, [&](Core::Property& node) { SetText(node, m_key, text, length); });
 }
 
 bool PresetListReader::Key(const char* text, rapidjson::SizeType length, bool) {
@@ -203,6 +231,8 @@ bool PresetListReader::Key(const char* text, rapidjson::SizeType length, bool) {
         ReadElementMember(std::string_view(text, length));
     if (top.node != nullptr)
         m_key = std::string_view(text, length);
+    if (m_losses)
+        ExplainKey(std::string_view(text, length), text);
     return true;
 }
 
@@ -212,7 +242,7 @@ void PresetListReader::ReadRootMember(std::string_view name) {
     if (!m_versionSeen && name == PresetSerializerJson::SCHEMA_VERSION_KEY) {
         m_versionSeen = true;
         m_member = Member::Version;
-    } else if (!m_presetsSeen && name == "presets") {
+    } else if (!m_presetsSeen && name == PRESETS_KEY) {
         m_presetsSeen = true;
         m_member = Member::Presets;
     }
@@ -264,6 +294,8 @@ void PresetListReader::Open(bool isArray) {
         }
         break;
     case Kind::Presets:
+        if (m_losses && isArray)
+            m_losses->ElementIs(FoundValue::Array, {});
         StartElement(!isArray, Tell());
         m_base = m_levels.size();
         m_levels.push_back({Kind::Element, isArray ? nullptr : &m_element->tree});
@@ -296,20 +328,26 @@ void PresetListReader::OpenInside(const Level& parent, bool isArray) {
     }
     if (m_levels.size() - m_base >= static_cast<std::size_t>(PresetSerializerJson::MAX_PRESET_DEPTH)) {
         if (!m_element)
-            BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+            BOOST_THROW_EXCEPTION(JsonError(kNestedTooDeep));
         m_element->tooDeep = true;
     }
     if (parent.kind == Kind::Element)
         m_element->idIsNext = false;
+    if (m_losses)
+        ExplainOpen(isArray, parent);
     Core::Property* child = nullptr;
     if (!isArray && parent.node != nullptr)
         Build([&] { child = &parent.node->SetChild(m_key); });
+    if (m_losses && child != nullptr)
+        m_losses->Enter();
     m_levels.push_back({child != nullptr ? Kind::Node : Kind::Ignored, child});
 }
 
 void PresetListReader::Close() {
     const Kind closed = m_levels.back().kind;
     m_levels.pop_back();
+    if (closed == Kind::Node && m_losses && m_element)
+        m_losses->Leave();
     if (closed == Kind::Element) {
         FinishElement(Tell() + 1);
     } else if (closed == Kind::Presets && m_text != nullptr) {
@@ -322,6 +360,8 @@ void PresetListReader::StartElement(bool isObject, std::size_t offset) {
     Element& element = m_element.emplace();
     element.isObject = isObject;
     element.place = PlaceAt(offset);
+    if (m_losses)
+        m_losses->StartElement(m_position, isObject);
 }
 
 // The checks in order; the loader's own refusals first.
@@ -348,18 +388,23 @@ void PresetListReader::FinishElement(std::size_t end) {
     ReleaseInputBefore(Tell());
 }
 
+// Preset::Create refuses a tree before it takes it.
 void PresetListReader::CreatePreset(Element& element) {
     try {
-        m_outcomes->Loaded(Preset::Create(std::move(element.tree)), element.place);
+        m_outcomes->Loaded(Preset::Create(std::move(element.tree)), element.place,
+                           m_losses ? m_losses->TakeLosses() : std::vector<ContentLoss>());
     } catch (const Quorin::Exception&) {
-        m_outcomes->Failed(std::current_exception(), FactsOf(element));
+        m_outcomes->Failed(std::current_exception(),
+                           FactsOf(element, m_losses ? m_losses->Failed(element.tree) : std::string()));
     }
 }
 
-void PresetListReader::Skip(PresetLoadOutcomes::Refusal refusal) { m_outcomes->Refused(refusal, FactsOf(*m_element)); }
+void PresetListReader::Skip(PresetLoadOutcomes::Refusal refusal) {
+    m_outcomes->Refused(refusal, FactsOf(*m_element, m_losses ? ProblemOf(*m_element, refusal) : std::string()));
+}
 
-PresetLoadOutcomes::Facts PresetListReader::FactsOf(const Element& element) const {
-    return {m_position, element.idIsText, element.id, element.place};
+PresetLoadOutcomes::Facts PresetListReader::FactsOf(const Element& element, std::string problem) const {
+    return {m_position, element.idIsText, element.id, element.place, std::move(problem)};
 }
 
 // Arrays and objects are walked from a stack of the containers open, with
@@ -409,6 +454,66 @@ void PresetListReader::WalkScalar(const rapidjson::Value& value) {
         Uint64(value.GetUint64());
     else
         Null();
+}
+
+// What the recorder is told, with a report only: the values and objects
+// that an element's members hold, where the tree is built, and the members
+// of the document that its frame does not read.
+
+void PresetListReader::ExplainScalar(FoundValue found, std::string_view text) {
+    if (m_levels.empty())
+        return;
+    const Level& top = m_levels.back();
+    if (top.kind == Kind::Presets)
+        m_losses->ElementIs(found, text);
+    else if (top.node != nullptr && m_element)
+        m_losses->Value(found, *top.node, text);
+}
+
+// The number's text ends where the parser stands and is not rewritten in place.
+void PresetListReader::ExplainDouble(double value) {
+    const Level* top = m_levels.empty() ? nullptr : &m_levels.back();
+    if (top == nullptr || top->node == nullptr || !m_element) {
+        ExplainScalar(FoundValue::Number);
+        return;
+    }
+    const std::size_t end = Tell();
+    std::size_t begin = end;
+    while (begin > 0 && std::strchr("0123456789+-.eE", m_text[begin - 1]) != nullptr && m_text[begin - 1] != '\0')
+        --begin;
+    m_losses->Double(value, std::string_view(m_text + begin, end - begin), *top->node);
+}
+
+void PresetListReader::ExplainKey(std::string_view name, const char* text) {
+    if (m_levels.empty())
+        return;
+    const Level& top = m_levels.back();
+    if (top.kind == Kind::Root && m_member == Member::Other)
+        m_outcomes->DocumentLoss(PresetLossRecorder::DocumentMember(name, PlaceOfString(text)));
+    else if (top.node != nullptr && m_element)
+        m_losses->Key(name, PlaceOfString(text));
+}
+
+void PresetListReader::ExplainOpen(bool isArray, const Level& parent) {
+    if (parent.node != nullptr)
+        m_losses->Container(isArray, *parent.node);
+}
+
+// PassString has counted the lines up to the string's opening quote.
+ElementPlace PresetListReader::PlaceOfString(const char* text) const {
+    ElementPlace place;
+    place.offset = static_cast<std::size_t>(text - m_text) - 1;
+    place.line = m_lines->Line();
+    place.column = m_lines->ColumnOf(place.offset);
+    return place;
+}
+
+std::string PresetListReader::ProblemOf(const Element& element, PresetLoadOutcomes::Refusal refusal) const {
+    if (refusal == PresetLoadOutcomes::Refusal::TooDeep)
+        return PresetLossRecorder::TooDeep();
+    if (!element.isObject || !element.hasId || !element.hasName || !element.hasContainer)
+        return m_losses->MissingMember(element.isObject, element.hasId, element.hasName);
+    return m_losses->UnreadableIdentity(element.tree);
 }
 
 } // namespace Conf

@@ -16,6 +16,7 @@
 #include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/PresetInputBuffer.h"
 #include "Conf/Presets/PresetLoadOutcomes.h"
+#include "Conf/Presets/PresetLossRecorder.h"
 #include "Conf/Presets/PresetTextStream.h"
 #include "Core/Interfaces/Property.h"
 
@@ -43,8 +44,9 @@ public:
     /// What the reader found of the document's frame.
     struct Frame {
         Root root = Root::None;
-        bool versionIsZero = false;  ///< the first "schemaVersion" member holds the integer 0
-        bool presetsIsArray = false; ///< the first "presets" member holds an array
+        bool versionIsZero = false;          ///< the first "schemaVersion" member holds the integer 0
+        bool presetsIsArray = false;         ///< the first "presets" member holds an array
+        std::optional<std::int64_t> version; ///< the integer of the first "schemaVersion" member
     };
 
     /// Reads a whole document, or with `presetsOnly` the "presets" array
@@ -58,7 +60,8 @@ public:
     /// The parser reads `stream` over `input` in place. The input before
     /// each finished element is given back.
     void ReadFrom(PresetInputBuffer& input, const PresetTextStream& stream);
-    /// The places of elements, for the report, are taken in the input read.
+    /// The places of elements, for the report, are taken in the input read,
+    /// and what the loaded presets do not keep of it is recorded.
     void TrackPlaces();
     /// The 1-based line and column of `offset`, past every place taken.
     void LineAndColumn(std::size_t offset, std::size_t& line, std::size_t& column);
@@ -75,6 +78,9 @@ public:
     bool Int64(std::int64_t value);
     bool Uint64(std::uint64_t value);
     bool Double(double value);
+    /// A number's text, read in place: the parser hands over the place where
+    /// the stream stands, just past the number's `length` characters.
+    bool RawNumber(const char* end, rapidjson::SizeType length, bool copy);
     bool String(const char* text, rapidjson::SizeType length, bool copy);
     bool StartObject();
     bool Key(const char* text, rapidjson::SizeType length, bool copy);
@@ -110,7 +116,7 @@ private:
     };
 
     template <class Apply>
-    bool Scalar(bool isZero, Apply apply);
+    bool Scalar(const std::int64_t* integer, Apply apply);
     template <class Apply>
     void Build(Apply apply);
     void Open(bool isArray);
@@ -125,12 +131,20 @@ private:
     void CreatePreset(Element& element);
     void WalkScalar(const rapidjson::Value& value);
     void Skip(PresetLoadOutcomes::Refusal refusal);
-    PresetLoadOutcomes::Facts FactsOf(const Element& element) const;
+    PresetLoadOutcomes::Facts FactsOf(const Element& element, std::string problem = {}) const;
     std::size_t Tell() const { return m_stream != nullptr ? m_stream->Tell() : 0; }
     ElementPlace PlaceAt(std::size_t offset);
     void PassString(const char* text);
     bool Text(const char* text, std::size_t length);
     bool SetDouble(double value);
+
+    // With a report, what the recorder learns before the tree gets a value.
+    void ExplainScalar(FoundValue found, std::string_view text = {});
+    void ExplainDouble(double value);
+    void ExplainKey(std::string_view name, const char* text);
+    void ExplainOpen(bool isArray, const Level& parent);
+    ElementPlace PlaceOfString(const char* text) const;
+    std::string ProblemOf(const Element& element, PresetLoadOutcomes::Refusal refusal) const;
 
     PresetLoadOutcomes* const m_outcomes; // null when reading one value
     Core::Property* const m_target;       // the node of the one value read
@@ -154,6 +168,7 @@ private:
     std::optional<LineCounter> m_lines;
     std::size_t m_previousEnd = 0; // just past the array's '[' or the last element
     ElementPlace m_presetsPlace;
+    std::optional<PresetLossRecorder> m_losses; // with places only
 };
 
 } // namespace Conf

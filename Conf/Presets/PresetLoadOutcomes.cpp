@@ -16,8 +16,8 @@ namespace Conf {
 
 namespace {
 
-const std::string kMissingMembers = "Not all required nodes are found in current preset";
-const std::string kTooDeep = "Preset is nested too deeply";
+const std::string kMissingMembers = kElementNodesMissing;
+const std::string kTooDeep = kNestedTooDeep;
 
 const std::string& TextOf(PresetLoadOutcomes::Refusal refusal) {
     return refusal == PresetLoadOutcomes::Refusal::TooDeep ? kTooDeep : kMissingMembers;
@@ -57,10 +57,19 @@ void PresetLoadOutcomes::PresetsArray(const ElementPlace& place) {
         m_report->presetsArray = place;
 }
 
-void PresetLoadOutcomes::Loaded(boost::intrusive_ptr<IPreset> preset, const ElementPlace& place) {
+void PresetLoadOutcomes::Loaded(boost::intrusive_ptr<IPreset> preset, const ElementPlace& place,
+                                std::vector<ContentLoss> losses) {
     m_presets.push_back(std::move(preset));
+    if (!m_placed)
+        return;
+    m_report->loaded.push_back(place);
+    m_report->losses.insert(m_report->losses.end(), std::make_move_iterator(losses.begin()),
+                            std::make_move_iterator(losses.end()));
+}
+
+void PresetLoadOutcomes::DocumentLoss(ContentLoss loss) {
     if (m_placed)
-        m_report->loaded.push_back(place);
+        m_report->losses.push_back(std::move(loss));
 }
 
 void PresetLoadOutcomes::Refused(Refusal refusal, const Facts& facts) {
@@ -92,8 +101,9 @@ PresetLoadOutcomes::Diagnostic PresetLoadOutcomes::Keep(const std::string& text)
 
 void PresetLoadOutcomes::Report(SharedText reason, const Facts& facts) {
     SharedText id = facts.hasId ? SharedText(std::string(facts.id)) : SharedText();
-    m_report->skipped.push_back(
-        {facts.position, facts.hasId, std::move(id), std::move(reason), m_placed ? facts.place : ElementPlace()});
+    SharedText problem = facts.problem.empty() ? reason : SharedText(facts.problem);
+    m_report->skipped.push_back({facts.position, facts.hasId, std::move(id), std::move(reason),
+                                 m_placed ? facts.place : ElementPlace(), std::move(problem)});
 }
 
 void PresetLoadOutcomes::Deliver(std::vector<boost::intrusive_ptr<IPreset>>& result) {

@@ -33,6 +33,7 @@ public:
         bool hasId = false;
         std::string_view id;
         ElementPlace place;
+        std::string problem; ///< in people's words; empty: the reason says it
     };
 
     /// `report`: where the skipped elements go, or null; `placed`: the
@@ -43,7 +44,10 @@ public:
 
     /// The place of the "presets" array, for the report.
     void PresetsArray(const ElementPlace& place);
-    void Loaded(boost::intrusive_ptr<IPreset> preset, const ElementPlace& place);
+    /// A preset made of the element at `place`, which does not keep `losses`.
+    void Loaded(boost::intrusive_ptr<IPreset> preset, const ElementPlace& place, std::vector<ContentLoss> losses);
+    /// A member of the document that its frame does not read.
+    void DocumentLoss(ContentLoss loss);
     void Refused(Refusal refusal, const Facts& facts);
     /// The element raised `failure` (a Quorin::Exception) while it was built.
     void Failed(std::exception_ptr failure, const Facts& facts);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,37 @@ struct SkippedPreset {
     /// "<method> on node \"<name>\" (type <n>)". Never the diagnostic dump.
     SharedText reason;
     ElementPlace place; ///< where the element stands in the text
+    /// The same in people's words, naming the member and what was found:
+    /// "\"name\" is missing", "\"name\" must be text, found a number",
+    /// "\"container\" is null", "a preset must be an object, found an array";
+    /// `reason` where the load knows no more than it says.
+    SharedText problem;
+};
+
+/// One member of the text that a loaded preset, or the document's frame,
+/// does not keep: a rewrite of its element (or of the whole list) from what
+/// the load made of it would drop it or change it.
+struct ContentLoss {
+    enum class Kind : unsigned char {
+        Array,             ///< an array: nothing of it is kept
+        Null,              ///< a null: nothing is kept
+        IntegerAboveInt64, ///< an integer above the signed 64-bit range: nothing is kept
+        ShortenedDouble,   ///< a number written back with fewer digits: `text` becomes `written`
+        RepeatedValue,     ///< a later member of an earlier one's name: its value replaces the earlier one's
+        MergedObject,      ///< an object of an earlier object's name: the two are read as one
+        TagContent,        ///< a value or member inside "tags", or a "tags" that is no object: tags are names only
+        DocumentMember,    ///< a member of the document but the first "schemaVersion" and "presets"
+    };
+    /// `position` of a member of the document itself.
+    static constexpr std::size_t DOCUMENT = static_cast<std::size_t>(-1);
+
+    Kind kind = Kind::Null;
+    std::size_t position = DOCUMENT; ///< index in "presets" of the element that holds the member
+    /// The member as a JSON Pointer from the root: "/presets/3/container/fps".
+    std::string path;
+    ElementPlace place;  ///< of the member's name (its opening quote); `end` is not set
+    std::string text;    ///< a ShortenedDouble as the text holds it: "29.97002997"
+    std::string written; ///< and as the library writes it back: "29.9700"
 };
 
 /// What a load skipped and, when the document was refused, why.
@@ -38,9 +71,15 @@ struct PresetLoadReport {
     /// it holds: a text of many small bad elements must not double the report.
     std::deque<SkippedPreset> skipped;
     std::vector<ElementPlace> loaded; ///< the place of each preset Load appended, in order
-    ElementPlace presetsArray;        ///< the "presets" array itself ('[' .. ']'), when the frame was read
-    bool refused = false;             ///< the document as a whole was refused (Load raised JsonException)
-    std::string frameError;           ///< the refusal's TagParseError text
+    /// What the loaded presets and the document's frame do not keep, in the
+    /// order of the text. Elements that were skipped have none.
+    std::vector<ContentLoss> losses;
+    ElementPlace presetsArray; ///< the "presets" array itself ('[' .. ']'), when the frame was read
+    bool refused = false;      ///< the document as a whole was refused (Load raised JsonException)
+    std::string frameError;    ///< the refusal's TagParseError text
+    /// The integer of the first "schemaVersion" member, when it holds one
+    /// (also when the load refused it as another version).
+    std::optional<std::int64_t> schemaVersion;
     /// The parser's own message, for a text that does not parse; else empty.
     /// A root that is a lone number, string or literal parses, but is no
     /// preset list; it gets "The document root is not an object or an array."

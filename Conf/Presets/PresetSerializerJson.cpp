@@ -44,26 +44,34 @@ public:
     static ExportedTree Of(const IPreset& preset) {
         const auto* own = dynamic_cast<const Preset*>(&preset);
         if (own != nullptr && typeid(preset) == typeid(Preset) && own->m_tree.GetType() == PROPERTY_TYPE_NODE)
-            return ExportedTree(own->m_tree, own->m_tags);
+            return ExportedTree(*own);
         return ExportedTree(preset.GetPropertyTree());
+    }
+
+    /// Marks a Preset just read from a preset list's text, which holds
+    /// nothing that Save refuses.
+    static void MarkReadFromText(IPreset& preset) {
+        if (auto* own = dynamic_cast<Preset*>(&preset))
+            own->m_knownWritable = true;
     }
 
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
     const std::vector<std::string>* Tags() const { return m_tags; }
+    /// Whether Save may write the tree without checking it first.
+    bool KnownWritable() const { return m_knownWritable; }
 
 private:
-    ExportedTree(const Core::Property& tree, const std::vector<std::string>& tags) : m_tree(&tree), m_tags(&tags) {}
+    explicit ExportedTree(const Preset& preset)
+        : m_tree(&preset.m_tree), m_tags(&preset.m_tags), m_knownWritable(preset.m_knownWritable) {}
     explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
 
     const Core::Property* m_tree = nullptr;
     const std::vector<std::string>* m_tags = nullptr;
     std::unique_ptr<Core::Property> m_copy;
+    bool m_knownWritable = false;
 };
 
 namespace {
-
-const char* const kPresetsKey = "presets";
-const char* const kTagsKey = "tags";
 
 // A number that became an infinity stops the parser; to a reader that
 // number is too big, as the parser says of the larger ones. The iterative
@@ -104,19 +112,23 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     if (report != nullptr)
         reader.TrackPlaces();
     rapidjson::Reader parser;
-    const rapidjson::ParseResult parsed =
-        parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader);
+    // Numbers come as their text, which the reader reads correctly rounded.
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
     const PresetListReader::Frame& frame = reader.GetFrame();
+    if (report != nullptr)
+        report->schemaVersion = frame.version;
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
         RefuseText(text, parsed, reader, report);
     if (frame.root != PresetListReader::Root::Object)
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
     if (!frame.versionIsZero)
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
     if (!frame.presetsIsArray)
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
 }
 
 // Reads until `size` bytes are in or the input ends, and ends the text
@@ -147,8 +159,7 @@ void RefuseUnwritable(const Core::Property& tree) {
     Core::MethodIsNotApplicable error;
     error << PropertyException::PropertyNameInfo(tooDeep->GetName())
           << PropertyException::PropertyTypeInfo(tooDeep->GetType())
-          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-          << DescriptionInfo("Preset is nested too deeply");
+          << PropertyException::MethodNameInfo("PresetSerializerJson::Save") << DescriptionInfo(kNestedTooDeep);
     error << CallStackInfo(GetCallStack());
     BOOST_THROW_EXCEPTION(error);
 }
@@ -159,7 +170,7 @@ template <typename Handler>
 rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* tags) {
     if (tags == nullptr)
         return 0;
-    handler.Key(kTagsKey, 4);
+    handler.Key(TAGS_KEY, static_cast<rapidjson::SizeType>(std::strlen(TAGS_KEY)));
     handler.StartObject();
     for (const std::string& tag : *tags) {
         handler.Key(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
@@ -169,6 +180,38 @@ rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* 
     handler.EndObject();
     return 1;
 }
+
+// One element, by the writer of the whole list and by ElementText alike.
+template <typename Writer>
+void WriteElement(Writer& writer, const ExportedTree& tree) {
+    Core::WalkProperty(tree.Tree(), writer, Core::WALK_ANY_DEPTH,
+                       [&tree](Writer& handler) { return WriteTags(handler, tree.Tags()); });
+}
+
+// The text of one element alone: every line feed of the layout (strings
+// hold theirs escaped) becomes `lineEnd` followed by `indent`.
+class IndentingStream {
+public:
+    typedef char Ch;
+
+    IndentingStream(std::string& text, const std::string& indent, const std::string& lineEnd)
+        : m_text(text), m_indent(indent), m_lineEnd(lineEnd) {}
+
+    void Put(Ch c) {
+        if (c != '\n') {
+            m_text += c;
+            return;
+        }
+        m_text += m_lineEnd;
+        m_text += m_indent;
+    }
+    void Flush() {}
+
+private:
+    std::string& m_text;
+    const std::string& m_indent;
+    const std::string& m_lineEnd;
+};
 
 // The whole text through the pretty writer, every character one Write of one
 // byte to `output`. Flattened: the writer calls Write for every character,
@@ -181,11 +224,10 @@ __attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, con
     writer.StartObject();
     writer.Key(PresetSerializerJson::SCHEMA_VERSION_KEY);
     writer.Int(PresetSerializerJson::SCHEMA_VERSION);
-    writer.Key(kPresetsKey);
+    writer.Key(PRESETS_KEY);
     writer.StartArray();
     for (const ExportedTree& tree : trees)
-        Core::WalkProperty(tree.Tree(), writer, Core::WALK_ANY_DEPTH,
-                           [&tree](PresetJsonWriter<Stream>& handler) { return WriteTags(handler, tree.Tags()); });
+        WriteElement(writer, tree);
     writer.EndArray();
     writer.EndObject();
 }
@@ -210,12 +252,7 @@ int PresetSerializerJson::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int PresetSerializerJson::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int PresetSerializerJson::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int PresetSerializerJson::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
@@ -244,6 +281,7 @@ void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
 void PresetSerializerJson::ForgetElements(PresetLoadReport& report) {
     report.skipped.clear();
     report.loaded.clear();
+    report.losses.clear();
     report.presetsArray = ElementPlace();
 }
 
@@ -265,7 +303,10 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
     PresetLoadOutcomes outcomes(report, true);
     PresetListReader reader(outcomes, false);
     ReadDocument(buffer, reader, report);
+    const std::size_t first = result.size();
     outcomes.Deliver(result);
+    for (std::size_t i = first; i < result.size(); ++i)
+        ExportedTree::MarkReadFromText(*result[i]);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
@@ -281,10 +322,10 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
 void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
                                        std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport* report) {
     if (!document.IsObject())
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
-    const auto presets = document.FindMember(kPresetsKey);
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
+    const auto presets = document.FindMember(PRESETS_KEY);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
     PresetLoadOutcomes outcomes(report, false);
     PresetListReader reader(outcomes, true);
     reader.Walk(presets->value);
@@ -301,6 +342,17 @@ void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& 
         CreateProperty(value, name, node);
 }
 
+std::string PresetSerializerJson::ElementText(const IPreset& preset, const std::string& indent,
+                                              const std::string& lineEnd) {
+    const ExportedTree tree = ExportedTree::Of(preset);
+    RefuseUnwritable(tree.Tree());
+    std::string text;
+    IndentingStream stream(text, indent, lineEnd);
+    PresetJsonWriter<IndentingStream> writer(stream);
+    WriteElement(writer, tree);
+    return text;
+}
+
 void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
                                 const std::vector<boost::intrusive_ptr<IPreset>>& presets) {
     const std::vector<boost::intrusive_ptr<const IPreset>> constPresets(presets.begin(), presets.end());
@@ -315,7 +367,8 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
     // written leaves the output untouched.
     for (const auto& preset : presets) {
         trees.push_back(ExportedTree::Of(*preset));
-        RefuseUnwritable(trees.back().Tree());
+        if (!trees.back().KnownWritable())
+            RefuseUnwritable(trees.back().Tree());
     }
 
     WriteListTo(std::move(output), trees);

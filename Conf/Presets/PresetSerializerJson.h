@@ -12,6 +12,10 @@
 namespace Quorin {
 namespace Conf {
 
+/// The member of a preset list's root that holds the presets, beside
+/// PresetSerializerJson::SCHEMA_VERSION_KEY.
+constexpr const char* PRESETS_KEY = "presets";
+
 /// Preset lists as versioned JSON documents:
 /// {"schemaVersion": 0, "presets": [ {preset tree}, ... ]}.
 ///
@@ -51,6 +55,14 @@ public:
     /// error are set, and for a text that does not parse, where the parser stopped.
     void Load(boost::intrusive_ptr<Core::IDataInput> input, std::vector<boost::intrusive_ptr<IPreset>>& result,
               PresetLoadReport& report);
+
+    /// One preset's element as Save writes it into a list, by the same
+    /// writer: its first line unindented, each further line begun with
+    /// `indent`, every line but the last ended with `lineEnd`. Save writes
+    /// each element so, with eight spaces and "\n".
+    /// @throw whatever Save raises for a preset that it cannot write.
+    static std::string ElementText(const IPreset& preset, const std::string& indent = "",
+                                   const std::string& lineEnd = "\n");
 
     /// Reads the presets of a version 0 document.
     /// @throw Core::JsonException when the root is no object or has no "presets" array.

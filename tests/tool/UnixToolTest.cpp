@@ -20,8 +20,8 @@ using QuorinTest::ToolResult;
 namespace {
 
 const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
-const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
-                                            "remove", "clone", "import",   "diff",   "lossless", "help"};
+const std::vector<std::string> kCommands = {"list",  "show",   "validate", "format",   "rename", "tag", "remove",
+                                            "clone", "import", "diff",     "lossless", "fit",    "help"};
 
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
@@ -287,7 +287,7 @@ TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
         {{"list", missing}, 2},
         {{"list", refused}, 2},
         {{"show", kSample, "no_such_id"}, 2},
-        {{"list"}, 2},
+        {{"diff"}, 2},
         {{"rename", refused, "a", "B"}, 2},
         {{"remove", bad, "good_mp4"}, 2},
         {{"import", mine, bad}, 0},
@@ -417,6 +417,69 @@ TEST_F(UnixToolTest, DiffJsonGivesWhatTheTextSaysWithTypedValues) {
     EXPECT_STREQ(two["changes"][0]["after"].GetString(), "gone");
 }
 
+// Presets of one id are matched in their order, so that a preset one file
+// has and the other lacks is named even where its id repeats; the presets
+// that both files hold in another order are a difference.
+TEST_F(UnixToolTest, DiffMatchesRepeatedIdsInTheirOrderAndCallsAnotherOrderADifference) {
+    const std::string a2 = R"({"id": "a", "name": "A2", "container": {"container": "mp4", "streams": {}}})";
+    const std::string second = ", the 2nd preset with this id";
+    struct Case {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{Element("a"), a2, Element("b")}, {Element("a"), Element("b")}, 1, "removed: a (\"A2\")" + second + "\n"},
+        {{Element("a"), Element("b")}, {Element("a"), Element("b"), a2}, 1, "added: a (\"A2\")" + second + "\n"},
+        {{Element("a"), a2}, {Element("a"), a2}, 0, ""},
+        {{Element("a"), a2},
+         {a2, Element("a")},
+         1,
+         "changed: a (\"a\")\n    name: a -> A2\nchanged: a (\"A2\")" + second + "\n    name: A2 -> a\n"},
+        {{Element("a"), Element("b"), Element("c")},
+         {Element("c"), Element("a"), Element("b")},
+         1,
+         "the presets that both files hold stand in another order\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Write("before.json", Document(c.before));
+        const std::string after = Write("after.json", Document(c.after));
+        const ToolResult result = Run({"diff", before, after});
+        EXPECT_EQ(result.status, c.status) << Document(c.before) << result.err;
+        EXPECT_EQ(result.out, c.out) << Document(c.before);
+    }
+
+    const std::string before = Write("before.json", Document({Element("a"), a2, Element("b")}));
+    const std::string after = Write("after.json", Document({Element("b"), Element("a")}));
+    const rapidjson::Document diff = ParsedJson(Run({"diff", before, after, "--json"}).out);
+    ASSERT_TRUE(diff.IsObject());
+    ASSERT_EQ(diff["removed"].Size(), 1u);
+    EXPECT_STREQ(diff["removed"][0]["name"].GetString(), "A2");
+    EXPECT_EQ(diff["removed"][0]["occurrence"].GetUint(), 2u);
+    EXPECT_EQ(diff["added"].Size(), 0u);
+    EXPECT_TRUE(diff["reordered"].GetBool());
+    EXPECT_FALSE(diff["same"].GetBool());
+}
+
+// Each removed preset, in its order, takes the first added one whose base id
+// is its id, wherever that one stands.
+TEST_F(UnixToolTest, DiffPairsEachRenameWithTheFirstPresetThatNamesItsIdAsBaseId) {
+    const std::string before = Write("before.json", Document({Element("a"), Element("b"), Element("c"), Element("d")}));
+    const auto renamed = [](const std::string& id, const std::string& base) {
+        return Element(id, "\"baseId\": \"" + base + "\"");
+    };
+    const std::string after =
+        Write("after.json", Document({renamed("c2", "c"), renamed("b2", "b"), renamed("b3", "b"), renamed("a2", "a")}));
+    const ToolResult result = Run({"diff", before, after});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "added: b3 (\"b3\")\n"
+                          "removed: d (\"d\")\n"
+                          "renamed: a (\"a\") -> a2 (\"a2\")\n"
+                          "renamed: b (\"b\") -> b2 (\"b2\")\n"
+                          "renamed: c (\"c\") -> c2 (\"c2\")\n");
+}
+
 TEST_F(UnixToolTest, ValidateSaysWhatIsWrongWithEachSkippedElementAtItsPlace) {
     const std::string file = Write("skipped.json", "{\n"
                                                    "    \"schemaVersion\": 0,\n"
@@ -499,6 +562,71 @@ TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf
         std::string expected = file + ": " + c.lines;
         expected.replace(expected.find('|'), 1, file + ": ");
         EXPECT_EQ(result.out, expected);
+    }
+}
+
+// The findings of the document (members a rewrite drops, bytes that are not
+// UTF-8) stand among those of its elements in the order of the text, each
+// with its own line and column, in a file whose lines end in CR LF.
+TEST_F(UnixToolTest, ValidateGivesEachFindingItsOwnPlaceInTheOrderOfTheText) {
+    const std::string file = Write("crlf.json", "{\r\n"
+                                                "    \"schemaVersion\": 0,\r\n"
+                                                "    \"schemaVersion\": 1,\r\n"
+                                                "    \"presets\": [\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"A\", \"container\": "
+                                                "{\"container\": \"mp5\"}, \"note\": \"\xED\xA0\x80\"},\r\n"
+                                                "        {},\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"B\", \"container\": "
+                                                "{\"container\": \"mp4\", \"Streams\": {}}}\r\n"
+                                                "    ],\r\n"
+                                                "    \"presets\": []\r\n"
+                                                "}\r\n");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1);
+    const std::string at = file + ": ";
+    EXPECT_EQ(result.out,
+              at + "line 3, column 5: warning: the document's \"schemaVersion\": a rewrite drops it\n" + at +
+                  "presets[0] (line 5, column 61): warning: the container \"mp5\" is not one that the configuration "
+                  "library knows\n" +
+                  at +
+                  "line 5, column 78: warning: bytes that are not valid UTF-8, which the library keeps as they are\n" +
+                  at + "presets[1] (line 6, column 9): \"id\" is missing\n" + at +
+                  "presets[2] (line 7, column 9): warning: the id \"a\" is also the id of presets[0] (line 5, column "
+                  "9); edits and lookups take the first of them\n" +
+                  at +
+                  "presets[2] (line 7, column 68): warning: the key \"Streams\" is not one the library reads; did you "
+                  "mean \"streams\"?\n" +
+                  at + "line 9, column 5: warning: the document's \"presets\": a rewrite drops it\n" + at +
+                  "2 presets loaded, 1 skipped, 6 warnings\n");
+
+    const rapidjson::Document report = ParsedJson(Run({"validate", file, "--json"}).out);
+    ASSERT_TRUE(report.IsObject());
+    ASSERT_EQ(report["problems"].Size(), 7u);
+    EXPECT_EQ(report["problems"][2]["line"].GetUint(), 5u);
+    EXPECT_EQ(report["problems"][2]["column"].GetUint(), 78u);
+    EXPECT_TRUE(report["problems"][2]["element"].IsNull());
+    EXPECT_EQ(report["warnings"].GetUint(), 6u);
+}
+
+// The writer puts one "schemaVersion" and one "presets" in a file; a format
+// that would lose a second of either does not write.
+TEST_F(UnixToolTest, FormatRefusesToDropASecondPresetsOrSchemaVersion) {
+    const std::string preset = "[" + Element("a") + "]";
+    const std::string cases[][2] = {
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"presets\": []}", "presets"},
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"schemaVersion\": 1}", "schemaVersion"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("file.json", c[0]);
+        const ToolResult format = Run({"format", file});
+        EXPECT_EQ(format.status, 2) << c[0];
+        EXPECT_NE(format.err.find(file + ": line 2, column 2: the document's \"" + c[1] + "\": a rewrite drops it\n"),
+                  std::string::npos)
+            << format.err;
+        EXPECT_EQ(Run({"validate", file}).out, file + ": line 2, column 2: warning: the document's \"" + c[1] +
+                                                   "\": a rewrite drops it\n" + file +
+                                                   ": 1 preset loaded, none skipped, 1 warning\n");
+        EXPECT_EQ(QuorinTest::ReadFile(file), c[0]);
     }
 }
 
