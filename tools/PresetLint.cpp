@@ -12,6 +12,7 @@
 #include "host/ProcessingKeys.h"
 #include "tools/ContentLoss.h"
 #include "tools/LibraryText.h"
+#include "tools/NearestName.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -75,6 +76,18 @@ const std::unordered_map<std::string, std::string>& KnownKeysByLowerCase() {
         return lower;
     }();
     return keys;
+}
+
+// The settings whose values the library compares, each with the values it
+// compares them with: a value near one of these is almost always a slip.
+const std::unordered_map<std::string, std::vector<std::string>>& ComparedValues() {
+    static const std::unordered_map<std::string, std::vector<std::string>> values = {
+        {Conf::IFormatCodec::TAG_BITRATE_MODE, {Conf::IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO}},
+        {Conf::IFormatCodec::TAG_MULTIPASS_ENCODING, {Conf::IFormatCodec::TAG_ONE_PASS_MODE}},
+        {Proc::IResize::MODE, {Proc::IResize::MODE_UP_TO}},
+        {Proc::IResize::FRAME_SIZE_MODE, {Proc::IResize::FRAME_SIZE_ORIGINAL}},
+        {Conf::IFormatCodecAudio::TAG_LAYOUT, {Conf::IFormatCodecAudio::TAG_CH_LAYOUT_UNKNOWN}}};
+    return values;
 }
 
 const std::vector<std::string>& StreamTypes() {
@@ -168,6 +181,9 @@ private:
     void CheckStreams(const PlacedValue& streams);
     void CheckStream(const PlacedMember& stream);
     void CheckKeys(const PlacedValue& value);
+    void CheckSpelling(const PlacedMember& member);
+    void CheckComparedValue(const PlacedMember& member);
+    const std::string& Nearest(const std::string& typed, const std::vector<std::string>& names);
     void Warn(std::size_t offset, const std::string& message);
     LintFinding At(std::size_t offset) const;
 
@@ -185,6 +201,8 @@ private:
     std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
     std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
     std::size_t m_lastBadLine = 0;
+    /// Nearest of each name or value looked up so far: a long list repeats the same few.
+    std::unordered_map<std::string, std::string> m_nearest;
 };
 
 PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
@@ -302,6 +320,9 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
         finding.message = value ? SkipReason(*value, *skipped) : WithoutTypeName(std::string(skipped->reason));
         finding.libraryMessage = std::string(skipped->reason);
         m_element.push_back(finding);
+        // Its other members may hold the slip that made it skipped.
+        if (value)
+            CheckKeys(*value);
     } else if (CheckKeysAndValues(text)) {
         CheckKept(*preset, text);
     }
@@ -411,17 +432,14 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
                  "\"");
 }
 
-// Names that the library would read but for their case. Tag names and
-// stream names are the user's own.
+// Names that the library would read but for their case or a slip of a
+// typist, and values of its compared settings likewise. Tag names and stream
+// names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const auto& keys = KnownKeys();
-        const auto& lower = KnownKeysByLowerCase();
         const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
-        const auto known = lower.find(Lower(member.name));
-        if (known != lower.end() && std::find(keys.begin(), keys.end(), member.name) == keys.end())
-            Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
-                                    Quoted(known->second) + "?");
+        CheckSpelling(member);
+        CheckComparedValue(member);
         if (member.name == kTagsKey)
             continue;
         if (own)
@@ -430,6 +448,49 @@ void PresetLint::CheckKeys(const PlacedValue& value) {
         else
             CheckKeys(member.value);
     }
+}
+
+// A key of another case, or a few edits from one the library reads.
+void PresetLint::CheckSpelling(const PlacedMember& member) {
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), member.name) != keys.end())
+        return;
+    const auto& lower = KnownKeysByLowerCase();
+    const auto known = lower.find(Lower(member.name));
+    const std::string& nearest = known != lower.end() ? known->second : Nearest(member.name, keys);
+    if (!nearest.empty())
+        Warn(member.offset,
+             "the key " + Quoted(member.name) + " is not one the library reads; did you mean " + Quoted(nearest) + "?");
+}
+
+// The library compares these settings with one value each ("auto",
+// "onePass", ...); every other value is the host's own, but one of another
+// case or a few edits from the compared one never matches it.
+void PresetLint::CheckComparedValue(const PlacedMember& member) {
+    const auto compared = ComparedValues().find(member.name);
+    if (compared == ComparedValues().end() || member.value.kind != Kind::String)
+        return;
+    const std::vector<std::string>& values = compared->second;
+    if (std::find(values.begin(), values.end(), member.value.text) != values.end())
+        return;
+    const auto same = std::find_if(values.begin(), values.end(),
+                                   [&](const std::string& value) { return Lower(value) == Lower(member.value.text); });
+    const std::string& nearest = same != values.end() ? *same : Nearest(member.value.text, values);
+    if (!nearest.empty())
+        Warn(member.value.offset, Quoted(member.name) + " is " + Quoted(member.value.text) +
+                                      ", not a value the library knows; did you mean " + Quoted(nearest) + "?");
+}
+
+const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
+    std::string key = typed;
+    for (const std::string& name : names)
+        key += '\0' + name;
+    const auto [found, added] = m_nearest.try_emplace(key);
+    // Stricter than for a mistyped command: a file holds names of the host's
+    // own, and "note" is two edits from "name".
+    if (added)
+        found->second = NearestName(typed, names, typed.size() <= 5 ? 1 : 2);
+    return found->second;
 }
 
 void PresetLint::Warn(std::size_t offset, const std::string& message) {
