@@ -202,7 +202,7 @@ private:
     std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
     std::size_t m_lastBadLine = 0;
     /// Nearest of each name or value looked up so far: a long list repeats the same few.
-    std::unordered_map<std::string, std::string> m_nearest;
+    std::unordered_map<const std::vector<std::string>*, std::unordered_map<std::string, std::string>> m_nearest;
 };
 
 PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
@@ -482,10 +482,8 @@ void PresetLint::CheckComparedValue(const PlacedMember& member) {
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
-    std::string key = typed;
-    for (const std::string& name : names)
-        key += '\0' + name;
-    const auto [found, added] = m_nearest.try_emplace(key);
+    // The lists are the static ones above, so that their address names them.
+    const auto [found, added] = m_nearest[&names].try_emplace(typed);
     // Stricter than for a mistyped command: a file holds names of the host's
     // own, and "note" is two edits from "name".
     if (added)
