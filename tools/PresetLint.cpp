@@ -28,7 +28,6 @@ using Kind = PlacedValue::Kind;
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
 const std::size_t kDepthRead = 24;
-const char* const kTagsKey = "tags";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -62,7 +61,7 @@ const std::vector<std::string>& KnownKeys() {
                                                   Proc::IResize::MODE,
                                                   Proc::IResize::FRAME_SIZE_MODE,
                                                   Proc::SettingsFilterFrameRate::CLASS_ID,
-                                                  kTagsKey};
+                                                  Conf::TAGS_KEY};
     return keys;
 }
 
@@ -195,14 +194,14 @@ private:
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
+    /// Nearest of each name or value looked up so far: a long list repeats the same few.
+    std::unordered_map<std::string, std::string> m_nearest;
     std::vector<LintFinding> m_element;        ///< the findings of the element being checked
     std::vector<ContentLoss> m_documentLosses; ///< of the whole document, in the order of the text
     std::size_t m_nextLoss = 0;                ///< the first of them not yet given
     std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
     std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
     std::size_t m_lastBadLine = 0;
-    /// Nearest of each name or value looked up so far: a long list repeats the same few.
-    std::unordered_map<const std::vector<std::string>*, std::unordered_map<std::string, std::string>> m_nearest;
 };
 
 PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
@@ -437,10 +436,10 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
 // names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
+        const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
         CheckSpelling(member);
         CheckComparedValue(member);
-        if (member.name == kTagsKey)
+        if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
             for (const PlacedMember& stream : member.value.members)
@@ -482,8 +481,9 @@ void PresetLint::CheckComparedValue(const PlacedMember& member) {
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
-    // The lists are the static ones above, so that their address names them.
-    const auto [found, added] = m_nearest[&names].try_emplace(typed);
+    // The lists looked in are told apart by their first name.
+    const std::string key = typed + '\0' + names.front();
+    const auto [found, added] = m_nearest.try_emplace(key);
     // Stricter than for a mistyped command: a file holds names of the host's
     // own, and "note" is two edits from "name".
     if (added)

@@ -133,6 +133,7 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
         {"show -- " + kSample + " audio_f", {"audio_flac"}},
         {"show " + colon + " audio_f", {"audio_flac"}},
         {"tag " + kSample + " audio_flac --add w", {"web"}},
+        {"tag " + kSample + " audio_flac --remove a", {"archive", "audio"}},
         {"tag " + kSample + " audio_flac web_h264_720p web_v", {"web_vp9_1080p"}},
         {"remove " + kSample + " audio_flac audio_m", {"audio_mp3_320"}},
         {"format " + kSample + " -o " + dir + "/mi", {dir + "/mine.json"}},
@@ -177,6 +178,23 @@ TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
     const std::string ends = Write("ends.json", Document({Element("a'"), Element("b!")}));
     EXPECT_EQ(Completions("show " + ends + " 'a"), std::vector<std::string>{"'a'\\'''"});
     EXPECT_EQ(Completions("show " + ends + " \"b"), std::vector<std::string>{"\"b\"'!'\"\""});
+}
+
+// The FILE word is read as the shell will pass it, in every quoting.
+TEST_F(UnixToolTest, CompletionReadsTheWordsOfTheLineAsTheShellPassesThem) {
+    Copy(kSample, "a:b c.json");
+    const std::string flac = " audio_f";
+    const std::string lines[] = {
+        "show '" + m_dir + "/a:b c.json'" + flac,          "show \"" + m_dir + "/a:b c.json\"" + flac,
+        "show " + m_dir + "/a\\:b\\ c.json" + flac,        "show " + m_dir + "/a:b\" \"c.json" + flac,
+        "show $'" + m_dir + "/\\x61:b\\040c.json'" + flac, "show $'" + m_dir + "/\\u0061:b\\x20c\\x2ejson'" + flac,
+        "show \"" + m_dir + "/a:b\\\n c.json\"" + flac,    "show ~/a:b\\ c.json" + flac,
+        "--verbose show --json -- ~/a:b\\ c.json" + flac,
+    };
+    for (const std::string& line : lines) {
+        const ToolResult result = Run({"__complete", "quorin-presets " + line}, {"/usr/bin/env", "HOME=" + m_dir});
+        EXPECT_EQ(result.out, "lac\n") << line;
+    }
 }
 
 // The script as bash-completion loads it: it registers itself and fills
