@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/exception/errinfo_errno.hpp>
+
 #include "host/DataStreamException.h"
 
 namespace Quorin {
@@ -15,7 +17,7 @@ namespace {
 
 DataStreamException InputError(const std::string& what, const std::string& path, int error) {
     DataStreamException exception;
-    exception << DescriptionInfo(what + " " + path + ": " + std::strerror(error));
+    exception << DescriptionInfo(what + " " + path + ": " + std::strerror(error)) << boost::errinfo_errno(error);
     return exception;
 }
 
@@ -29,7 +31,10 @@ boost::intrusive_ptr<IDataInput> FileDataInput::Create(const std::string& path) 
         BOOST_THROW_EXCEPTION(InputError("Cannot open", path, errno));
     // GetSize is the file's size, which only a regular file has.
     struct stat info {};
-    const int error = fstat(descriptor, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    const int error = fstat(descriptor, &info) != 0 ? errno
+                      : S_ISREG(info.st_mode)       ? 0
+                      : S_ISDIR(info.st_mode)       ? EISDIR
+                                                    : EINVAL;
     std::FILE* file = error == 0 ? ::fdopen(descriptor, "rb") : nullptr;
     if (file == nullptr) {
         const int reason = error != 0 ? error : errno;

@@ -14,7 +14,8 @@ namespace Core {
 /// Reads a file from its start.
 class QUORIN_HOST_EXPORT FileDataInput : public RefCounted<IDataInput> {
 public:
-    /// @throw DataStreamException when the file cannot be opened.
+    /// @throw DataStreamException when the file cannot be opened, with the
+    /// system's error number as boost::errinfo_errno (EISDIR for a folder).
     static boost::intrusive_ptr<IDataInput> Create(const std::string& path);
     ~FileDataInput() override;
 

@@ -615,7 +615,8 @@ std::string Property::GetString() const {
     case PROPERTY_TYPE_RATIO:
         return RatioToString(m_value.ratio);
     default:
-        return std::string(GetStringValue());
+        RequireType(PROPERTY_TYPE_STRING, "GetString");
+        return std::string(StoredText());
     }
 }
 

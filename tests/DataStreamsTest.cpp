@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <boost/exception/errinfo_errno.hpp>
+#include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
 
 #include "SyncFailure.h"
@@ -265,6 +268,31 @@ TEST_F(FileDataOutputTest, OnlyAnOutputDroppedWithBytesAndWithoutCommitWarns) {
     }
 }
 
+// The hook runs once the new bytes are synced, when the temporary file is
+// complete and the target still the old one; its refusal keeps the old.
+TEST_F(FileDataOutputTest, ARefusalBeforeTheRenameLeavesTheTargetAndNoTemporaryFile) {
+    auto output = FileDataOutput::Create(m_target);
+    output->Write(m_new.data(), m_new.size());
+    std::size_t filesSeen = 0;
+    const auto refuse = [&] {
+        EXPECT_TRUE(Read(m_target) == m_old) << "the target changed before the rename";
+        filesSeen = FilesInDir();
+        throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(output->Commit(refuse), std::runtime_error);
+    EXPECT_EQ(filesSeen, 2u) << "the temporary file stands beside the target";
+    EXPECT_TRUE(Read(m_target) == m_old) << "the target changed";
+    EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed";
+    EXPECT_THROW(output->Commit(), DataStreamException);
+
+    auto accepted = FileDataOutput::Create(m_target);
+    accepted->Write(m_new.data(), m_new.size());
+    bool called = false;
+    accepted->Commit([&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(Read(m_target) == m_new);
+}
+
 TEST_F(FileDataOutputTest, AFailedWriteIsNeverCommitted) {
     auto output = FileDataOutput::Create(m_target);
     {
@@ -506,8 +534,18 @@ TEST_F(FileDataOutputTest, FileInputReadsWhatIsThereAndRefusesWhatIsNot) {
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), m_old.size());
     EXPECT_EQ(buffer.substr(0, m_old.size()), m_old);
     EXPECT_EQ(input->Read(buffer.data(), buffer.size()), 0u);
-    EXPECT_THROW(FileDataInput::Create((m_dir / "missing").string()), DataStreamException);
-    EXPECT_THROW(FileDataInput::Create(m_dir.string()), DataStreamException);
+    // The system's error number comes with it, for a host to word the line itself.
+    const std::pair<fs::path, int> refused[] = {{m_dir / "missing", ENOENT}, {m_dir, EISDIR}};
+    for (const auto& [path, number] : refused) {
+        try {
+            FileDataInput::Create(path.string());
+            ADD_FAILURE() << path;
+        } catch (const DataStreamException& e) {
+            const int* found = boost::get_error_info<boost::errinfo_errno>(e);
+            ASSERT_NE(found, nullptr) << path;
+            EXPECT_EQ(*found, number) << path;
+        }
+    }
     // A FIFO without a writer is refused at once; a wait for one ends the test.
     const fs::path fifo = m_dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -1,6 +1,8 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ios>
 #include <limits>
 
 #include <boost/pointer_cast.hpp>
@@ -223,6 +225,85 @@ TEST(PresetSerializerLoad, JsonValuesBecomeTreeNodes) {
     EXPECT_EQ(tree["obj"].Count(), 2);
     EXPECT_EQ(tree["obj"]["b"].GetInt64(), 2);
     EXPECT_EQ(tree["utf8"].GetString(), "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(PresetSerializerLoad, NumbersAreReadCorrectlyRounded) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"3.04150e+299", 0x1.d1103655b7d78p+994},
+        {"3.0415e+299", 0x1.d1103655b7d78p+994},
+        {"1.79769e+308", 0x1.ffffc57ca82aep+1023},
+        {"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
+        {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},
+        {"2.2250738585072012e-308", 0x1p-1022},
+        {"4.94066e-324", 0x0.0000000000001p-1022},
+        {"2.4703282292062328e-324", 0x0.0000000000001p-1022},
+        {"2.4703282292062327e-324", 0.0},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"-0.0", -0.0},
+        {"0.1", 0x1.999999999999ap-4},
+        // Just off the midpoint of two doubles, on either side.
+        {"-3.3082628459673530656903186e-71", -0x1.d39d95559f2adp-235},
+        {"8.514458707700906551085585556958745343e-104", 0x1.868ed81ee6e16p-343},
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0},
+        {"1.00000000000000011102230246251565404236316680908203126", 0x1.0000000000001p+0},
+        {"9007199254740993.0", 9007199254740992.0},
+        {"9007199254740993e0", 9007199254740992.0},
+        {"18446744073709551617", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775808.0},
+        {"123456789012345678901234567890", 0x1.8ee90ff6c373ep+96},
+        {"0.000000000000000000000000000000000000000000001e345", 1e300},
+        {"100000000000000000000000000000000000000000000000000e-350", 1e-300},
+    };
+    for (const Case& row : cases) {
+        const Property tree = TreeOf(std::string(R"("x": )") + row.text);
+        ASSERT_EQ(tree["x"].GetType(), PROPERTY_TYPE_DOUBLE) << row.text;
+        const double read = tree["x"].GetDouble();
+        EXPECT_EQ(std::memcmp(&read, &row.value, sizeof read), 0) << row.text << " read as " << std::hexfloat << read;
+    }
+}
+
+// A string with `byte` at `at` within its plain characters, in a document
+// padded to `size` bytes or more.
+std::string StringWithByteAt(char byte, std::size_t at, std::size_t size = 0) {
+    std::string text = R"({"schemaVersion": 0, "presets": [], "pad": ")";
+    const std::size_t start = text.size();
+    text.append(std::max(size, start + at + 64) - start, 'a');
+    text[start + at] = byte;
+    return text + "\"}";
+}
+
+// The scan of plain characters takes sixteen at a time, and one at a time
+// before the end of a page: a raw control byte is refused wherever it falls.
+TEST(PresetSerializerLoad, ARawControlByteInAStringRefusesTheDocument) {
+    for (int byte = 0x01; byte < 0x20; ++byte)
+        for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 40u}) {
+            Presets presets;
+            EXPECT_RAISES_RECORD(Load(StringWithByteAt(static_cast<char>(byte), at), presets), JsonException,
+                                 JsonException::ParseErrorInfo, "Parse error")
+                << byte << " at " << at;
+        }
+    // A text this large is read into memory aligned to a page.
+    constexpr std::size_t kLarge = 1024 * 1024;
+    for (std::size_t end = 4096; end <= 8192; end += 4096)
+        for (std::size_t at = end - 20; at < end + 4; ++at) {
+            std::string text = StringWithByteAt('a', 0, kLarge);
+            text[at] = '\x1F';
+            Presets presets;
+            EXPECT_RAISES_RECORD(Load(text, presets), JsonException, JsonException::ParseErrorInfo, "Parse error")
+                << "0x1F at offset " << at;
+        }
+    for (char byte : {'\x20', '\x7F', '\xC3'}) {
+        std::string text = StringWithByteAt(byte, 16);
+        if (byte == '\xC3')
+            text[text.find(byte) + 1] = '\xA9';
+        Presets presets;
+        EXPECT_NO_THROW(Load(text, presets)) << int(byte);
+    }
 }
 
 TEST(PresetSerializerLoad, AZeroByteEndsTheText) {

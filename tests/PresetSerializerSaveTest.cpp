@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +275,38 @@ TEST(PresetSerializerSave, TheLargestDoublesStayReadable) {
         ASSERT_EQ(loaded.size(), 1u) << value;
         EXPECT_EQ(loaded[0]->GetPropertyTree()["x"].GetDouble(), value > 0 ? 1.79769e308 : -1.79769e308);
     }
+}
+
+// Each double as saved loads back as the double its text names (C's strtod
+// reads it correctly rounded), and a second save writes the same text.
+TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
+    constexpr int kCount = 40000;
+    std::mt19937_64 random(20261225);
+    Property tree = PresetTree();
+    Property& numbers = tree.SetChild("numbers");
+    for (int i = 0; i < kCount; ++i) {
+        double value = 0;
+        do {
+            const std::uint64_t bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value));
+        numbers.SetChildT<double>("d" + std::to_string(i), value);
+    }
+    const std::string saved = Save({Conf::Preset::Create(tree)});
+    const Presets loaded = Load(saved);
+    ASSERT_EQ(loaded.size(), 1u);
+    const Property read = loaded[0]->GetPropertyTree()["numbers"];
+    int compared = 0;
+    for (std::size_t at = saved.find("\"d"); at != std::string::npos; at = saved.find("\"d", at + 1), ++compared) {
+        const std::size_t colon = saved.find("\": ", at);
+        const std::string name = saved.substr(at + 1, colon - at - 1);
+        const std::string text = saved.substr(colon + 3, saved.find_first_of(",\n", colon) - colon - 3);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = read[name].GetDouble();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read as " << std::hexfloat << got;
+    }
+    EXPECT_EQ(compared, kCount);
+    EXPECT_EQ(Save({loaded[0]}), saved);
 }
 
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {

@@ -226,6 +226,23 @@ TEST(Preset, AFailedSetNameChangesNothing) {
     EXPECT_TRUE(preset->GetPropertyTree() == before);
 }
 
+// The record names the method the preset called on the child, as a host
+// that reads the tree itself would call it.
+TEST(Preset, IdentityOfANumberNamesGetString) {
+    Property tree = PresetTree();
+    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME, IPreset::KEY_BASE_ID})
+        tree.SetChildT<long long>(key, 7);
+    const auto preset = Preset::Create(tree);
+    using Core::MethodIsNotApplicable;
+    using Core::PropertyException;
+    EXPECT_RAISES_RECORD(preset->GetId(), MethodIsNotApplicable, PropertyException::MethodNameInfo, "GetString");
+    EXPECT_RAISES_RECORD(preset->GetName(), MethodIsNotApplicable, PropertyException::MethodNameInfo, "GetString");
+    EXPECT_RAISES_RECORD(preset->GetBaseId(), MethodIsNotApplicable, PropertyException::MethodNameInfo, "GetString");
+    tree.RemoveChild(IPreset::KEY_BASE_ID);
+    EXPECT_RAISES_RECORD(Preset::Create(tree)->SetName("n"), MethodIsNotApplicable, PropertyException::MethodNameInfo,
+                         "GetString");
+}
+
 TEST(Preset, EveryTagsChildIsTakenSoThatExportsStillWork) {
     Property tree = TreeWithTags({"a", "b"});
     tree.CreateChildT<std::string>("tags", "a string in the way");

@@ -5,8 +5,18 @@
 namespace Quorin {
 namespace Tool {
 
+namespace {
+
+// CR LF where the text's first line ends so, else LF.
+std::string LineEndOf(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+} // namespace
+
 ArraySplice::ArraySplice(std::string_view text, const Conf::PresetLoadReport& report)
-    : m_text(text), m_array(report.presetsArray) {
+    : m_text(text), m_lineEnd(LineEndOf(text)), m_array(report.presetsArray) {
     for (const Conf::ElementPlace& place : report.loaded)
         m_slots.push_back({place, false, {}, {}});
     for (const Conf::SkippedPreset& skipped : report.skipped)
@@ -21,8 +31,10 @@ std::size_t ArraySplice::PositionOf(const Conf::ElementPlace& place) const {
     return static_cast<std::size_t>(found - m_slots.begin());
 }
 
-void ArraySplice::Replace(std::size_t position, const std::string& element) {
-    m_slots.at(position).replacement = Indented(element, IndentOf(m_slots.at(position).place.offset));
+bool ArraySplice::Replace(std::size_t position, const std::string& element) {
+    Slot& slot = m_slots.at(position);
+    slot.replacement = Indented(element, IndentOf(slot.place.offset));
+    return slot.replacement != Between(slot.place.offset, slot.place.end);
 }
 
 void ArraySplice::Remove(std::size_t position) { m_slots.at(position).removed = true; }
@@ -40,14 +52,14 @@ std::string ArraySplice::Text() const {
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         AppendSlot(m_slots[i], i, out, first);
     for (const std::string& element : m_appended) {
-        out += first ? "\n" + ElementIndent() : Separator();
+        out += first ? m_lineEnd + ElementIndent() : Separator();
         out += element;
         first = false;
     }
     if (first && m_slots.empty())
         out += Between(m_array.offset + 1, m_array.end - 1);
     else if (!first)
-        out += m_slots.empty() ? "\n" + IndentOf(m_array.offset)
+        out += m_slots.empty() ? m_lineEnd + IndentOf(m_array.offset)
                                : std::string(Between(m_slots.back().place.end, m_array.end - 1));
     out += Between(m_array.end - 1, m_text.size());
     return out;
@@ -79,7 +91,7 @@ std::string ArraySplice::Separator() const {
         return std::string(SeparatorBefore(1));
     if (!m_slots.empty() && SeparatorBefore(0).find('\n') == std::string_view::npos)
         return ", ";
-    return ",\n" + ElementIndent();
+    return "," + m_lineEnd + ElementIndent();
 }
 
 // The white space that begins the line holding `offset`.
@@ -96,12 +108,13 @@ std::string ArraySplice::ElementIndent() const {
     return m_slots.empty() ? IndentOf(m_array.offset) + "    " : IndentOf(m_slots.front().place.offset);
 }
 
-std::string ArraySplice::Indented(const std::string& element, const std::string& indent) {
+std::string ArraySplice::Indented(const std::string& element, const std::string& indent) const {
     std::string out;
     for (char c : element) {
-        out += c;
         if (c == '\n')
-            out += indent;
+            out += m_lineEnd + indent;
+        else
+            out += c;
     }
     return out;
 }

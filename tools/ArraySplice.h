@@ -14,7 +14,8 @@ namespace Tool {
 /// name: the elements left alone, the bytes between them and all around the
 /// array stay as they are. New element texts come in the library's layout
 /// at the left margin and are indented to the level of the element they
-/// replace or follow.
+/// replace or follow; their lines end as the text's first line does (CR LF
+/// or LF).
 class ArraySplice {
 public:
     /// No element: InsertAfter with it appends at the end.
@@ -26,7 +27,8 @@ public:
 
     /// The position in the array of the element at `place`.
     std::size_t PositionOf(const Conf::ElementPlace& place) const;
-    void Replace(std::size_t position, const std::string& element);
+    /// Returns whether the element's text changes.
+    bool Replace(std::size_t position, const std::string& element);
     void Remove(std::size_t position);
     /// After the element at `position`, or at the end with END.
     void InsertAfter(std::size_t position, const std::string& element);
@@ -47,10 +49,11 @@ private:
     std::string Separator() const;
     std::string IndentOf(std::size_t offset) const;
     std::string ElementIndent() const;
-    static std::string Indented(const std::string& element, const std::string& indent);
+    std::string Indented(const std::string& element, const std::string& indent) const;
     void AppendSlot(const Slot& slot, std::size_t position, std::string& out, bool& first) const;
 
     std::string_view m_text;
+    std::string m_lineEnd;
     Conf::ElementPlace m_array;
     std::vector<Slot> m_slots;
     std::vector<std::string> m_appended;

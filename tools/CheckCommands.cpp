@@ -6,6 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/FfmpegLint.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -25,6 +27,8 @@ struct ValidateOptions {
     std::vector<std::string> files;
     bool json = false;
     bool verbose = false;
+    bool ffmpeg = false;
+    bool quiet = false;
 };
 
 // What a load refused: a byte-order mark said as such (the parser sees only
@@ -39,7 +43,7 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = DescribeRefusal(file.Report());
+        finding.message = RefusalText(file.Bytes(), file.Report());
     }
     finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;
@@ -127,8 +131,19 @@ void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<Lin
     writer.EndObject();
 }
 
-std::vector<LintFinding> Findings(const PresetFile& file) {
-    return file.Report().refused ? std::vector<LintFinding>{Refusal(file)} : LintPresetList(file);
+// With --ffmpeg, what this machine's FFmpeg cannot write joins the lint's
+// findings in the order of the file.
+std::vector<LintFinding> Findings(const ValidateOptions& options, const PresetFile& file) {
+    if (file.Report().refused)
+        return {Refusal(file)};
+    std::vector<LintFinding> findings = LintPresetList(file);
+    if (!options.ffmpeg)
+        return findings;
+    const std::vector<LintFinding> unusable = LintForThisFfmpeg(file);
+    findings.insert(findings.end(), unusable.begin(), unusable.end());
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
+    return findings;
 }
 
 // The text of each file as it is checked; the JSON of all at the end, one
@@ -144,8 +159,11 @@ int RunValidate(const ValidateOptions& options) {
     for (const std::string& path : options.files) {
         try {
             const PresetFile file = PresetFile::Read(path);
-            const std::vector<LintFinding> findings = Findings(file);
-            options.json ? WriteJson(writer, file, findings) : PrintText(options, file, findings);
+            const std::vector<LintFinding> findings = Findings(options, file);
+            if (options.json)
+                WriteJson(writer, file, findings);
+            else if (!options.quiet)
+                PrintText(options, file, findings);
             status = std::max(status, findings.empty() ? 0 : 1);
         } catch (const ToolError& error) {
             PrintError(error.what());
@@ -166,8 +184,14 @@ void AddValidateCommand(CLI::App& app, Action& action) {
     CLI::App* validate =
         app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
     AddFileArguments(*validate, options->files);
-    AddJsonFlag(*validate, options->json,
-                "Print the findings as one JSON object, or an array of them for several files");
+    CLI::Option* json = AddJsonFlag(*validate, options->json,
+                                    "Print the findings as one JSON object, or an array of them for several files");
+    AddQuietFlag(*validate, options->quiet,
+                 "Print nothing but the files that cannot be read; the exit status says the rest")
+        ->excludes(json);
+    validate->add_flag("--ffmpeg", options->ffmpeg,
+                       "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
+                       "codec, a muxer for the container, a container that holds each codec");
     validate->footer(
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
@@ -175,6 +199,10 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "of the four or is missing, a key of the wrong case (\"videocodec\"), a container the\n"
         "configuration library does not know, bytes that are not UTF-8, a file of zero bytes.\n"
         "With --verbose, a skipped element's line also gives the library's own reason.\n"
+        "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
+        "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"
+        "cannot hold, as FFmpeg answers (\"unusable here: no encoder 'libfdk_aac' in this build of\n"
+        "FFmpeg (stream 1, audio)\"). Nothing is ever replaced by another encoder or container.\n"
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
         "included, or a refused document), 2 when a file cannot be read (the others are\n"
         "still checked).\n"
@@ -183,8 +211,11 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"
         "  quorin-presets validate my-presets.json --json\n"
-        "  quorin-presets validate *.json");
+        "  quorin-presets validate my-presets.json --ffmpeg\n"
+        "  quorin-presets validate *.json\n"
+        "  quorin-presets validate -q my-presets.json && echo clean");
     validate->callback([options, &app, &action] {
+        TakeStandardInput(options->files);
         options->verbose = app.get_option("--verbose")->count() > 0;
         action = [options] { return RunValidate(*options); };
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "tools/PlacedJson.h"
@@ -33,11 +34,23 @@ private:
 // The reader cuts a member's name at its first zero character.
 std::string TreeName(const std::string& name) { return name.substr(0, name.find('\0')); }
 
-const PlacedValue* Find(const PlacedValue& object, const std::string& name) {
+// The first member of each name, found in constant time: an object may hold
+// as many members as the file has bytes.
+std::unordered_map<std::string_view, const PlacedValue*> FirstOfEachName(const PlacedValue& object) {
+    std::unordered_map<std::string_view, const PlacedValue*> first;
+    first.reserve(object.members.size());
     for (const PlacedMember& member : object.members)
-        if (member.name == name)
-            return &member.value;
-    return nullptr;
+        first.emplace(member.name, &member.value);
+    return first;
+}
+
+// The index of the last member of each name, as the reader cuts names.
+std::unordered_map<std::string, std::size_t> LastOfEachTreeName(const std::vector<PlacedMember>& members) {
+    std::unordered_map<std::string, std::size_t> last;
+    last.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        last[TreeName(members[i].name)] = i;
+    return last;
 }
 
 bool IsInteger(const std::string& number) { return number.find_first_of(".eE") == std::string::npos; }
@@ -90,12 +103,13 @@ std::string Shown(const PlacedValue& value) {
 
 void LossFinder::CompareObjects(const PlacedValue& original, const PlacedValue& rendered, const std::string& path) {
     const std::vector<PlacedMember>& members = original.members;
+    const auto last = LastOfEachTreeName(members);
+    const auto first = FirstOfEachName(rendered);
     for (std::size_t i = 0; i < members.size(); ++i) {
         const std::string name = TreeName(members[i].name);
-        bool replacedLater = false;
-        for (std::size_t j = i + 1; j < members.size() && !replacedLater; ++j)
-            replacedLater = TreeName(members[j].name) == name;
-        CompareMember(members[i], name, replacedLater, Find(rendered, name), path.empty() ? name : path + "/" + name);
+        const auto found = first.find(name);
+        CompareMember(members[i], name, last.at(name) > i, found == first.end() ? nullptr : found->second,
+                      path.empty() ? name : path + "/" + name);
     }
 }
 

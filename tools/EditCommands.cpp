@@ -85,14 +85,17 @@ std::string Rename(const EditOptions& options, FileEdit& edit, std::size_t index
     return "renamed " + id + " to " + IdOf(preset) + " (\"" + options.name + "\")";
 }
 
+// Tags that the preset has already, or lacks already, leave its element as it is.
 std::string Retag(const EditOptions& options, FileEdit& edit, std::size_t index, const std::string& id) {
     edit.RequireKept(index);
     IPreset& preset = *edit.File().GetPresets()[index];
+    const auto before = TagsOf(preset);
     for (const std::string& tag : options.add)
         preset.AddTag(tag);
     for (const std::string& tag : options.remove)
         preset.RemoveTag(tag);
-    edit.Replace(index, preset);
+    if (TagsOf(preset) != before)
+        edit.Replace(index, preset);
     const std::string tags = Join(TagsOf(preset), ", ");
     return id + ": tags " + (tags.empty() ? "(none)" : tags);
 }
@@ -134,17 +137,27 @@ int CheckFormat(const PresetFile& file) {
     return formatted ? 0 : 1;
 }
 
+// OUT that names FILE, by any spelling or another of its names, is FILE
+// edited in place: under its lock and change check, as a file with several
+// names is.
+bool IsInPlace(const FormatOptions& options) {
+    return options.output.empty() || (options.output == options.file && !IsStandardStream(options.file)) ||
+           IsSameFile(options.file, options.output);
+}
+
 int RunFormat(const FormatOptions& options) {
     if (options.check)
         return CheckFormat(PresetFile::Read(options.file));
-    if (options.output.empty() || (options.output == options.file && !IsStandardStream(options.file))) {
-        FileEdit edit(options.file, options.force);
+    if (IsInPlace(options)) {
+        const std::string& target = options.output.empty() ? options.file : options.output;
+        FileEdit edit(options.file, options.force, target);
         edit.File().RequireAllKept(options.force);
-        PrintFormatted(options.file, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
+        PrintFormatted(target, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
         return 0;
     }
     const PresetFile file = PresetFile::Read(options.file);
     file.RequireComplete(options.force);
+    file.NoteDropped();
     file.RequireAllKept(options.force);
     // Standard output carries the document, and nothing else.
     const bool inPlace = IsWrittenInPlace(options.output);
@@ -296,7 +309,7 @@ void AddTagAndRemove(CLI::App& app, Action& action) {
 void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
-    AddFileArgument(*format, options->file);
+    AddReadFileArgument(*format, options->file);
     CLI::Option* output = AddOutputOption(*format, options->output);
     format
         ->add_flag("--check", options->check,
@@ -307,7 +320,13 @@ void AddFormat(CLI::App& app, Action& action) {
                    "  quorin-presets format --check my-presets.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json\n"
                    "  curl -s https://example.com/presets.json | quorin-presets format - -o -");
-    format->callback([options, &action] { action = [options] { return RunFormat(*options); }; });
+    format->callback([options, &action] {
+        TakeStandardInput(options->file);
+        // As a filter: standard input in, the formatted list out.
+        if (IsStandardStream(options->file) && options->output.empty() && !options->check)
+            options->output = "-";
+        action = [options] { return RunFormat(*options); };
+    });
 }
 
 void AddImport(CLI::App& app, Action& action) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Quorin {
 namespace Tool {
@@ -9,8 +11,10 @@ namespace Tool {
 bool IsStandardStream(const std::string& path);
 
 /// The whole content of a file, read through the host's file input; "-"
-/// reads standard input, and a pipe or device is read to its end.
-/// @throw ToolError naming the file when it cannot be opened or read.
+/// reads standard input, and a pipe or device is read to its end, up to
+/// 64 MiB, as long as what it gives can begin a JSON object.
+/// @throw ToolError naming the file when it cannot be opened or read, or
+/// its stream is longer than that or cannot begin a JSON object.
 std::string ReadFileBytes(const std::string& path);
 
 /// True when writing `path` goes to standard output or into a pipe or
@@ -21,11 +25,19 @@ bool IsWrittenInPlace(const std::string& path);
 /// @throw ToolError when `path` is "-" or names no regular file.
 void RequireRegularFile(const std::string& path);
 
+/// True when `a` and `b` both name one regular file: the same device and inode.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 /// Replaces the content of a file through the host's atomic file output;
 /// "-" and a name of standard output (/dev/stdout) write to standard
-/// output, and a pipe or device is written as it is.
+/// output, and a pipe or device is written as it is. A replaced file's
+/// `beforeReplace` runs once the new file is synced, right before it takes
+/// the name; what it raises leaves the file unchanged.
 /// @throw ToolError naming the file when it cannot be written; it is then unchanged.
-void WriteFileBytes(const std::string& path, const std::string& bytes);
+void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace = {});
+
+/// The files that this process has replaced, in order.
+const std::vector<std::string>& WrittenFiles();
 
 } // namespace Tool
 } // namespace Quorin

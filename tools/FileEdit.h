@@ -17,11 +17,13 @@ namespace Tool {
 class FileEdit {
 public:
     /// Locks and reads `path`. Refused without `force`: a file whose load
-    /// skipped elements (with `force` they are dropped) and a file with more
+    /// skipped elements (with `force` a save drops them) and a file with more
     /// than one name (with `force` this name gets the new file).
     /// @throw ToolError when the file cannot be read, is refused as a whole,
     /// or is refused as above.
-    FileEdit(const std::string& path, bool force);
+    FileEdit(const std::string& path, bool force) : FileEdit(path, force, path) {}
+    /// The same, saving under `target`: another name of the same file.
+    FileEdit(const std::string& path, bool force, const std::string& target);
     FileEdit(const FileEdit&) = delete;
     FileEdit& operator=(const FileEdit&) = delete;
 
@@ -39,19 +41,25 @@ public:
     /// Adds `preset` after the one at `index`, or at the end with PresetFile::NONE.
     void InsertAfter(std::size_t index, const Conf::IPreset& preset);
 
-    /// Saves the edits, unless they leave the bytes as they were. Returns whether it wrote.
+    /// Saves the edits, unless they change no preset: then nothing is
+    /// written, not even to drop the skipped elements. Returns whether it wrote.
     /// @throw ToolError when the file changed since it was read, or the save fails.
     bool Save();
-    /// Saves `text` as the file's whole new content, the same way.
+    /// Saves `text` as the file's whole new content, unless it is the
+    /// content already; otherwise as Save.
     bool Save(const std::string& text);
 
 private:
+    std::string NamesText() const;
     void RequireSingleName() const;
+    void NoteForced() const;
 
     FileLock m_lock;
     PresetFile m_file;
     ArraySplice m_splice;
+    std::string m_target;
     bool m_force;
+    bool m_changed = false;
 };
 
 } // namespace Tool

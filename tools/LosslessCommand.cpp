@@ -38,35 +38,40 @@ const char* const kFooter =
     "stream for the preset's 2nd audio stream), or stream K with --media-stream.\n"
     "Prints \"lossless\" (exit status 0) or \"not lossless: \" and the reason (exit\n"
     "status 1), then with --media the stream of MOVIE that was compared.\n"
+    "ID --media MOVIE without STREAM: a row for each stream of the preset and for\n"
+    "each stream of MOVIE it leaves out; exit status 0 when the preset keeps every\n"
+    "video, audio and subtitle stream of MOVIE, 1 when not.\n"
     "Without ID: a row for every preset of FILE, the presets that keep every\n"
     "stream of MOVIE first; exit status 0 when one at least does, 1 when none does.\n"
     "A MOVIE that is no media file FFmpeg's libraries read, or has no stream of\n"
-    "the type to compare, is an error (exit status 1, one line on stderr).\n"
+    "the type to compare, is an error (exit status 2, one line on stderr).\n"
     "Examples:\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 1 --media movie.mkv\n"
+    "  quorin-presets lossless examples/presets.json archive_ffv1_flac --media movie.mkv\n"
     "  quorin-presets lossless examples/presets.json --media movie.mkv\n"
     "  quorin-presets lossless examples/presets.json --media movie.mkv --json";
 
 ToolError Usage(const std::string& message) { return ToolError("lossless: " + message, ToolError::USAGE); }
 
-// The arguments name one of three forms: ID STREAM SOURCE, ID STREAM --media, --media alone.
+// The arguments name one of four forms: ID STREAM SOURCE, ID STREAM --media,
+// ID --media, --media alone.
 void RequireOneForm(const LosslessOptions& options) {
     const bool hasId = !options.id.empty();
     const bool hasStream = options.streamOption->count() > 0;
     const bool hasMedia = !options.media.empty();
-    if (hasId && !hasStream)
-        throw Usage("give the STREAM of preset " + Escaped(options.id));
+    if (hasId && !hasStream && !hasMedia)
+        throw Usage("give STREAM and SOURCE, or --media MOVIE, to check preset " + Escaped(options.id));
     if (!options.source.empty() && hasMedia)
         throw Usage("give SOURCE or --media MOVIE, not both");
     if (!hasId && !hasMedia)
-        throw Usage("give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset");
+        throw Usage("give ID STREAM SOURCE, ID [STREAM] --media MOVIE, or --media MOVIE for every preset");
     if (hasId && options.source.empty() && !hasMedia)
         throw Usage("give SOURCE or --media MOVIE to compare stream " + std::to_string(options.stream) + " with");
-    if (options.mediaStreamOption->count() > 0 && (!hasId || !hasMedia))
+    if (options.mediaStreamOption->count() > 0 && (!hasStream || !hasMedia))
         throw Usage("--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE");
-    if (options.json && hasId)
-        throw Usage("--json prints the rows of every preset: give FILE --media MOVIE without ID");
+    if (options.json && hasStream)
+        throw Usage("--json prints the rows of a whole MOVIE: give ID --media MOVIE or --media MOVIE, without STREAM");
 }
 
 std::string PresetStreamText(const LosslessOptions& options) {
@@ -139,6 +144,8 @@ int RunLossless(const LosslessOptions& options) {
     if (options.id.empty())
         return PrintLosslessList(file, ProbeMediaFile(options.media), options.json);
     const Conf::IPreset& preset = *file.GetPresets()[file.Find(options.id)];
+    if (options.streamOption->count() == 0)
+        return PrintPresetAgainstMedia(preset, ProbeMediaFile(options.media), options.json);
     RequireStream(options, preset);
     if (options.media.empty())
         return PrintVerdict(Explain(options, preset, ReadSourceDescription(options.source)));
@@ -157,14 +164,16 @@ void AddLosslessCommand(CLI::App& app, Action& action) {
         app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
     AddFileArgument(*lossless, options->file);
     lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
-    options->streamOption =
-        lossless->add_option("STREAM", options->stream, "Index of the preset's stream, from 0 (see 'show')");
+    options->streamOption = lossless->add_option(
+        "STREAM", options->stream,
+        "Index of the preset's stream, from 0 (see 'show'); without it, every stream against --media");
     lossless->add_option("SOURCE", options->source, "JSON file describing the source stream");
     lossless->add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE");
     options->mediaStreamOption =
         lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
             ->type_name("K");
-    AddJsonFlag(*lossless, options->json, "Without ID: print a JSON array, one object per preset");
+    AddJsonFlag(*lossless, options->json,
+                "Without STREAM: print JSON, an object for ID or an array of one object per preset");
     lossless->footer(kFooter);
     lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
 }

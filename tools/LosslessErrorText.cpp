@@ -5,6 +5,7 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/LibraryText.h"
 #include "tools/PropertyText.h"
 
 namespace Quorin {
@@ -85,7 +86,7 @@ std::string PropertyText(const Core::PropertyException& error, const Core::Prope
 std::string CheckErrorText(const Quorin::Exception& error, const Core::Property& stream) {
     if (const auto* property = dynamic_cast<const Core::PropertyException*>(&error))
         return PropertyText(*property, stream);
-    return Describe(error);
+    return PeopleText(error);
 }
 
 } // namespace Tool

@@ -1,12 +1,8 @@
 #include "tools/MediaLosslessList.h"
 
 #include <algorithm>
-#include <map>
+#include <exception>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
-#include "Conf/Presets/StreamLosslessExplanation.h"
 #include "tools/LosslessErrorText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
@@ -17,25 +13,9 @@ namespace Tool {
 
 namespace {
 
-enum class Verdict { Lossless, NotLossless, NoSource, Error };
+using Verdict = PresetStreamVerdict;
 
-struct StreamVerdict {
-    std::string type;
-    std::string codecId;
-    const MediaStream* source = nullptr; // null when the file has no stream to compare
-    Verdict verdict = Verdict::NoSource;
-    std::string reason;
-};
-
-struct PresetVerdict {
-    const Conf::IPreset* preset = nullptr;
-    std::vector<StreamVerdict> streams;
-    std::vector<const MediaStream*> leftOut; // streams of the file that no stream of the preset takes
-    bool keepsFile = false;
-    std::string firstReason;
-};
-
-const char* VerdictText(Verdict verdict) {
+const char* VerdictText(Verdict::Kind verdict) {
     switch (verdict) {
     case Verdict::Lossless:
         return "lossless";
@@ -48,34 +28,48 @@ const char* VerdictText(Verdict verdict) {
     }
 }
 
-void Compare(const Conf::IPreset& preset, unsigned int index, StreamVerdict& verdict) {
+// The check stores only the library's exceptions; their text names the setting.
+std::string RaisedText(const std::exception_ptr& error, const Core::Property& stream) {
     try {
-        const Conf::LosslessExplanation answer = Conf::ExplainStreamLossless(preset, index, SourceOf(*verdict.source));
-        verdict.verdict = answer.lossless ? Verdict::Lossless : Verdict::NotLossless;
-        verdict.reason = answer.reason;
-    } catch (const Quorin::Exception& error) {
-        verdict.verdict = Verdict::Error;
-        verdict.reason = CheckErrorText(error, preset.GetStream(index));
+        std::rethrow_exception(error);
+    } catch (const Quorin::Exception& e) {
+        return CheckErrorText(e, stream);
+    }
+    return std::string();
+}
+
+Verdict::Kind KindOf(Conf::SourceStreamFate fate) {
+    switch (fate) {
+    case Conf::SourceStreamFate::Kept:
+        return Verdict::Lossless;
+    case Conf::SourceStreamFate::Changed:
+        return Verdict::NotLossless;
+    default:
+        return Verdict::Error;
     }
 }
 
-// The file's streams of each type beyond those that the preset's streams of that type take.
-std::vector<const MediaStream*> LeftOut(const MediaFile& media, const std::map<std::string, unsigned int>& taken) {
-    std::map<std::string, unsigned int> seen;
-    std::vector<const MediaStream*> left;
-    for (const MediaStream& stream : media.streams) {
-        if (stream.type.empty())
+// Each stream of the file that a stream of the preset takes, set on that stream's verdict.
+void PlaceSources(const Conf::IPreset& preset, const MediaFile& media, const Conf::SourceLosslessExplanation& answer,
+                  PresetMediaVerdict& verdict) {
+    for (std::size_t i = 0; i < answer.sourceStreams.size(); ++i) {
+        const Conf::SourceStreamVerdict& source = answer.sourceStreams[i];
+        if (source.fate == Conf::SourceStreamFate::NotTaken) {
+            if (!media.streams[i].type.empty())
+                verdict.leftOut.push_back(&media.streams[i]);
             continue;
-        const auto found = taken.find(stream.type);
-        if (seen[stream.type]++ >= (found == taken.end() ? 0 : found->second))
-            left.push_back(&stream);
+        }
+        Verdict& stream = verdict.streams[source.presetStream];
+        stream.source = &media.streams[i];
+        stream.verdict = KindOf(source.fate);
+        stream.reason =
+            source.error ? RaisedText(source.error, preset.GetStream(source.presetStream)) : source.explanation.reason;
     }
-    return left;
 }
 
-std::string FirstReason(const PresetVerdict& verdict, const MediaFile& media) {
+std::string FirstReason(const PresetMediaVerdict& verdict, const MediaFile& media) {
     for (std::size_t i = 0; i < verdict.streams.size(); ++i) {
-        const StreamVerdict& stream = verdict.streams[i];
+        const Verdict& stream = verdict.streams[i];
         if (stream.verdict == Verdict::NotLossless || stream.verdict == Verdict::Error)
             return "stream " + std::to_string(i) + ": " + stream.reason;
     }
@@ -86,67 +80,54 @@ std::string FirstReason(const PresetVerdict& verdict, const MediaFile& media) {
            StreamText(left) + ")";
 }
 
-PresetVerdict Judge(const Conf::IPreset& preset, const MediaFile& media) {
-    PresetVerdict verdict;
-    verdict.preset = &preset;
-    std::map<std::string, unsigned int> taken;
-    bool allLossless = true;
-    for (unsigned int i = 0; i < preset.GetStreamCount(); ++i) {
-        StreamVerdict stream;
-        stream.type = StreamTypeOf(preset.GetStream(i));
-        stream.codecId = StreamCodecOf(preset.GetStream(i));
-        if (!stream.type.empty())
-            stream.source = NthStreamOfType(media, stream.type, taken[stream.type]++);
-        if (stream.source != nullptr)
-            Compare(preset, i, stream);
-        // A stream with nothing to take changes none of the file's streams.
-        allLossless = allLossless && (stream.verdict == Verdict::Lossless || stream.verdict == Verdict::NoSource);
-        verdict.streams.push_back(stream);
-    }
-    verdict.leftOut = LeftOut(media, taken);
-    verdict.keepsFile = allLossless && verdict.leftOut.empty();
-    verdict.firstReason = FirstReason(verdict, media);
-    return verdict;
-}
-
-std::vector<PresetVerdict> JudgeAll(const PresetFile& file, const MediaFile& media) {
-    std::vector<PresetVerdict> verdicts;
+std::vector<PresetMediaVerdict> JudgeAll(const PresetFile& file, const MediaFile& media) {
+    std::vector<PresetMediaVerdict> verdicts;
     for (const auto& preset : file.GetPresets())
-        verdicts.push_back(Judge(*preset, media));
-    std::stable_partition(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
+        verdicts.push_back(JudgePreset(*preset, media));
+    std::stable_partition(verdicts.begin(), verdicts.end(), [](const PresetMediaVerdict& v) { return v.keepsFile; });
     return verdicts;
 }
 
-std::string StreamsText(const PresetVerdict& verdict) {
+std::string StreamsText(const PresetMediaVerdict& verdict) {
     std::string text;
     for (std::size_t i = 0; i < verdict.streams.size(); ++i)
         text += (i == 0 ? "" : ", ") + std::to_string(i) + " " + VerdictText(verdict.streams[i].verdict);
     return text.empty() ? "no streams" : text;
 }
 
-std::string MediaStreamsText(const MediaFile& media) {
-    std::string text;
-    for (const MediaStream& stream : media.streams)
-        text += (text.empty() ? "" : ", ") + std::to_string(stream.index) + " " +
-                (stream.type.empty() ? std::string("other") : stream.type) + " " + StreamText(stream);
-    return text;
-}
-
 using Row = std::vector<std::string>;
 
-void PrintText(const std::vector<PresetVerdict>& verdicts, const MediaFile& media) {
+void PrintText(const std::vector<PresetMediaVerdict>& verdicts, const MediaFile& media) {
     PrintLine("streams of " + media.path + ": " + MediaStreamsText(media));
     std::vector<Row> rows{{"ID", "NAME", "STREAMS", "FIRST REASON"}};
-    for (const PresetVerdict& verdict : verdicts)
+    for (const PresetMediaVerdict& verdict : verdicts)
         rows.push_back({IdOf(*verdict.preset), NameOf(*verdict.preset), StreamsText(verdict), verdict.firstReason});
     PrintTable(rows);
     const auto keeping =
-        std::count_if(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
+        std::count_if(verdicts.begin(), verdicts.end(), [](const PresetMediaVerdict& v) { return v.keepsFile; });
     PrintLine(std::to_string(keeping) + " of " + Counted(verdicts.size(), "preset") +
               (keeping == 1 ? " keeps" : " keep") + " every stream of " + media.path);
 }
 
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+// A row for each stream of the preset, then one for each stream of the file it leaves out.
+void PrintPresetText(const PresetMediaVerdict& verdict, const MediaFile& media) {
+    PrintLine("streams of " + media.path + ": " + MediaStreamsText(media));
+    std::vector<Row> rows{{"STREAM", "TYPE", "CODEC", "MEDIA STREAM", "VERDICT", "REASON"}};
+    for (std::size_t i = 0; i < verdict.streams.size(); ++i) {
+        const Verdict& stream = verdict.streams[i];
+        rows.push_back({std::to_string(i), stream.type, stream.codecId,
+                        stream.source == nullptr ? "-" : std::to_string(stream.source->index),
+                        VerdictText(stream.verdict), stream.reason});
+    }
+    for (const MediaStream* left : verdict.leftOut)
+        rows.push_back(
+            {"-", left->type, "", std::to_string(left->index), "left out",
+             "the preset has " + Counted(verdict.preset->GetStreamCount(left->type), left->type + " stream")});
+    PrintTable(rows);
+    const std::string preset = "preset " + Escaped(IdOf(*verdict.preset));
+    PrintLine(verdict.keepsFile ? preset + " keeps every stream of " + media.path
+                                : preset + " does not keep every stream of " + media.path + ": " + verdict.firstReason);
+}
 
 void WriteText(JsonWriter& writer, const char* key, const std::string& text) {
     writer.Key(key);
@@ -156,7 +137,7 @@ void WriteText(JsonWriter& writer, const char* key, const std::string& text) {
         writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void WriteStream(JsonWriter& writer, unsigned int index, const StreamVerdict& stream) {
+void WriteStream(JsonWriter& writer, unsigned int index, const Verdict& stream) {
     writer.StartObject();
     writer.Key("index");
     writer.Uint(index);
@@ -172,8 +153,46 @@ void WriteStream(JsonWriter& writer, unsigned int index, const StreamVerdict& st
     writer.EndObject();
 }
 
-void WritePreset(JsonWriter& writer, const PresetVerdict& verdict) {
-    writer.StartObject();
+void PrintJson(const std::vector<PresetMediaVerdict>& verdicts) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartArray();
+    for (const PresetMediaVerdict& verdict : verdicts) {
+        writer.StartObject();
+        WritePresetVerdictMembers(writer, verdict);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    Tool::PrintJson(buffer.GetString());
+}
+
+} // namespace
+
+std::vector<Conf::SourceStream> SourceStreamsOf(const MediaFile& media) {
+    std::vector<Conf::SourceStream> sources;
+    for (const MediaStream& stream : media.streams)
+        sources.push_back({stream.type, SourceOf(stream)});
+    return sources;
+}
+
+PresetMediaVerdict JudgePreset(const Conf::IPreset& preset, const MediaFile& media) {
+    PresetMediaVerdict verdict;
+    verdict.preset = &preset;
+    verdict.answer = Conf::ExplainSourceLossless(preset, SourceStreamsOf(media));
+    const Conf::SourceLosslessExplanation& answer = verdict.answer;
+    for (unsigned int i = 0; i < preset.GetStreamCount(); ++i) {
+        Verdict stream;
+        stream.type = StreamTypeOf(preset.GetStream(i));
+        stream.codecId = StreamCodecOf(preset.GetStream(i));
+        verdict.streams.push_back(stream);
+    }
+    PlaceSources(preset, media, answer, verdict);
+    verdict.keepsFile = answer.keepsEveryStream;
+    verdict.firstReason = FirstReason(verdict, media);
+    return verdict;
+}
+
+void WritePresetVerdictMembers(JsonWriter& writer, const PresetMediaVerdict& verdict) {
     WriteText(writer, "id", IdOf(*verdict.preset));
     WriteText(writer, "name", NameOf(*verdict.preset));
     writer.Key("keepsEveryStream");
@@ -189,29 +208,40 @@ void WritePreset(JsonWriter& writer, const PresetVerdict& verdict) {
         writer.Int(stream->index);
     writer.EndArray();
     WriteText(writer, "firstReason", verdict.firstReason);
-    writer.EndObject();
 }
 
-void PrintJson(const std::vector<PresetVerdict>& verdicts) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartArray();
-    for (const PresetVerdict& verdict : verdicts)
-        WritePreset(writer, verdict);
-    writer.EndArray();
-    Tool::PrintJson(buffer.GetString());
+std::string MediaStreamsText(const MediaFile& media) {
+    std::string text;
+    for (const MediaStream& stream : media.streams)
+        text += (text.empty() ? "" : ", ") + std::to_string(stream.index) + " " +
+                (stream.type.empty() ? std::string("other") : stream.type) + " " + StreamText(stream);
+    return text;
 }
-
-} // namespace
 
 int PrintLosslessList(const PresetFile& file, const MediaFile& media, bool json) {
-    const std::vector<PresetVerdict> verdicts = JudgeAll(file, media);
+    const std::vector<PresetMediaVerdict> verdicts = JudgeAll(file, media);
     if (json)
         PrintJson(verdicts);
     else
         PrintText(verdicts, media);
-    const bool any = std::any_of(verdicts.begin(), verdicts.end(), [](const PresetVerdict& v) { return v.keepsFile; });
+    const bool any =
+        std::any_of(verdicts.begin(), verdicts.end(), [](const PresetMediaVerdict& v) { return v.keepsFile; });
     return any ? 0 : 1;
+}
+
+int PrintPresetAgainstMedia(const Conf::IPreset& preset, const MediaFile& media, bool json) {
+    const PresetMediaVerdict verdict = JudgePreset(preset, media);
+    if (json) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        writer.StartObject();
+        WritePresetVerdictMembers(writer, verdict);
+        writer.EndObject();
+        Tool::PrintJson(buffer.GetString());
+    } else {
+        PrintPresetText(verdict, media);
+    }
+    return verdict.keepsFile ? 0 : 1;
 }
 
 } // namespace Tool

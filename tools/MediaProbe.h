@@ -7,12 +7,10 @@
 namespace Quorin {
 namespace Tool {
 
-/// The streams of the media file at `path`, read from its container's header
-/// with FFmpeg's libraries; frames are decoded only where the header leaves a
-/// codec or a frame size unnamed, and then within a fixed read budget.
-/// @throw ToolError in one line when the path is not a regular file with
-/// content, when no container FFmpeg reads can name its streams, or when this
-/// build has no media probe.
+/// The streams of the media file at `path`, as the media module beside the
+/// tool reads them with FFmpeg's libraries, which load only now.
+/// @throw ToolError in one line when the file cannot be read as a media file,
+/// or when this build, or this installation, has no media module.
 MediaFile ProbeMediaFile(const std::string& path);
 
 } // namespace Tool

@@ -10,6 +10,7 @@
 #include "host/DataOutputString.h"
 #include "tools/ContentLoss.h"
 #include "tools/FileBytes.h"
+#include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -68,20 +69,21 @@ PresetFile PresetFile::Load(const std::string& path) {
 
 void PresetFile::RequireLoaded() const {
     if (m_report.refused)
-        throw ToolError(m_path + ": " + DescribeRefusal(m_report));
+        throw ToolError(m_path + ": " + RefusalText(m_bytes, m_report), ToolError::TROUBLE, DescribeRefusal(m_report));
 }
 
 void PresetFile::RequireComplete(bool force) const {
     RequireLoaded();
-    if (m_report.skipped.empty())
+    if (m_report.skipped.empty() || force)
         return;
-    if (force) {
-        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
-        return;
-    }
     throw ToolError(m_path + ": " + std::to_string(m_report.skipped.size()) +
                     " of its presets could not be loaded (see 'quorin-presets validate " + m_path +
                     "'); not rewriting it, which would drop them (--force rewrites it without them)");
+}
+
+void PresetFile::NoteDropped() const {
+    if (!m_report.skipped.empty())
+        PrintNote(m_path + ": dropping what could not be loaded (" + Counted(m_report.skipped.size(), "preset") + ")");
 }
 
 std::size_t PresetFile::Find(const std::string& id) const {
@@ -178,7 +180,8 @@ std::string PresetFile::ElementText(const Conf::IPreset& preset) {
     try {
         Serializer()->Save(output, std::vector<boost::intrusive_ptr<const Conf::IPreset>>{&preset});
     } catch (const Quorin::Exception& e) {
-        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + Describe(e));
+        throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + PeopleText(e), ToolError::TROUBLE,
+                        Describe(e));
     }
     const std::string& text = output->GetText();
     if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
@@ -195,7 +198,8 @@ std::string PresetFile::Text() const {
     try {
         Serializer()->Save(output, m_presets);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(m_path + ": the presets cannot be written: " + Describe(e) + " (the file is left as it was)");
+        throw ToolError(m_path + ": the presets cannot be written: " + PeopleText(e) + " (the file is left as it was)",
+                        ToolError::TROUBLE, Describe(e));
     }
     return output->GetText();
 }

@@ -39,9 +39,11 @@ public:
     /// @throw ToolError naming the file and its frame error when the load was refused.
     void RequireLoaded() const;
     /// Before a rewrite: a file that lost elements to the load is not
-    /// rewritten (that would drop them) unless `force`, and then with a note.
+    /// rewritten (that would drop them) unless `force`.
     /// @throw ToolError when the load was refused, or skipped elements without `force`.
     void RequireComplete(bool force) const;
+    /// As a forced rewrite drops the skipped elements: a note that counts them.
+    void NoteDropped() const;
 
     /// The position of the preset with `id`; of several with that id, the
     /// first, with a note on stderr.

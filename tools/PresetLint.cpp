@@ -10,6 +10,7 @@
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
 #include "tools/ContentLoss.h"
+#include "tools/LibraryText.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -26,6 +27,12 @@ using Kind = PlacedValue::Kind;
 // looked at by the load.
 const std::size_t kDepthRead = 24;
 const char* const kTagsKey = "tags";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 // The member names that the library and the host's libraries read.
 const std::vector<std::string>& KnownKeys() {
@@ -57,17 +64,23 @@ const std::vector<std::string>& KnownKeys() {
     return keys;
 }
 
+// Each known key under its name in lower case, the first of the list where
+// two share it.
+const std::unordered_map<std::string, std::string>& KnownKeysByLowerCase() {
+    static const std::unordered_map<std::string, std::string> keys = [] {
+        std::unordered_map<std::string, std::string> lower;
+        for (const std::string& key : KnownKeys())
+            lower.emplace(Lower(key), key);
+        return lower;
+    }();
+    return keys;
+}
+
 const std::vector<std::string>& StreamTypes() {
     static const std::vector<std::string> types = {IPreset::STREAM_TYPE_VIDEO, IPreset::STREAM_TYPE_AUDIO,
                                                    IPreset::STREAM_TYPE_SUBTITLES_VIDEO,
                                                    IPreset::STREAM_TYPE_SUBTITLES_TEXT};
     return types;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -227,7 +240,8 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (element.skipped != nullptr) {
         LintFinding finding = At(element.place.offset);
-        finding.message = value ? SkipReason(*value, *element.skipped) : std::string(element.skipped->reason);
+        finding.message =
+            value ? SkipReason(*value, *element.skipped) : WithoutTypeName(std::string(element.skipped->reason));
         finding.libraryMessage = std::string(element.skipped->reason);
         m_findings.push_back(finding);
         return;
@@ -271,7 +285,7 @@ std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::Skipp
         if (member->value.kind != Kind::String)
             return Quoted(key) + " must be text, found " + Found(&member->value);
     }
-    return std::string(skipped.reason);
+    return WithoutTypeName(std::string(skipped.reason));
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
@@ -341,14 +355,12 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
         const auto& keys = KnownKeys();
+        const auto& lower = KnownKeysByLowerCase();
         const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
-        if (std::find(keys.begin(), keys.end(), member.name) == keys.end()) {
-            const auto known = std::find_if(keys.begin(), keys.end(),
-                                            [&](const std::string& key) { return Lower(key) == Lower(member.name); });
-            if (known != keys.end())
-                Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
-                                        Quoted(*known) + "?");
-        }
+        const auto known = lower.find(Lower(member.name));
+        if (known != lower.end() && std::find(keys.begin(), keys.end(), member.name) == keys.end())
+            Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
+                                    Quoted(known->second) + "?");
         if (member.name == kTagsKey)
             continue;
         if (own)

@@ -14,8 +14,26 @@ namespace Tool {
 /// FILE, the preset list that the command reads; "-" is standard input.
 CLI::Option* AddFileArgument(CLI::App& command, std::string& file);
 
-/// FILE..., one or more preset lists that the command reads in turn.
+/// FILE, the preset list that the command reads; "-" is standard input, and
+/// so is no FILE when standard input is no terminal (see TakeStandardInput).
+CLI::Option* AddReadFileArgument(CLI::App& command, std::string& file);
+
+/// FILE..., one or more preset lists that the command reads in turn; no FILE
+/// is standard input when that is no terminal (see TakeStandardInput).
 CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files);
+
+/// -q,--quiet: print nothing, for a script that wants the status only.
+CLI::Option* AddQuietFlag(CLI::App& command, bool& quiet, const std::string& description);
+
+/// True when standard input is no terminal: a pipe, a file or /dev/null.
+bool IsStandardInputPiped();
+
+/// In a command's callback, for a FILE that was not given: standard input
+/// ("-") when it is no terminal; on a terminal, the usage error of a
+/// missing FILE, as when FILE was required.
+/// @throw CLI::RequiredError naming FILE.
+void TakeStandardInput(std::string& file);
+void TakeStandardInput(std::vector<std::string>& files);
 
 /// FILE, the preset list that the command changes in place.
 CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file);
@@ -28,6 +46,13 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output);
 
 /// --json: print for scripts instead of people, as `description` says.
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description);
+
+/// Makes "--" end the options of every subcommand wherever it stands, as in
+/// grep and git: each word after it is an operand, "-dash.json" too. The
+/// parser on its own hands "--" back to the tool once the command's required
+/// operands are there, and then refuses what follows; a hidden operand that
+/// never fills keeps it with the command.
+void EndOptionsAtDoubleDash(CLI::App& app);
 
 } // namespace Tool
 } // namespace Quorin

@@ -35,11 +35,13 @@ std::size_t DecodeOne(std::string_view text, char32_t& point) {
     return length;
 }
 
-// Controls, and the bidirectional embeddings, overrides and isolates, which
-// reorder what a terminal shows around them.
+// Controls, line and paragraph separators, and the bidirectional formatting
+// characters (the marks, embeddings, overrides and isolates), which reorder
+// what a terminal shows around them.
 bool MustEscape(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029 ||
-           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+    return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x061C || point == 0x200E || point == 0x200F ||
+           point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
 }
 
 std::string Hex(const char* format, unsigned value) {

@@ -11,10 +11,12 @@
 namespace Quorin {
 namespace Tool {
 
-/// `text` with every C0 and C1 control, DEL, bidirectional formatting
-/// character and byte that is not part of valid UTF-8 written as a visible
-/// escape (\n, \t, \r, \x1b, \x7f, \u0085, \u202e, \xff); the rest of valid
-/// UTF-8 as it is. Escaping escaped text changes nothing.
+/// `text` with every C0 and C1 control, DEL, line and paragraph separator,
+/// bidirectional formatting character (U+061C, U+200E, U+200F,
+/// U+202A-U+202E, U+2066-U+2069) and byte that is not part of valid UTF-8
+/// written as a visible escape (\n, \t, \r, \x1b, \x7f, \u0085, \u202e,
+/// \xff); the rest of valid UTF-8 as it is. Escaping escaped text changes
+/// nothing.
 std::string Escaped(std::string_view text);
 
 /// The terminal columns that `text` takes, each code point counted as

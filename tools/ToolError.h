@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Quorin {
 namespace Tool {
@@ -17,13 +18,16 @@ public:
     /// Exit status of usage errors: bad arguments or a bad combination of them.
     static const int USAGE = 2;
 
-    explicit ToolError(const std::string& message, int status = TROUBLE)
-        : std::runtime_error(message), m_status(status) {}
+    /// `library` is the library's own text of the failure, which --verbose adds.
+    explicit ToolError(const std::string& message, int status = TROUBLE, std::string library = "")
+        : std::runtime_error(message), m_status(status), m_library(std::move(library)) {}
 
     int Status() const { return m_status; }
+    const std::string& LibraryText() const { return m_library; }
 
 private:
     int m_status;
+    std::string m_library;
 };
 
 } // namespace Tool

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -27,6 +28,8 @@ struct ListOptions {
     std::vector<std::string> tags;
     std::vector<std::string> withoutTags;
     bool json = false;
+    bool ids = false;
+    bool noHeader = false;
 };
 
 struct ShowOptions {
@@ -65,7 +68,8 @@ Listed SelectFromFiles(const ListOptions& options) {
 }
 
 // With several files, as grep names them, each row starts with its file.
-void PrintPresetTable(const Listed& listed, bool named) {
+// The count is for a person: a script that reads the rows never sees it.
+void PrintPresetTable(const Listed& listed, bool named, bool header) {
     std::vector<Row> rows{{"ID", "NAME", "CONTAINER", "STREAMS", "TAGS"}};
     for (std::size_t i = 0; i < listed.presets.size(); ++i) {
         const IPreset& preset = *listed.presets[i];
@@ -76,9 +80,18 @@ void PrintPresetTable(const Listed& listed, bool named) {
     }
     if (named)
         rows.front().insert(rows.front().begin(), "FILE");
-    PrintTable(rows);
+    if (!header)
+        rows.erase(rows.begin());
+    if (!rows.empty())
+        PrintTable(rows);
     const std::size_t shown = listed.presets.size();
-    PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
+    if (isatty(STDOUT_FILENO) == 1)
+        PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
+}
+
+void PrintPresetIds(const Listed& listed) {
+    for (const auto& preset : listed.presets)
+        PrintLine(IdOf(*preset));
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -144,8 +157,10 @@ int RunList(const ListOptions& options) {
     const bool named = options.files.size() > 1;
     if (options.json)
         PrintPresetJson(listed, named);
+    else if (options.ids)
+        PrintPresetIds(listed);
     else
-        PrintPresetTable(listed, named);
+        PrintPresetTable(listed, named, !options.noHeader);
     return 0;
 }
 
@@ -172,24 +187,40 @@ void AddList(CLI::App& app, Action& action) {
         ->allow_extra_args(false);
     list->add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
         ->allow_extra_args(false);
-    AddJsonFlag(*list, options->json,
-                "Print a JSON array, one object per preset (with its \"file\" when there are several)");
-    list->footer("Examples:\n  quorin-presets list examples/presets.json\n"
+    CLI::Option* json = AddJsonFlag(
+        *list, options->json, "Print a JSON array, one object per preset (with its \"file\" when there are several)");
+    CLI::Option* ids =
+        list->add_flag("--ids", options->ids, "Print only the ids, one a line, for a script")->excludes(json);
+    list->add_flag("--no-header", options->noHeader, "Leave out the table's heading")->excludes(json)->excludes(ids);
+    list->footer("The count line (\"5 of 14 presets\") follows the table on a terminal only.\n"
+                 "Examples:\n  quorin-presets list examples/presets.json\n"
                  "  quorin-presets list examples/presets.json my-presets.json --tag web\n"
                  "  cat examples/presets.json | quorin-presets list -\n"
                  "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
-                 "  quorin-presets list examples/presets.json --tag audio --json");
-    list->callback([options, &action] { action = [options] { return RunList(*options); }; });
+                 "  quorin-presets list examples/presets.json --tag audio --json\n"
+                 "  quorin-presets list examples/presets.json --tag archive --ids");
+    list->callback([options, &action] {
+        TakeStandardInput(options->files);
+        action = [options] { return RunList(*options); };
+    });
 }
 
 void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    AddFileArgument(*show, options->file);
-    show->add_option("ID", options->id, "Id of the preset")->required();
+    AddReadFileArgument(*show, options->file);
+    show->add_option("ID", options->id, "Id of the preset");
     AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
-    show->callback([options, &action] { action = [options] { return RunShow(*options); }; });
+    show->callback([options, &action] {
+        // One operand from a pipe is the ID.
+        if (options->id.empty() && IsStandardInputPiped())
+            std::swap(options->id, options->file);
+        TakeStandardInput(options->file);
+        if (options->id.empty())
+            throw CLI::RequiredError("ID");
+        action = [options] { return RunShow(*options); };
+    });
 }
 
 } // namespace

@@ -7,10 +7,15 @@
 #include "tools/Completion.h"
 #include "tools/DiffCommand.h"
 #include "tools/EditCommands.h"
+#include "tools/FileBytes.h"
+#include "tools/FitCommand.h"
 #include "tools/HelpCommand.h"
+#include "tools/LibraryText.h"
 #include "tools/LosslessCommand.h"
+#include "tools/SharedOptions.h"
 #include "tools/StandardOutput.h"
 #include "tools/ToolError.h"
+#include "tools/ToolFormatter.h"
 #include "tools/ToolOutput.h"
 #include "tools/ViewCommands.h"
 
@@ -31,7 +36,11 @@ const char* const kFooter =
     "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
     "subcommand.\n"
     "\n"
-    "FILE may be - for standard input, or a pipe; format -o - writes to standard output.\n"
+    "FILE may be - for standard input, or a pipe; format -o - writes to standard output. Without\n"
+    "FILE, list, show, validate, diff (as B) and format read standard input when it is no\n"
+    "terminal, and format then writes standard output, as format - does.\n"
+    "-- ends the options wherever it stands: each word after it is a FILE, ID or NAME\n"
+    "(quorin-presets list my.json -- -dash.json).\n"
     "\n"
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
@@ -47,24 +56,40 @@ void SetUpLogging(const char* program, bool verbose) {
     google::InitGoogleLogging(program);
 }
 
-int Fail(const std::string& message, int status) {
-    Quorin::Tool::PrintError(message);
+// With --verbose, the library's own text of the failure follows.
+int Fail(const std::string& message, const std::string& library, bool verbose, int status) {
+    const bool more = verbose && !library.empty() && library != message;
+    Quorin::Tool::PrintError(message + (more ? " (the library: " + library + ")" : ""));
     return status;
 }
 
-// Output that did not arrive is a failure, of --help as of any command.
-int Run(const Quorin::Tool::Action& action) {
+// Output that did not arrive is a failure, of --help as of any command; of
+// an edit whose file was saved, the line says so, as the status cannot.
+void FinishOutput(Quorin::Tool::StandardOutput& output) {
+    try {
+        output.Finish();
+    } catch (const ToolError& error) {
+        std::string changed;
+        for (const std::string& file : Quorin::Tool::WrittenFiles())
+            changed += (changed.empty() ? "" : ", ") + file;
+        if (changed.empty())
+            throw;
+        throw ToolError(error.what() + ("; " + changed) + " was changed all the same", error.Status());
+    }
+}
+
+int Run(const Quorin::Tool::Action& action, bool verbose = false) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
-        output.Finish();
+        FinishOutput(output);
         return status;
     } catch (const ToolError& error) {
-        return Fail(error.what(), error.Status());
+        return Fail(error.what(), error.LibraryText(), verbose, error.Status());
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Describe(error), ToolError::TROUBLE);
+        return Fail(Quorin::Tool::PeopleText(error), Quorin::Describe(error), verbose, ToolError::TROUBLE);
     } catch (const std::exception& error) {
-        return Fail(error.what(), ToolError::TROUBLE);
+        return Fail(error.what(), "", verbose, ToolError::TROUBLE);
     }
 }
 
@@ -87,6 +112,7 @@ void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
     Quorin::Tool::AddEditCommands(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
+    Quorin::Tool::AddFitCommand(app, action);
     Quorin::Tool::AddHelpCommand(app, action);
 }
 
@@ -96,12 +122,14 @@ int main(int argc, char** argv) {
     CLI::App app("Lists, checks and edits preset list files.", "quorin-presets");
     app.set_version_flag("--version", "quorin-presets " QUORIN_VERSION);
     app.footer(kFooter);
+    app.formatter(std::make_shared<Quorin::Tool::ToolFormatter>());
     app.require_subcommand(1);
     app.fallthrough();
     bool verbose = false;
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     AddCommands(app, action);
+    Quorin::Tool::EndOptionsAtDoubleDash(app);
     // Hidden from --help: every word after it is a word to complete, "--json"
     // as much as "web", which the parser would take as options.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
@@ -114,5 +142,5 @@ int main(int argc, char** argv) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
-    return Run(action);
+    return Run(action, verbose);
 }

@@ -10,6 +10,7 @@
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetJsonErrors.h"
+#include "Conf/Presets/PresetNumberText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/FormatKeys.h"
 #include "host/Ratio.h"
@@ -186,6 +187,10 @@ bool PresetListReader::Double(double value) {
     if (m_losses)
         ExplainDouble(value);
     return SetDouble(value);
+}
+
+bool PresetListReader::RawNumber(const char* end, rapidjson::SizeType length, bool) {
+    return ReadPresetNumber(std::string_view(end - length, length), *this);
 }
 
 bool PresetListReader::SetDouble(double value) {

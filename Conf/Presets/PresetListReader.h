@@ -78,6 +78,9 @@ public:
     bool Int64(std::int64_t value);
     bool Uint64(std::uint64_t value);
     bool Double(double value);
+    /// A number's text, read in place: the parser hands over the place where
+    /// the stream stands, just past the number's `length` characters.
+    bool RawNumber(const char* end, rapidjson::SizeType length, bool copy);
     bool String(const char* text, rapidjson::SizeType length, bool copy);
     bool StartObject();
     bool Key(const char* text, rapidjson::SizeType length, bool copy);

@@ -104,8 +104,10 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     if (report != nullptr)
         reader.TrackPlaces();
     rapidjson::Reader parser;
-    const rapidjson::ParseResult parsed =
-        parser.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, reader);
+    // Numbers come as their text, which the reader reads correctly rounded.
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
     const PresetListReader::Frame& frame = reader.GetFrame();
     if (report != nullptr)
         report->schemaVersion = frame.version;

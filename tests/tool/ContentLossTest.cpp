@@ -41,6 +41,10 @@ TEST(ContentLoss, NamesEachMemberThatTheRenderingLacksOrHoldsOtherwise) {
         {R"({"o": {"x": 1}, "o": {"y": 2}})", R"({"o": {"x": 1, "y": 2}})", ""},
         {R"({"o": 1, "o": {"y": 2}})", R"({"o": {"y": 2}})",
          "1 o: a rewrite drops it (a later member of the same name replaces it)\n"},
+        // A name cut at its zero character is replaced by a later member of the cut name.
+        {"{\"a\\u0000x\": 1, \"b\": 2, \"a\": 3}", R"({"a": 3, "b": 2})",
+         "1 a: a rewrite keeps it under its name cut at the zero character\n"
+         "1 a: a rewrite drops it (a later member of the same name replaces it)\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Describe(ContentLosses(c.element, c.rendered)), c.losses) << c.element;

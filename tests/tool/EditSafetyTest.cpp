@@ -3,7 +3,14 @@
 // edits at once both arrive, and a file's other names are not left behind.
 #include "ToolFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -13,6 +20,8 @@
 #include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
+using QuorinTest::Document;
+using QuorinTest::Element;
 using QuorinTest::ReadFile;
 using QuorinTest::RunTool;
 using QuorinTest::ToolResult;
@@ -325,4 +334,302 @@ TEST_F(EditSafetyTest, WhatTheSaveCouldNotKeepIsSaidOnStderr) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.rfind("quorin-presets: note: " + file + ": ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("root"), std::string::npos) << result.err;
+}
+
+namespace {
+
+// Holds the first fsync of the tool, that of the new file right before its
+// rename, for two seconds.
+const std::vector<std::string> kSlowSync = {"/usr/bin/strace",
+                                            "-f",
+                                            "-qq",
+                                            "-o",
+                                            "/dev/null",
+                                            "-e",
+                                            "trace=fsync",
+                                            "-e",
+                                            "inject=fsync:delay_enter=2000000:when=1",
+                                            "--"};
+
+bool StraceRuns() { return std::system("/usr/bin/strace -f -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0; }
+
+std::size_t EntriesOf(const std::string& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+// The time of the last change of `path`, in nanoseconds.
+long long ModifiedNs(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
+// Another program that writes `text` over the start of the file, in place.
+void WriteInPlace(const std::string& path, const std::string& text) {
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0) << path;
+    EXPECT_EQ(pwrite(descriptor, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    close(descriptor);
+}
+
+class SlowSaveTest : public EditSafetyTest {
+protected:
+    void SetUp() override {
+        EditSafetyTest::SetUp();
+        if (!StraceRuns())
+            GTEST_SKIP() << "needs strace (scripts/setup.sh installs it) and the right to trace a child";
+        m_folder = Path("edited");
+        fs::create_directory(m_folder);
+        m_edited = m_folder + "/presets.json";
+        WriteFile(m_edited, kHandLaidOut);
+    }
+
+    // Runs the tool with the sync of its new file held, and calls `meanwhile`
+    // once that new file stands beside the edited one: after the read and
+    // every check the tool makes before writing, before the rename.
+    ToolResult WhileTheSaveSyncs(const std::vector<std::string>& arguments, const std::function<void()>& meanwhile) {
+        const std::size_t before = EntriesOf(m_folder);
+        ToolResult result;
+        std::atomic<bool> done{false};
+        std::thread tool([&] {
+            result = RunTool(Path("slow"), arguments, kSlowSync);
+            done = true;
+        });
+        while (!done && EntriesOf(m_folder) == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool held = !done;
+        if (held)
+            meanwhile();
+        tool.join();
+        EXPECT_TRUE(held) << "the tool ended before its new file appeared: " << result.err;
+        return result;
+    }
+
+    std::string m_folder;
+    std::string m_edited;
+};
+
+} // namespace
+
+// Another program rewrites the file while the edit's new file is synced: the
+// edit refuses, and the file is as that program left it.
+TEST_F(SlowSaveTest, ARewriteByAnotherProgramWhileTheNewFileIsSyncedIsRefused) {
+    fs::create_directory(Path("slow"));
+    const std::string sameSize = std::string(kHandLaidOut).replace(kHandLaidOut.find("\"a\""), 3, "\"z\"");
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::string left; // the file as the other program leaves it
+    };
+    const Case cases[] = {
+        {"written in place, same size: only the modification time tells", [&] { WriteInPlace(m_edited, sameSize); },
+         sameSize},
+        {"written in place, longer", [&] { std::ofstream(m_edited, std::ios::app) << "\n"; }, kHandLaidOut + "\n"},
+        {"replaced by a new file",
+         [&] {
+             WriteFile(m_folder + "/other", kHandLaidOut);
+             ASSERT_EQ(std::rename((m_folder + "/other").c_str(), m_edited.c_str()), 0);
+         },
+         kHandLaidOut},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_edited, kHandLaidOut);
+        const ToolResult result = WhileTheSaveSyncs({"tag", m_edited, "b", "--add", "y"}, c.make);
+        EXPECT_EQ(result.status, 2) << c.change;
+        EXPECT_EQ(result.err, "quorin-presets: " + m_edited +
+                                  ": changed by another program since it was read; nothing was written (run the "
+                                  "command again)\n")
+            << c.change;
+        EXPECT_EQ(result.out, "") << c.change;
+        EXPECT_EQ(ReadFile(m_edited), c.left) << c.change;
+        EXPECT_EQ(EntriesOf(m_folder), 1u) << c.change << ": the new file is removed";
+    }
+}
+
+// OUT that names FILE by another spelling is FILE edited in place: an edit
+// that waits for the lock meanwhile keeps its change, and the file's other
+// names are not left behind.
+TEST_F(SlowSaveTest, FormatToAnotherSpellingOfFileIsAnEditInPlace) {
+    fs::create_directory(Path("slow"));
+    const std::string spelling = m_folder + "/./presets.json";
+    ToolResult tagged;
+    const ToolResult formatted = WhileTheSaveSyncs({"format", m_edited, "-o", spelling}, [&] {
+        tagged = Run({"tag", m_edited, "b", "--add", "T"});
+    });
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    EXPECT_EQ(tagged.status, 0) << tagged.err;
+    const rapidjson::Document presets = ListJson(m_edited);
+    ASSERT_EQ(presets.Size(), 3u);
+    ASSERT_EQ(presets[1]["tags"].Size(), 2u) << ReadFile(m_edited);
+    EXPECT_STREQ(presets[1]["tags"][1].GetString(), "T");
+    EXPECT_EQ(Run({"format", "--check", m_edited}).status, 0) << ReadFile(m_edited);
+
+    const std::string other = m_folder + "/other-name.json";
+    const std::string relative = fs::relative(m_edited).string();
+    const std::string symbolic = m_folder + "/link.json";
+    fs::create_symlink("presets.json", symbolic);
+    struct Case {
+        std::string file;
+        std::string output;
+    };
+    const Case cases[] = {
+        {m_edited, spelling}, {m_edited, relative}, {m_edited, symbolic}, {m_edited, other}, {other, m_edited}};
+    for (const Case& c : cases) {
+        WriteFile(m_edited, kHandLaidOut);
+        fs::remove(other);
+        ASSERT_EQ(link(m_edited.c_str(), other.c_str()), 0);
+        const ToolResult refused = Run({"format", c.file, "-o", c.output});
+        EXPECT_EQ(refused.status, 2) << c.output;
+        EXPECT_NE(refused.err.find(c.output + ": the file has 2 names (hard links); "), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(fs::hard_link_count(m_edited), 2u) << c.output;
+        EXPECT_EQ(ReadFile(m_edited), kHandLaidOut) << c.output;
+    }
+    // With --force the name given as OUT gets the new file, as in an edit.
+    const ToolResult forced = Run({"format", m_edited, "-o", other, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadFile(m_edited), kHandLaidOut);
+    EXPECT_EQ(Run({"format", "--check", other}).status, 0) << ReadFile(other);
+}
+
+// New text takes the file's own line end: no line feed without its carriage return.
+TEST_F(EditSafetyTest, NewTextInACrLfFileEndsItsLinesInCrLf) {
+    const auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string other = Write("other.json", Document({Element("d")}));
+    const std::string emptyList = crlf("{\"schemaVersion\": 0,\n  \"presets\": []\n}\n");
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {crlf(kHandLaidOut), {"tag", m_file, "b", "--add", "y"}},
+        {crlf(kHandLaidOut), {"clone", m_file, "a", "A copy"}},
+        {crlf(kHandLaidOut), {"import", m_file, other}},
+        {emptyList, {"import", m_file, other}},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_file, c.text);
+        const ToolResult result = Run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string text = ReadFile(m_file);
+        EXPECT_NE(text, c.text) << c.arguments[0];
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << c.arguments[0] << " at byte " << at << ":\n" << text;
+    }
+}
+
+// The file's own separator, where it has two elements to take it from.
+TEST_F(EditSafetyTest, APresetAddedToAListOfTwoTakesItsSeparator) {
+    const std::string separator = " ,\t ";
+    const std::string head = "{\"schemaVersion\": 0, \"presets\": [";
+    const std::string text = head + kElementA + separator + kElementC + "]}";
+    const std::string other = Write("other.json", Document({Element("d")}));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string before; // what stands before the new element
+        std::string after;  // and after it
+    };
+    const Case cases[] = {
+        {{"clone", m_file, "c", "Sea copy"}, head + kElementA + separator + kElementC + separator, "]}"},
+        {{"clone", m_file, "a", "A copy"}, head + kElementA + separator, separator + kElementC + "]}"},
+        {{"import", m_file, other}, head + kElementA + separator + kElementC + separator, "]}"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_file, text);
+        const ToolResult result = Run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectAround(ReadFile(m_file), c.before + "{\n", "\n}" + c.after, c.arguments[0] + " " + c.arguments[2]);
+    }
+}
+
+// With --force an edit drops the elements that the load skipped, and they
+// are gone from the file; an edit that changes no preset writes nothing at
+// all, so they stay with the file's bytes and time.
+TEST_F(EditSafetyTest, ForceDropsTheSkippedElementsOnlyWhenAPresetChanges) {
+    const std::string text =
+        R"({"schemaVersion":0,"presets":[{"id":"a","name":"A","container":{}},"junk",{"id":"b"}]})";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case unchanged[] = {
+        {{"rename", m_file, "a", "A", "--force"}, "a: already named \"A\"; nothing was changed\n"},
+        {{"tag", m_file, "a", "--remove", "absent", "--force"}, "a: tags (none)\n"},
+    };
+    for (const Case& c : unchanged) {
+        WriteFile(m_file, text);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_file.c_str(), old, 0), 0);
+        const ToolResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "") << c.arguments[0];
+        EXPECT_EQ(ReadFile(m_file), text) << c.arguments[0];
+        EXPECT_EQ(ModifiedNs(m_file), 1000000000LL * 1000000000LL) << c.arguments[0];
+    }
+    WriteFile(m_file, text);
+    const ToolResult tagged = Run({"tag", m_file, "a", "--add", "y", "--force"});
+    EXPECT_EQ(tagged.status, 0) << tagged.err;
+    EXPECT_EQ(tagged.err, "quorin-presets: note: " + m_file + ": dropping what could not be loaded (2 presets)\n");
+    const std::string saved = ReadFile(m_file);
+    EXPECT_EQ(saved.find("junk"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("{\"id\":\"b\"}"), std::string::npos) << saved;
+    EXPECT_NE(Run({"validate", m_file}).out.find(m_file + ": 1 preset loaded, none skipped"), std::string::npos)
+        << saved;
+    EXPECT_EQ(Ids(m_file), std::vector<std::string>{"a"});
+}
+
+// The save's one write fails with EINTR, as when a signal comes: it is
+// written again and the edit arrives.
+TEST_F(EditSafetyTest, AWriteInterruptedOnceDuringTheSaveIsRetried) {
+    if (std::system("/usr/bin/strace -f -qq -o /dev/null /bin/true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs strace (scripts/setup.sh installs it) and the right to trace a child";
+    const std::string trace = Path("trace");
+    const ToolResult result =
+        Run({"tag", m_file, "a", "--add", "y"}, {"/usr/bin/strace", "-f", "-qq", "-o", trace, "-e", "trace=write", "-e",
+                                                 "inject=write:error=EINTR:when=1", "--"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "a: tags y\n");
+    const std::string lines = ReadFile(trace);
+    const std::size_t injected = lines.find("(INJECTED)");
+    ASSERT_NE(injected, std::string::npos) << lines;
+    const std::size_t line = lines.rfind('\n', injected) + 1;
+    EXPECT_NE(lines.substr(line, injected - line).find("\\\"schemaVersion\\\""), std::string::npos)
+        << "the interrupted write is not the save's: " << lines;
+    EXPECT_EQ(ListJson(m_file)[0]["tags"][0], "y");
+}
+
+// As root: a user who may not give the file back to its owner, but is a
+// member of its group, keeps the group, and says only the owner was lost.
+TEST_F(EditSafetyTest, ASaveKeepsTheGroupThatTheUserIsAMemberOf) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv, to run the tool as a user who may not give a file to root";
+    const uid_t user = 61234;
+    const gid_t ownGroup = 61235;
+    const gid_t fileGroup = 61236;
+    const std::string folder = Path("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), user, ownGroup), 0);
+    ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    const std::string file = folder + "/presets.json";
+    WriteFile(file, kHandLaidOut);
+    ASSERT_EQ(chown(file.c_str(), 0, fileGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    const ToolResult result =
+        Run({"tag", file, "a", "--add", "y"},
+            {"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(ownGroup),
+             "--groups=" + std::to_string(fileGroup), "--"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "quorin-presets: note: " + file + ": the owner root could not be kept (Operation not permitted)\n");
+    struct stat saved {};
+    ASSERT_EQ(stat(file.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, user);
+    EXPECT_EQ(saved.st_gid, fileGroup);
+    EXPECT_NE(ReadFile(file), kHandLaidOut);
 }

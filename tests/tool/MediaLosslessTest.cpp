@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "LoopbackListener.h"
 #include "MediaMaker.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,20 @@ const char* const kUpTo360p = R"({"schemaVersion": 0, "presets": [{"id": "h264_u
         "video": {"type": "video", "videoCodec": {"codecId": "h264", "bitrateMode": "auto"},
             "filterResize": {"resize": {"mode": "upTo", "frameSizeMode": "custom", "width": 640, "height": 360}}},
         "audio": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}}]})";
+
+// An ID3v2.4 tag of one private frame of 80 MiB: a header larger than the
+// probe's budget. Only its 20 bytes of headers are given; the frame is zeros.
+constexpr std::uintmax_t kTagBytes = std::uintmax_t{80} << 20;
+std::string LargeTag() {
+    const auto syncsafe = [](std::uintmax_t size) {
+        std::string bytes;
+        for (int shift = 21; shift >= 0; shift -= 7)
+            bytes += static_cast<char>((size >> shift) & 0x7F);
+        return bytes;
+    };
+    return std::string("ID3\x04\0\0", 6) + syncsafe(kTagBytes) + "PRIV" + syncsafe(kTagBytes - 10) +
+           std::string(2, '\0');
+}
 
 // A run whose output is caught in a folder of its own, removed after.
 ToolResult RunInFolder(const std::vector<std::string>& arguments) {
@@ -178,6 +193,42 @@ TEST_F(MediaLosslessTest, AFileNameIsAPathOnlyAndReachesTheTerminalEscaped) {
               "quorin-presets: cannot open " + Path("frame\\x1b[2J\\n.png") + ": No such file or directory\n");
 }
 
+// Playlists, manifests and lists of files are refused as they are: the
+// address or file they name is never opened, nor anything beside MOVIE.
+TEST_F(MediaLosslessTest, AFileThatNamesOtherInputsIsRefusedWithoutOpeningThem) {
+    QuorinTest::LoopbackListener server;
+    ASSERT_NE(server.Port(), 0);
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    File(Media::FfvFlacMkv, "archive.mkv");
+    struct Case {
+        std::string name, text, format;
+    };
+    const Case cases[] = {
+        {"notes.txt", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + address + "seg.ts\n#EXT-X-ENDLIST\n", "hls"},
+        {"manifest.xml",
+         "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+         "mediaPresentationDuration=\"PT1S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+         "<BaseURL>" +
+             address +
+             "</BaseURL><Period><AdaptationSet mimeType=\"video/mp4\">"
+             "<Representation id=\"1\" bandwidth=\"1000\"><BaseURL>seg.mp4</BaseURL></Representation>"
+             "</AdaptationSet></Period></MPD>\n",
+         "dash"},
+        // A list names its files relative to the working folder, here the test's.
+        {"list.txt", "ffconcat version 1.0\nfile archive.mkv\n", "concat"},
+    };
+    for (const Case& c : cases) {
+        const std::string media = Write(c.name, c.text);
+        const ToolResult result = ToolFixture::Run({"lossless", kSample, "archive_ffv1_flac", "0", "--media", media},
+                                                   {"/usr/bin/timeout", "60", "/usr/bin/env", "-C", m_dir});
+        EXPECT_EQ(result.status, 2) << c.format << ": " << result.out;
+        EXPECT_EQ(result.out, "") << c.format;
+        EXPECT_EQ(result.err, "quorin-presets: " + media + ": names other files or addresses to read (" + c.format +
+                                  "); the probe reads nothing but the file given\n");
+    }
+    EXPECT_EQ(server.Connections(), 0);
+}
+
 TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const ToolResult table = Run({"lossless", kSample, "--media", mkv});
@@ -236,6 +287,68 @@ TEST_F(MediaLosslessTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     EXPECT_EQ(resized.status, 1) << resized.out;
 }
 
+TEST_F(MediaLosslessTest, OnePresetAgainstEveryStreamOfTheFile) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    struct Case {
+        std::string id, media;
+        int status;
+        std::vector<std::string> rows; // the starts of the rows after the heading
+        std::string last;
+    };
+    const Case cases[] = {
+        {"archive_ffv1_flac",
+         mkv,
+         0,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless"},
+         "preset archive_ffv1_flac keeps every stream of " + mkv},
+        {"archive_ffv1_flac",
+         twoAudio,
+         1,
+         {"0       video  ffv1   0             lossless", "1       audio  flac   1             lossless",
+          "-       audio         2             left out  the preset has 1 audio stream"},
+         "preset archive_ffv1_flac does not keep every stream of " + twoAudio + ": leaves out stream 2 of " + twoAudio +
+             " (audio flac)"},
+        {"audio_flac",
+         mp4,
+         1,
+         {"0       audio  flac   1             not lossless  codec flac is not among the accepted ids "},
+         "preset audio_flac does not keep every stream of " + mp4 + ": stream 0: codec flac is not among "},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run({"lossless", kSample, c.id, "--media", c.media});
+        EXPECT_EQ(result.status, c.status) << c.id << ": " << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_GE(lines.size(), c.rows.size() + 3) << result.out;
+        EXPECT_EQ(lines[0].rfind("streams of " + c.media + ": 0 video ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("STREAM  TYPE ", 0), 0u) << lines[1];
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(lines[2 + i].rfind(c.rows[i], 0), 0u) << c.id << ": " << lines[2 + i];
+        EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << lines.back();
+    }
+
+    // The JSON object is the preset's element of the whole list's array.
+    const ToolResult one = Run({"lossless", kSample, "archive_ffv1_flac", "--media", twoAudio, "--json"});
+    EXPECT_EQ(one.status, 1) << one.err;
+    rapidjson::Document object;
+    object.Parse(one.out.c_str());
+    ASSERT_TRUE(object.IsObject()) << one.out;
+    const ToolResult all = Run({"lossless", kSample, "--media", twoAudio, "--json"});
+    rapidjson::Document rows;
+    rows.Parse(all.out.c_str());
+    ASSERT_TRUE(rows.IsArray()) << all.out;
+    const auto archive = std::find_if(rows.Begin(), rows.End(), [](const rapidjson::Value& row) {
+        return std::string(row["id"].GetString()) == "archive_ffv1_flac";
+    });
+    ASSERT_NE(archive, rows.End());
+    EXPECT_TRUE(object == *archive) << one.out;
+    EXPECT_FALSE(object["keepsEveryStream"].GetBool());
+    ASSERT_EQ(object["leftOut"].Size(), 1u);
+    EXPECT_EQ(object["leftOut"][0].GetInt(), 2);
+}
+
 TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
@@ -249,6 +362,8 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     ASSERT_EQ(mkfifo(Path("fifo.mkv").c_str(), 0600), 0);
     fs::create_directory(Path("folder.mkv"));
     const std::string wav = File(Media::PcmWav, "tone.wav");
+    WriteFile(Path("tagged.mp3"), LargeTag());
+    fs::resize_file(Path("tagged.mp3"), 10 + kTagBytes); // the whole tag, sparse: its zeros take no disk space
     struct Case {
         std::string media;
         std::vector<std::string> form; // the arguments after FILE
@@ -260,6 +375,9 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
         {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
         {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
         {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
+        {Path("tagged.mp3"),
+         {},
+         "tagged.mp3: read 64 MiB without finding its streams; not a media file, or a corrupt one"},
         {Path("fifo.mkv"), one, "fifo.mkv: a fifo, not a media file"},
         {Path("fifo.mkv"), {}, "fifo.mkv: a fifo, not a media file"},
         {Path("folder.mkv"), {}, "folder.mkv: a folder, not a media file"},
@@ -284,6 +402,76 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     }
 }
 
+// The status the help gives a MOVIE that is no media file is the one it gets.
+TEST_F(MediaLosslessTest, TheHelpGivesTheStatusOfAFileThatIsNoMedia) {
+    const ToolResult help = Run({"lossless", "--help"});
+    const std::string sentence = "is an error (exit status ";
+    const std::size_t at = help.out.find(sentence);
+    ASSERT_NE(at, std::string::npos) << help.out;
+    WriteFile(Path("notes.mkv"), "not a movie\n");
+    const ToolResult result = Run({"lossless", kSample, "--media", Path("notes.mkv")});
+    EXPECT_EQ(help.out.substr(at + sentence.size(), 1), std::to_string(result.status)) << result.err;
+}
+
+// FFmpeg's libraries load with the media module, only for a command that reads
+// a media file: the dynamic loader's own account of what it loads shows it.
+TEST_F(MediaLosslessTest, FFmpegsLibrariesLoadOnlyWhenAMediaFileIsRead) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    const std::vector<std::string> loaderLog{"/usr/bin/env", "LD_DEBUG=libs"};
+    const std::vector<std::string> commands[] = {
+        {"--version"}, {"list", kSample}, {"__complete", "show", kSample, "arch"}, {"lossless", kSample, "--help"}};
+    for (const std::vector<std::string>& arguments : commands) {
+        const ToolResult result = ToolFixture::Run(arguments, loaderLog);
+        EXPECT_EQ(result.status, 0) << arguments[0];
+        EXPECT_NE(result.err.find("libquorin_presets"), std::string::npos) << "no loader log: " << result.err;
+        EXPECT_EQ(result.err.find("libavformat"), std::string::npos) << arguments[0];
+        EXPECT_EQ(result.err.find("quorin-presets-media"), std::string::npos) << arguments[0];
+    }
+    const ToolResult media = ToolFixture::Run({"lossless", kSample, "--media", mkv}, loaderLog);
+    EXPECT_EQ(media.status, 0);
+    EXPECT_NE(media.err.find("libavformat"), std::string::npos);
+}
+
+// The tool finds its module from its own place, through a symbolic link too;
+// without it, or with a file there that is no module, it answers as a build
+// without the probe, in one line, and every other command works.
+TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
+    const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
+    fs::create_directories(Path("bin"));
+    const std::string tool = Path("bin/quorin-presets");
+    fs::copy_file(QUORIN_TOOL_PATH, tool);
+    const fs::path module = (fs::path(Path("bin")) / QUORIN_MEDIA_MODULE_PATH).lexically_normal();
+    // The copy runs by its own path; bash is given the path of the built tool, unused.
+    const auto runCopy = [&](const std::string& command, const std::string& arguments) {
+        return Bash("exec /usr/bin/timeout 60 '" + command + "' " + arguments);
+    };
+    const std::string readMkv = "lossless '" + kSample + "' --media '" + mkv + "'";
+    const std::string unavailable = "quorin-presets: this build of quorin-presets cannot read media files (";
+    const ToolResult missing = runCopy(tool, readMkv);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind(unavailable, 0), 0u) << missing.err;
+    EXPECT_NE(missing.err.find(module.string() + ": cannot open shared object file"), std::string::npos) << missing.err;
+    EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+    EXPECT_EQ(runCopy(tool, "list '" + kSample + "'").status, 0);
+
+    fs::create_directories(module.parent_path());
+    WriteFile(module, "not a shared object\n");
+    const ToolResult broken = runCopy(tool, readMkv);
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.rfind(unavailable, 0), 0u) << broken.err;
+    EXPECT_EQ(Lines(broken.err).size(), 1u) << broken.err;
+
+    fs::remove(module);
+    fs::copy_file(QUORIN_MEDIA_MODULE_FILE, module);
+    fs::create_symlink(tool, Path("linked-tool"));
+    for (const std::string& command : {tool, Path("linked-tool")}) {
+        const ToolResult read = runCopy(command, readMkv);
+        EXPECT_EQ(read.status, 0) << command << ": " << read.err;
+        EXPECT_EQ(Lines(read.out).front(), "streams of " + mkv + ": 0 video ffv1 320x240, 1 audio flac");
+    }
+}
+
 // The arguments are refused before any file is read, with or without the probe.
 TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
     const std::string mkv = "movie.mkv";
@@ -293,15 +481,18 @@ TEST(MediaLosslessForms, FormsThatDoNotGoTogetherAreUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{"lossless", kSample}, "give ID STREAM SOURCE, ID STREAM --media MOVIE, or --media MOVIE for every preset"},
-        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv}, "give the STREAM of preset archive_ffv1_flac"},
+        {{"lossless", kSample}, "give ID STREAM SOURCE, ID [STREAM] --media MOVIE, or --media MOVIE for every preset"},
+        {{"lossless", kSample, "archive_ffv1_flac"},
+         "give STREAM and SOURCE, or --media MOVIE, to check preset archive_ffv1_flac"},
         {{"lossless", kSample, "archive_ffv1_flac", "0"}, "give SOURCE or --media MOVIE to compare stream 0 with"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", source, "--media", mkv},
          "give SOURCE or --media MOVIE, not both"},
         {{"lossless", kSample, "--media", mkv, "--media-stream", "1"},
          "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
+        {{"lossless", kSample, "archive_ffv1_flac", "--media", mkv, "--media-stream", "1"},
+         "--media-stream picks the stream of MOVIE for one preset's STREAM: give ID STREAM --media MOVIE"},
         {{"lossless", kSample, "archive_ffv1_flac", "0", "--media", mkv, "--json"},
-         "--json prints the rows of every preset: give FILE --media MOVIE without ID"},
+         "--json prints the rows of a whole MOVIE: give ID --media MOVIE or --media MOVIE, without STREAM"},
     };
     for (const Case& c : cases) {
         const ToolResult result = RunInFolder(c.arguments);

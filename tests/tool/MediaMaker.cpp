@@ -31,6 +31,12 @@ std::string Arguments(Media kind, const std::string& path) {
     case Media::SubtitledMkv:
         return kPicture + "320x240" + kTone + " -i '" + path + ".srt' -map 0 -map 1 -map 2" +
                " -c:v ffv1 -c:a flac -c:s subrip -f matroska";
+    case Media::Flv:
+        return kPicture + "320x240" + kTone + " -c:v flv1 -c:a adpcm_swf -f flv";
+    case Media::MpegPs:
+        return kPicture + "320x240" + kTone + " -c:v mpeg1video -c:a mp2 -f mpeg";
+    case Media::Vob:
+        return kPicture + "320x240" + kTone + " -c:v mpeg2video -c:a mp2 -f vob";
     default:
         return kPicture + "640x360" + kTone + kH264 + " -c:a aac -movflags +faststart -f mp4";
     }

@@ -18,6 +18,9 @@ enum class Media {
     H264Ts,       ///< h264 640x360 in mpegts, whose header names no frame size
     FaststartMp4, ///< as H264AacMp4, the index before the frames
     SubtitledMkv, ///< ffv1, flac and subrip text subtitles, matroska
+    Flv,          ///< flv1 320x240 and adpcm_swf, FLV, whose header declares no streams
+    MpegPs,       ///< mpeg1video 320x240 and mp2, an MPEG program stream, alike
+    Vob,          ///< mpeg2video 320x240 and mp2, VOB, alike
 };
 
 /// True when the tests can make media files.

@@ -96,7 +96,7 @@ TEST_F(OutputSafetyTest, FileTextIsEscapedWhereverItIsPrinted) {
 TEST_F(OutputSafetyTest, ANameWithALineBreakForgesNoRowOfTheList) {
     const ToolResult result = Run({"list", m_file});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(LineCount(result.out), 4u) << result.out; // heading, two presets, count
+    EXPECT_EQ(LineCount(result.out), 3u) << result.out; // heading, two presets
     EXPECT_NE(result.out.find("evil\\x1b[2J  Two\\r\\nrows\\x07"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("bad\\xff"), std::string::npos) << result.out;
 }
@@ -151,7 +151,7 @@ TEST_F(OutputSafetyTest, AFailedWriteToStandardOutputIsAnError) {
         {"show", kSample, "audio_flac"},
         {"validate", kSample},
         {"diff", kSample, "audio_flac", "audio_mp3_320"},
-        {"diff", kSample, kSample},
+        {"diff", kSample, kSample, "--json"},
     };
     for (const auto& command : commands) {
         const ToolResult result = Run(command, toDevFull);

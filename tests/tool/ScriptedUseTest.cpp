@@ -82,9 +82,9 @@ TEST_F(ScriptedUseTest, EveryCommandThatReadsAFileReadsStandardInputAndPipes) {
 TEST_F(ScriptedUseTest, AnEditRefusesStandardInputAsItsFileInOneLine) {
     const std::string text = ReadFile(kSample);
     const std::string other = Write("other.json", Document({Element("other")}));
-    const std::vector<std::string> edits = {"tag - web_h264_720p --add x",  "remove - web_h264_720p",
+    const std::vector<std::string> edits = {"tag - web_h264_720p --add x", "remove - web_h264_720p",
                                             "rename - web_h264_720p Other", "clone - web_h264_720p Copy",
-                                            "import - '" + other + "'",     "format -"};
+                                            "import - '" + other + "'"};
     for (const std::string& edit : edits) {
         const ToolResult result = Bash("\"$1\" " + edit + " < '" + kSample + "'");
         EXPECT_EQ(result.status, 2) << edit;
@@ -158,10 +158,9 @@ TEST_F(ScriptedUseTest, ValidateAndListTakeSeveralFilesAndNameTheFileOfEachLine)
     const ToolResult list = Run({"list", good, bad, "--tag", "web"});
     EXPECT_EQ(list.status, 0) << list.err;
     const auto rows = Lines(list.out);
-    ASSERT_EQ(rows.size(), 3u) << list.out;
+    ASSERT_EQ(rows.size(), 2u) << list.out;
     EXPECT_EQ(rows[0].rfind("FILE", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1].rfind(good + "  b  ", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2], "1 of 3 presets");
     const ToolResult listJson = Run({"list", good, bad, "--json"});
     rapidjson::Document listed;
     listed.Parse(listJson.out.c_str());
@@ -264,6 +263,59 @@ TEST_F(ScriptedUseTest, OutputThatCannotBeWrittenIsTroubleForHelpAsForEveryComma
     }
 }
 
+// The edit was saved before its report failed: the line says so, since the
+// status of trouble alone would let a script think nothing changed.
+TEST_F(ScriptedUseTest, AReportThatCannotBeWrittenAfterASaveSaysTheFileChanged) {
+    const std::vector<std::string> toDevFull = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    const std::string text = Document({Element("a")});
+    const std::string file = Write("f.json", text);
+    const ToolResult saved = Run({"tag", file, "a", "--add", "x"}, toDevFull);
+    EXPECT_EQ(saved.status, 2);
+    EXPECT_EQ(saved.err, "quorin-presets: cannot write to standard output: No space left on device; " + file +
+                             " was changed all the same\n");
+    EXPECT_NE(ReadFile(file), text);
+
+    const std::string unchanged = ReadFile(file);
+    const ToolResult noChange = Run({"tag", file, "a", "--add", "x"}, toDevFull);
+    EXPECT_EQ(noChange.status, 2);
+    EXPECT_EQ(noChange.err, "quorin-presets: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(ReadFile(file), unchanged);
+}
+
+// A stream is read only as long as it can be a preset list: refused at the
+// first byte that cannot begin one, and at 64 MiB, in one line.
+TEST_F(ScriptedUseTest, AStreamThatCannotBeAPresetListIsRefusedWithoutReadingItToTheEnd) {
+    struct Case {
+        std::string script;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"exec \"$1\" list /dev/zero",
+         "quorin-presets: /dev/zero: not a JSON object: byte 1 is \"\\x00\" where the \"{\" that begins one must "
+         "stand; stopped reading there\n"},
+        {"yes | \"$1\" validate -",
+         "quorin-presets: -: not a JSON object: byte 1 is \"y\" where the \"{\" that begins one must stand; stopped "
+         "reading there\n"},
+        {"(printf ' \\n\\t'; exec yes) | \"$1\" list -",
+         "quorin-presets: -: not a JSON object: byte 4 is \"y\" where the \"{\" that begins one must stand; stopped "
+         "reading there\n"},
+        {"(printf '{'; exec cat /dev/zero) | \"$1\" validate -",
+         "quorin-presets: -: more than 64 MiB, the most that is read of a pipe or device; stopped reading there (a "
+         "larger list goes in a file)\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Bash(c.script);
+        EXPECT_EQ(result.status, 2) << c.script;
+        EXPECT_EQ(result.out, "") << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+    // What may stand before the "{" reaches the loader, and validate names it.
+    const ToolResult marked = Bash("printf '\\357\\273\\277 {}' | \"$1\" validate -");
+    EXPECT_EQ(marked.status, 1) << marked.err;
+    EXPECT_NE(marked.out.find("-: line 1, column 1: the file starts with a byte-order mark"), std::string::npos)
+        << marked.out;
+}
+
 // Declared once, the shared arguments read the same in every command's help.
 TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand) {
     const auto line = [&](const std::string& command, const std::string& start) {
@@ -274,8 +326,8 @@ TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand
         return std::string();
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
-        {"FILE TEXT REQUIRED", {"show", "format", "lossless"}},
-        {"FILE TEXT ... REQUIRED", {"list", "validate"}},
+        {"FILE TEXT  ", {"show", "format"}},
+        {"FILE TEXT ...", {"list", "validate"}},
         {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
         {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
     };

@@ -8,7 +8,7 @@ using Quorin::Tool::Escaped;
 using Quorin::Tool::PaddedTo;
 using Quorin::Tool::TerminalJson;
 
-TEST(TerminalText, EscapesControlsDelInvalidUtf8AndBidiOverridesAndKeepsTheRest) {
+TEST(TerminalText, EscapesControlsDelInvalidUtf8AndBidiFormattingAndKeepsTheRest) {
     struct Case {
         std::string text;
         std::string escaped;
@@ -23,6 +23,10 @@ TEST(TerminalText, EscapesControlsDelInvalidUtf8AndBidiOverridesAndKeepsTheRest)
         {"\xe2\x80\xae"
          "evil",
          "\\u202eevil"},
+        // The marks, the other embeddings and overrides, and the isolates.
+        {"\xe2\x80\x8e \xe2\x80\x8f \xd8\x9c", "\\u200e \\u200f \\u061c"},
+        {"\xe2\x80\xaa \xe2\x80\xab \xe2\x80\xac \xe2\x80\xad", "\\u202a \\u202b \\u202c \\u202d"},
+        {"\xe2\x81\xa6 \xe2\x81\xa7 \xe2\x81\xa8 \xe2\x81\xa9", "\\u2066 \\u2067 \\u2068 \\u2069"},
         {"bad \xff \xc3", "bad \\xff \\xc3"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
@@ -56,7 +60,8 @@ TEST(TerminalText, CountsTheColumnsATerminalGivesEachCodePoint) {
     EXPECT_EQ(PaddedTo("long", 2), "long");
 }
 
-TEST(TerminalText, JsonBecomesValidUtf8WithoutRawDelOrC1) {
+TEST(TerminalText, JsonBecomesValidUtf8WithoutRawDelC1OrBidiFormatting) {
     EXPECT_EQ(TerminalJson("[\"a\xff\", \"\x7f\xc2\x9b\", \"\xc3\xa9\\u001b\"]"),
               "[\"a\\ufffd\", \"\\u007f\\u009b\", \"\xc3\xa9\\u001b\"]");
+    EXPECT_EQ(TerminalJson("[\"\xe2\x80\x8f\xd8\x9c\xe2\x81\xa6\"]"), "[\"\\u200f\\u061c\\u2066\"]");
 }

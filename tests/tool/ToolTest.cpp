@@ -43,11 +43,11 @@ TEST_F(ToolTest, ListPrintsATableOfTheSamplePresets) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     const auto lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 16u) << result.out;
+    ASSERT_EQ(lines.size(), 15u) << result.out; // the count line is for a terminal only
     EXPECT_EQ(lines.front().substr(0, 2), "ID");
     for (const char* column : {"NAME", "CONTAINER", "STREAMS", "TAGS"})
         EXPECT_NE(lines.front().find(column), std::string::npos) << column;
-    EXPECT_EQ(lines.back(), "14 presets");
+    EXPECT_EQ(lines.back().rfind("frames_png ", 0), 0u);
     const auto row = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& line) { return line.rfind("subtitled_mkv_h264 ", 0) == 0; });
     ASSERT_NE(row, lines.end());
@@ -82,7 +82,8 @@ TEST_F(ToolTest, ListKeepsThePresetsWithEveryTagAndWithoutAnyOfTheOthers) {
         EXPECT_EQ(ids, c.ids) << c.options.back();
     }
     // Each --tag takes one tag, so the file may follow it.
-    EXPECT_EQ(Lines(Run({"list", "--tag", "4k", kSample}).out).back(), "2 of 14 presets");
+    EXPECT_EQ(Lines(Run({"list", "--tag", "4k", kSample, "--ids"}).out),
+              (std::vector<std::string>{"web_av1_2160p", "master_hevc_2160p"}));
 }
 
 TEST_F(ToolTest, ListJsonGivesEachPresetsIdentityContainerStreamsAndTags) {
@@ -171,7 +172,7 @@ TEST_F(ToolTest, ValidateSaysWhyADocumentIsRefused) {
     const Case cases[] = {
         {"{\n    \"schemaVersion\": 0,\n    \"presets\": [\n        {\"id\": \"a\" \"name\": \"b\"}\n    ]\n}",
          "Parse error at line 4, column 20: Missing a comma or '}' after an object member."},
-        {"{\"schemaVersion\": 1, \"presets\": []}", "Unknown schema version"},
+        {"{\"schemaVersion\": 1, \"presets\": []}", "schema version 1 is not one this version reads (it reads 0)"},
         {"{\"schemaVersion\": 0}", "Not all required nodes are found"},
     };
     for (const Case& c : cases) {
@@ -240,8 +241,8 @@ TEST_F(ToolTest, ASaveIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
 
     const ToolResult result = RunTool(m_dir, {"rename", file, "audio_flac", "Audio FLAC (best)"}, asOtherUser);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "quorin-presets: Quorin::Core::DataStreamException: Cannot create a temporary file for " +
-                              file + ": Permission denied (the file is left as it was)\n");
+    EXPECT_EQ(result.err, "quorin-presets: Cannot create a temporary file for " + file +
+                              ": Permission denied (the file is left as it was)\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -283,7 +284,7 @@ TEST_F(ToolTest, DiffOfAFileAgainstItsFormattedCopyFindsNoDifference) {
     ASSERT_NE(ReadFile(file), ReadFile(formatted));
     const ToolResult result = Run({"diff", file, formatted});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "no difference\n");
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(ToolTest, RenameGivesTheIdDerivedFromTheNameAndKeepsTheOldIdAsBaseId) {
@@ -402,7 +403,7 @@ TEST_F(ToolTest, DiffOfTwoPresetsListsTheSettingsThatDiffer) {
 
     const ToolResult same = Run({"diff", kSample, "audio_flac", "audio_flac"});
     EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(same.out, "no difference\n");
+    EXPECT_EQ(same.out, "");
 }
 
 // Streams are matched by index whatever their names; values of two kinds
@@ -460,7 +461,7 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         std::string message; // part of the one line
     };
     const Case cases[] = {
-        {{"list", Path("missing.json")}, 2, "Cannot open " + Path("missing.json") + ": No such file or directory"},
+        {{"list", Path("missing.json")}, 2, "quorin-presets: " + Path("missing.json") + ": No such file or directory"},
         {{"show", kSample, "no_such_id"}, 2, "no preset has the id \"no_such_id\""},
         {{"lossless", kSample, "audio_flac", "3", kSources + "/flac_stereo.json"},
          2,
@@ -472,7 +473,7 @@ TEST_F(ToolTest, ErrorsAreOneLineOnStderrWithTheStatusOfTheirKind) {
         {{"frobnicate", kSample}, 2, "unknown subcommand \"frobnicate\""},
         {{"rename", kSample, "audio_flac"}, 2, "quorin-presets rename: NAME is required"},
         {{"tag", kSample, "audio_flac"}, 2, "give at least one --add or --remove"},
-        {{"diff", kSample}, 2, "quorin-presets diff: "},
+        {{"diff"}, 2, "quorin-presets diff: "},
         {{"list", kSample, "--colour"}, 2, "--colour"},
     };
     for (const Case& c : cases) {

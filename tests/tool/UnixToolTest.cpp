@@ -20,8 +20,8 @@ using QuorinTest::ToolResult;
 namespace {
 
 const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
-const std::vector<std::string> kCommands = {"list",   "show",  "validate", "format", "rename",   "tag",
-                                            "remove", "clone", "import",   "diff",   "lossless", "help"};
+const std::vector<std::string> kCommands = {"list",  "show",   "validate", "format",   "rename", "tag", "remove",
+                                            "clone", "import", "diff",     "lossless", "fit",    "help"};
 
 rapidjson::Document ParsedJson(const std::string& text) {
     rapidjson::Document document;
@@ -220,7 +220,7 @@ TEST_F(UnixToolTest, ExitStatusesTellADifferenceOrFailedCheckFromTrouble) {
         {{"list", missing}, 2},
         {{"list", refused}, 2},
         {{"show", kSample, "no_such_id"}, 2},
-        {{"list"}, 2},
+        {{"diff"}, 2},
         {{"rename", refused, "a", "B"}, 2},
         {{"remove", bad, "good_mp4"}, 2},
         {{"import", mine, bad}, 0},
@@ -348,6 +348,69 @@ TEST_F(UnixToolTest, DiffJsonGivesWhatTheTextSaysWithTypedValues) {
     EXPECT_FALSE(two["same"].GetBool());
     EXPECT_STREQ(two["changes"][0]["path"].GetString(), "id");
     EXPECT_STREQ(two["changes"][0]["after"].GetString(), "gone");
+}
+
+// Presets of one id are matched in their order, so that a preset one file
+// has and the other lacks is named even where its id repeats; the presets
+// that both files hold in another order are a difference.
+TEST_F(UnixToolTest, DiffMatchesRepeatedIdsInTheirOrderAndCallsAnotherOrderADifference) {
+    const std::string a2 = R"({"id": "a", "name": "A2", "container": {"container": "mp4", "streams": {}}})";
+    const std::string second = ", the 2nd preset with this id";
+    struct Case {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{Element("a"), a2, Element("b")}, {Element("a"), Element("b")}, 1, "removed: a (\"A2\")" + second + "\n"},
+        {{Element("a"), Element("b")}, {Element("a"), Element("b"), a2}, 1, "added: a (\"A2\")" + second + "\n"},
+        {{Element("a"), a2}, {Element("a"), a2}, 0, ""},
+        {{Element("a"), a2},
+         {a2, Element("a")},
+         1,
+         "changed: a (\"a\")\n    name: a -> A2\nchanged: a (\"A2\")" + second + "\n    name: A2 -> a\n"},
+        {{Element("a"), Element("b"), Element("c")},
+         {Element("c"), Element("a"), Element("b")},
+         1,
+         "the presets that both files hold stand in another order\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Write("before.json", Document(c.before));
+        const std::string after = Write("after.json", Document(c.after));
+        const ToolResult result = Run({"diff", before, after});
+        EXPECT_EQ(result.status, c.status) << Document(c.before) << result.err;
+        EXPECT_EQ(result.out, c.out) << Document(c.before);
+    }
+
+    const std::string before = Write("before.json", Document({Element("a"), a2, Element("b")}));
+    const std::string after = Write("after.json", Document({Element("b"), Element("a")}));
+    const rapidjson::Document diff = ParsedJson(Run({"diff", before, after, "--json"}).out);
+    ASSERT_TRUE(diff.IsObject());
+    ASSERT_EQ(diff["removed"].Size(), 1u);
+    EXPECT_STREQ(diff["removed"][0]["name"].GetString(), "A2");
+    EXPECT_EQ(diff["removed"][0]["occurrence"].GetUint(), 2u);
+    EXPECT_EQ(diff["added"].Size(), 0u);
+    EXPECT_TRUE(diff["reordered"].GetBool());
+    EXPECT_FALSE(diff["same"].GetBool());
+}
+
+// Each removed preset, in its order, takes the first added one whose base id
+// is its id, wherever that one stands.
+TEST_F(UnixToolTest, DiffPairsEachRenameWithTheFirstPresetThatNamesItsIdAsBaseId) {
+    const std::string before = Write("before.json", Document({Element("a"), Element("b"), Element("c"), Element("d")}));
+    const auto renamed = [](const std::string& id, const std::string& base) {
+        return Element(id, "\"baseId\": \"" + base + "\"");
+    };
+    const std::string after =
+        Write("after.json", Document({renamed("c2", "c"), renamed("b2", "b"), renamed("b3", "b"), renamed("a2", "a")}));
+    const ToolResult result = Run({"diff", before, after});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "added: b3 (\"b3\")\n"
+                          "removed: d (\"d\")\n"
+                          "renamed: a (\"a\") -> a2 (\"a2\")\n"
+                          "renamed: b (\"b\") -> b2 (\"b2\")\n"
+                          "renamed: c (\"c\") -> c2 (\"c2\")\n");
 }
 
 TEST_F(UnixToolTest, ValidateSaysWhatIsWrongWithEachSkippedElementAtItsPlace) {

@@ -1,0 +1,180 @@
+// quorin-presets as people and scripts used to other tools expect it: error
+// lines in people's words, standard input without naming it, many files, --
+// and output a script can take apart.
+#include "ToolFixture.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tools/LibraryText.h"
+
+using QuorinTest::Document;
+using QuorinTest::Element;
+using QuorinTest::Lines;
+using QuorinTest::ToolResult;
+
+namespace {
+
+const std::string kSample = QUORIN_EXAMPLES_DIR "/presets.json";
+
+class HabitsTest : public QuorinTest::ToolFixture {
+protected:
+    // The tool run in the test's folder, so that file names are as typed.
+    ToolResult RunHere(const std::vector<std::string>& arguments) const {
+        std::string command = "cd '" + m_dir + "' && \"$1\"";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        return Bash(command);
+    }
+};
+
+} // namespace
+
+TEST_F(HabitsTest, ErrorLinesSayWhatFailedInPeoplesWords) {
+    Write("v1.json", "{\"schemaVersion\": 1, \"presets\": []}");
+    Write("v-text.json", "{\"schemaVersion\": \"0\", \"presets\": []}");
+    Write("v-none.json", "{\"presets\": []}");
+    Write("no-presets.json", "{\"schemaVersion\": 0}");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"list", "nope.json"}, "quorin-presets: nope.json: No such file or directory\n"},
+        {{"list", "."}, "quorin-presets: .: Is a directory\n"},
+        {{"show", ".", "a"}, "quorin-presets: .: Is a directory\n"},
+        {{"list", "v1.json"}, "quorin-presets: v1.json: schema version 1 is not one this version reads (it reads 0)\n"},
+        {{"list", "v-text.json"},
+         "quorin-presets: v-text.json: \"schemaVersion\" must be the number 0, found text \"0\"\n"},
+        {{"list", "v-none.json"},
+         "quorin-presets: v-none.json: the document has no \"schemaVersion\" (this version reads schema version 0)\n"},
+        {{"list", "no-presets.json"}, "quorin-presets: no-presets.json: Not all required nodes are found\n"},
+        {{"list", "nope.json", "--verbose"},
+         "quorin-presets: nope.json: No such file or directory (the library: Quorin::Core::DataStreamException: "
+         "Cannot open nope.json: No such file or directory)\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.err;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    const ToolResult validate = RunHere({"validate", "v1.json"});
+    EXPECT_EQ(validate.out, "v1.json: schema version 1 is not one this version reads (it reads 0)\n"
+                            "v1.json: refused as a whole, no preset loaded\n");
+}
+
+TEST(LibraryText, DropsTheTypeThatDescribePutsFirst) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Quorin::Core::DataStreamException: Cannot open a: No such file", "Cannot open a: No such file"},
+        {"Quorin::Conf::PresetBadStructure: One or more required tags", "One or more required tags"},
+        {"Quorin::Core::MethodIsNotApplicable", ""},
+        {"Parse error", "Parse error"},
+        {"Quorin::Tool is a word: text", "Quorin::Tool is a word: text"},
+    };
+    for (const auto& [described, expected] : cases)
+        EXPECT_EQ(Quorin::Tool::WithoutTypeName(described), expected) << described;
+}
+
+// As in grep and git: every word after "--" is an operand, wherever it stands.
+TEST_F(HabitsTest, DoubleDashEndsTheOptionsAnywhereOnTheLine) {
+    Copy(kSample, "my.json");
+    Copy(kSample, "-dash.json");
+    Write("-dash-id.json", Document({Element("-a"), Element("b")}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out; // the start of one of its lines
+    };
+    const Case cases[] = {
+        {{"list", "my.json", "--", "-dash.json"}, 0, "-dash.json  web_h264_720p"},
+        {{"list", "my.json", "--tag", "audio", "--", "-dash.json"}, 0, "-dash.json  audio_opus_voice"},
+        {{"list", "--", "-dash.json", "--ids"}, 2, ""},
+        {{"validate", "my.json", "--", "-dash.json"}, 0, "-dash.json: 14 presets loaded, none skipped"},
+        {{"show", "--", "-dash.json", "audio_flac", "--json"}, 2, ""},
+        {{"show", "--", "-dash-id.json", "-a"}, 0, "id: -a"},
+        {{"diff", "my.json", "--", "-dash.json"}, 0, ""},
+        {{"tag", "--add", "x", "--", "-dash-id.json", "b", "-a"}, 0, "-a: tags x"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.compare(0, c.out.size(), c.out) == 0; }) ||
+                    (c.out.empty() && lines.empty()))
+            << result.out;
+    }
+}
+
+// No FILE reads standard input when that is no terminal; on a terminal the
+// missing FILE is a usage error, as it was.
+TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
+    Copy(kSample, "my.json");
+    Write("other.json", Document({Element("other")}));
+    struct Case {
+        std::string piped; // without FILE, the sample on standard input
+        std::string named; // the same with the sample named
+        std::string usage; // on a terminal without FILE
+    };
+    const Case cases[] = {
+        {"list", "list my.json", "quorin-presets list: FILE is required"},
+        {"list --json", "list - --json", "quorin-presets list: FILE is required"},
+        {"show audio_flac", "show my.json audio_flac", "quorin-presets show: ID is required"},
+        {"validate", "validate -", "quorin-presets validate: FILE is required"},
+        {"diff other.json", "diff other.json -", "quorin-presets diff: ARGUMENTS: At least 2 required but received 1"},
+        {"format", "format my.json -o -", "quorin-presets format: FILE is required"},
+        {"format --check", "format --check -", "quorin-presets format: FILE is required"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult piped = Bash("cd '" + m_dir + "' && \"$1\" " + c.piped + " < my.json");
+        const ToolResult named = Bash("cd '" + m_dir + "' && \"$1\" " + c.named + " < my.json");
+        EXPECT_EQ(piped.status, named.status) << c.piped << ": " << piped.err;
+        EXPECT_EQ(piped.out, named.out) << c.piped;
+        EXPECT_TRUE(piped.out != "" || c.piped == "format --check") << c.piped; // the sample is in the layout
+        // script(1) gives the tool a terminal for its standard input and output.
+        const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' " + c.piped + "\" /dev/null");
+        EXPECT_EQ(terminal.status, 2) << c.piped;
+        EXPECT_EQ(terminal.out.rfind(c.usage + " (see '", 0), 0u) << terminal.out;
+    }
+    const ToolResult formatted = Bash("\"$1\" format - < '" + kSample + "'");
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    EXPECT_EQ(formatted.out, Run({"format", kSample, "-o", "-"}).out);
+}
+
+TEST_F(HabitsTest, OutputForAScriptHasNothingToStripAndQuietHasNone) {
+    Write("a.json", Document({Element("a", "\"tags\": {\"x\": {}}"), Element("b")}));
+    Write("b.json", Document({Element("a"), Element("b")}));
+    Write("bad.json", Document({Element("a"), "{\"id\": \"n\"}"}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"list", "a.json", "--ids"}, 0, "a\nb\n"},
+        {{"list", "a.json", "--tag", "x", "--ids"}, 0, "a\n"},
+        {{"list", "a.json", "--no-header"}, 0, "a  a  mp4    x\nb  b  mp4\n"},
+        {{"list", "a.json", "--tag", "none", "--no-header"}, 0, ""},
+        {{"list", "a.json", "--ids", "--json"}, 2, ""},
+        {{"diff", "a.json", "a.json"}, 0, ""},
+        {{"diff", "a.json", "a", "a"}, 0, ""},
+        {{"diff", "-q", "a.json", "b.json"}, 1, ""},
+        {{"diff", "--quiet", "a.json", "a.json"}, 0, ""},
+        {{"diff", "-q", "a.json", "nope.json"}, 2, ""},
+        {{"validate", "-q", "a.json"}, 0, ""},
+        {{"validate", "--quiet", "a.json", "bad.json"}, 1, ""},
+        {{"validate", "-q", "nope.json"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        // Trouble is still said, as grep -q says it.
+        EXPECT_EQ(result.err.empty(), c.status != 2) << result.err;
+    }
+    // The count line is for a person at a terminal.
+    const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' list a.json --tag x\" /dev/null");
+    EXPECT_EQ(Lines(terminal.out).back(), "1 of 2 presets\r") << terminal.out;
+}

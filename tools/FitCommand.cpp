@@ -1,0 +1,249 @@
+#include "tools/FitCommand.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tools/FfmpegNames.h"
+#include "tools/MediaCapabilities.h"
+#include "tools/MediaLosslessList.h"
+#include "tools/MediaProbe.h"
+#include "tools/PresetFacts.h"
+#include "tools/PresetFile.h"
+#include "tools/SharedOptions.h"
+#include "tools/TerminalText.h"
+#include "tools/ToolOutput.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+using Conf::SourceStreamFate;
+
+struct FitOptions {
+    std::string file;
+    std::string media;
+    bool json = false;
+};
+
+// One video, audio or subtitle stream of the file against a preset.
+struct StreamFit {
+    const MediaStream* stream = nullptr;
+    Conf::SourceStreamVerdict verdict;
+    ContainerAnswer holds = ContainerAnswer::CannotTell; // asked only of a stream the check keeps
+    bool kept = false;                                   // copied unchanged into a container that holds it
+    std::string reason;                                  // why it is not kept
+};
+
+struct PresetFit {
+    PresetMediaVerdict lossless;
+    std::string container;
+    std::string muxer;
+    std::vector<StreamFit> streams;
+    std::size_t kept = 0;
+    bool fits = false; // keeps every stream
+    std::string firstReason;
+};
+
+const char* FateText(SourceStreamFate fate) {
+    switch (fate) {
+    case SourceStreamFate::Kept:
+        return "kept";
+    case SourceStreamFate::Changed:
+        return "changed";
+    case SourceStreamFate::NotTaken:
+        return "not taken";
+    default:
+        return "error";
+    }
+}
+
+std::string ContainerText(const PresetFit& fit) {
+    const std::string container = "container \"" + fit.container + "\"";
+    return fit.muxer == fit.container ? container : container + " (FFmpeg's " + fit.muxer + ")";
+}
+
+// Whether the stream is kept, and if not why; the container is asked only
+// about a stream that the check keeps, as only such a stream keeps its codec.
+void Judge(const PresetFit& fit, StreamFit& stream) {
+    const Conf::SourceStreamVerdict& verdict = stream.verdict;
+    if (verdict.fate == SourceStreamFate::NotTaken) {
+        const std::string& type = stream.stream->type;
+        stream.reason = "the preset has " + Counted(fit.lossless.preset->GetStreamCount(type), type + " stream");
+        return;
+    }
+    if (verdict.fate != SourceStreamFate::Kept) {
+        stream.reason = fit.lossless.streams[verdict.presetStream].reason;
+        return;
+    }
+    stream.holds = MuxerHoldsCodec(fit.muxer, stream.stream->codecId);
+    stream.kept = stream.holds != ContainerAnswer::No;
+    if (!stream.kept)
+        stream.reason = ContainerText(fit) + " cannot hold " + stream.stream->codecId;
+}
+
+std::string StreamName(const MediaStream& stream) {
+    return "stream " + std::to_string(stream.index) + " (" + stream.type + " " + StreamText(stream) + ")";
+}
+
+PresetFit FitOf(const Conf::IPreset& preset, const MediaFile& media) {
+    PresetFit fit;
+    fit.lossless = JudgePreset(preset, media);
+    fit.container = ContainerOf(preset);
+    fit.muxer = MuxerOf(fit.container);
+    for (std::size_t i = 0; i < media.streams.size(); ++i) {
+        if (media.streams[i].type.empty())
+            continue; // a stream no preset takes, such as a cover picture
+        StreamFit stream;
+        stream.stream = &media.streams[i];
+        stream.verdict = fit.lossless.answer.sourceStreams[i];
+        Judge(fit, stream);
+        fit.kept += stream.kept ? 1 : 0;
+        if (!stream.kept && fit.firstReason.empty())
+            fit.firstReason = StreamName(*stream.stream) + ": " + stream.reason;
+        fit.streams.push_back(stream);
+    }
+    fit.fits = fit.kept == fit.streams.size();
+    return fit;
+}
+
+// Those that keep the whole file first, then by the number of streams kept,
+// each group in the list's order.
+std::vector<PresetFit> Ranked(const PresetFile& file, const MediaFile& media) {
+    std::vector<PresetFit> fits;
+    for (const auto& preset : file.GetPresets())
+        fits.push_back(FitOf(*preset, media));
+    std::stable_sort(fits.begin(), fits.end(), [](const PresetFit& a, const PresetFit& b) {
+        return a.fits != b.fits ? a.fits : a.kept > b.kept;
+    });
+    return fits;
+}
+
+std::size_t Fitting(const std::vector<PresetFit>& fits) {
+    return static_cast<std::size_t>(std::count_if(fits.begin(), fits.end(), [](const PresetFit& f) { return f.fits; }));
+}
+
+void PrintText(const std::vector<PresetFit>& fits, const MediaFile& media) {
+    PrintLine("streams of " + media.path + ": " + MediaStreamsText(media));
+    std::vector<std::vector<std::string>> rows{{"RANK", "ID", "NAME", "CONTAINER", "KEPT", "FIRST STREAM NOT KEPT"}};
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        const PresetFit& fit = fits[i];
+        rows.push_back({std::to_string(i + 1), IdOf(*fit.lossless.preset), NameOf(*fit.lossless.preset), fit.container,
+                        std::to_string(fit.kept) + " of " + std::to_string(fit.streams.size()), fit.firstReason});
+    }
+    PrintTable(rows);
+    const std::size_t fitting = Fitting(fits);
+    PrintLine(std::to_string(fitting) + " of " + Counted(fits.size(), "preset") + (fitting == 1 ? " keeps" : " keep") +
+              " every stream of " + media.path);
+}
+
+void WriteText(JsonWriter& writer, const char* key, const std::string& text) {
+    writer.Key(key);
+    if (text.empty())
+        writer.Null();
+    else
+        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void WriteHolds(JsonWriter& writer, ContainerAnswer holds) {
+    writer.Key("containerHolds");
+    if (holds == ContainerAnswer::CannotTell)
+        writer.Null();
+    else
+        writer.Bool(holds == ContainerAnswer::Yes);
+}
+
+void WriteStream(JsonWriter& writer, const StreamFit& stream) {
+    writer.StartObject();
+    writer.Key("mediaStream");
+    writer.Int(stream.stream->index);
+    WriteText(writer, "type", stream.stream->type);
+    WriteText(writer, "codecId", stream.stream->codecId);
+    writer.Key("presetStream");
+    if (stream.verdict.fate == SourceStreamFate::NotTaken)
+        writer.Null();
+    else
+        writer.Uint(stream.verdict.presetStream);
+    WriteText(writer, "check", FateText(stream.verdict.fate));
+    WriteHolds(writer, stream.holds);
+    writer.Key("kept");
+    writer.Bool(stream.kept);
+    WriteText(writer, "reason", stream.reason);
+    writer.EndObject();
+}
+
+void WriteFit(JsonWriter& writer, std::size_t rank, const PresetFit& fit) {
+    writer.StartObject();
+    writer.Key("rank");
+    writer.Uint64(rank);
+    WriteText(writer, "id", IdOf(*fit.lossless.preset));
+    WriteText(writer, "name", NameOf(*fit.lossless.preset));
+    WriteText(writer, "container", fit.container);
+    WriteText(writer, "muxer", fit.muxer);
+    writer.Key("keepsEveryStream");
+    writer.Bool(fit.fits);
+    writer.Key("kept");
+    writer.Uint64(fit.kept);
+    writer.Key("streams");
+    writer.StartArray();
+    for (const StreamFit& stream : fit.streams)
+        WriteStream(writer, stream);
+    writer.EndArray();
+    WriteText(writer, "firstReason", fit.firstReason);
+    writer.EndObject();
+}
+
+void PrintJson(const std::vector<PresetFit>& fits) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartArray();
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        WriteFit(writer, i + 1, fits[i]);
+    writer.EndArray();
+    Tool::PrintJson(buffer.GetString());
+}
+
+int RunFit(const FitOptions& options) {
+    const PresetFile file = PresetFile::Load(options.file);
+    const MediaFile media = ProbeMediaFile(options.media);
+    const std::vector<PresetFit> fits = Ranked(file, media);
+    if (options.json)
+        PrintJson(fits);
+    else
+        PrintText(fits, media);
+    return Fitting(fits) > 0 ? 0 : 1;
+}
+
+const char* const kFooter = "Ranks every preset of FILE by what it does to the streams of MOVIE: first the\n"
+                            "presets that keep every video, audio and subtitle stream of MOVIE (each copied\n"
+                            "unchanged, as 'lossless' answers, into a container that FFmpeg says can hold\n"
+                            "its codec), then the others by the number of streams they keep, each group in\n"
+                            "the list's order. A row per preset, with the first stream of MOVIE it does not\n"
+                            "keep and why.\n"
+                            "Exit status 0 when one preset at least keeps every stream, 1 when none does, 2\n"
+                            "for a FILE or MOVIE that cannot be read.\n"
+                            "With --json: an array, one object per preset in rank order: \"rank\", \"id\",\n"
+                            "\"name\", \"container\", \"muxer\" (FFmpeg's name of it), \"keepsEveryStream\",\n"
+                            "\"kept\", \"streams\" (each stream of MOVIE: \"mediaStream\", \"type\", \"codecId\",\n"
+                            "\"presetStream\", \"check\" (kept, changed, not taken, error), \"containerHolds\"\n"
+                            "(true, false, or null where FFmpeg cannot tell), \"kept\", \"reason\"), \"firstReason\".\n"
+                            "Examples:\n"
+                            "  quorin-presets fit examples/presets.json --media movie.mkv\n"
+                            "  quorin-presets fit examples/presets.json --media movie.mkv --json";
+
+} // namespace
+
+void AddFitCommand(CLI::App& app, Action& action) {
+    auto options = std::make_shared<FitOptions>();
+    CLI::App* fit = app.add_subcommand("fit", "Which presets keep every stream of a media file?");
+    AddFileArgument(*fit, options->file);
+    fit->add_option("--media", options->media, "Media file whose streams the presets should keep")
+        ->type_name("MOVIE")
+        ->required();
+    AddJsonFlag(*fit, options->json, "Print a JSON array, one object per preset in rank order");
+    fit->footer(kFooter);
+    fit->callback([options, &action] { action = [options] { return RunFit(*options); }; });
+}
+
+} // namespace Tool
+} // namespace Quorin

@@ -1,0 +1,73 @@
+#include "tools/LibraryText.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Conf/Presets/ExceptionText.h"
+#include "Conf/Presets/PresetSerializerJson.h"
+#include "tools/PlacedJson.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Why the first "schemaVersion" member, the one the load looks at, is not
+// the version it reads; "" when the text is no object or that member holds
+// the version read, and the library's own refusal says what is wrong.
+std::string VersionText(const std::string& bytes, const std::string& reads) {
+    const std::optional<PlacedValue> root = ReadPlacedJson(bytes, 1);
+    if (!root || root->kind != PlacedValue::Kind::Object)
+        return "";
+    const std::string key = Conf::PresetSerializerJson::SCHEMA_VERSION_KEY;
+    const auto member =
+        std::find_if(root->members.begin(), root->members.end(), [&](const PlacedMember& m) { return m.name == key; });
+    if (member == root->members.end())
+        return "the document has no \"" + key + "\" (this version reads schema version " + reads + ")";
+    const PlacedValue& version = member->value;
+    if (version.kind == PlacedValue::Kind::Number)
+        return version.text == reads
+                   ? ""
+                   : "schema version " + version.text + " is not one this version reads (it reads " + reads + ")";
+    const std::string found = version.kind == PlacedValue::Kind::String   ? "text \"" + version.text + "\""
+                              : version.kind == PlacedValue::Kind::Object ? "an object"
+                              : version.kind == PlacedValue::Kind::Array  ? "an array"
+                              : version.text.empty()                      ? "null"
+                                                                          : version.text;
+    return "\"" + key + "\" must be the number " + reads + ", found " + found;
+}
+
+} // namespace
+
+std::string WithoutTypeName(const std::string& described) {
+    if (described.compare(0, 8, "Quorin::") != 0)
+        return described;
+    std::size_t end = 0;
+    for (;;) {
+        while (end < described.size() && IsNameCharacter(described[end]))
+            ++end;
+        if (described.compare(end, 2, "::") != 0)
+            break;
+        end += 2;
+    }
+    if (end == described.size())
+        return "";
+    return described.compare(end, 2, ": ") == 0 ? described.substr(end + 2) : described;
+}
+
+std::string PeopleText(const Quorin::Exception& error) {
+    const std::string text = WithoutTypeName(Describe(error));
+    return text.empty() ? "the library failed without saying why" : text;
+}
+
+std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& report) {
+    if (!report.refused)
+        return "";
+    const std::string version = VersionText(bytes, std::to_string(Conf::PresetSerializerJson::SCHEMA_VERSION));
+    return version.empty() ? WithoutTypeName(DescribeRefusal(report)) : version;
+}
+
+} // namespace Tool
+} // namespace Quorin
