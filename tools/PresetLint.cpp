@@ -5,12 +5,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/IPreset.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
-#include "tools/ContentLoss.h"
 #include "tools/LibraryText.h"
+#include "tools/LoadReportText.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -105,13 +106,6 @@ std::string Found(const PlacedValue* value) {
     }
 }
 
-const PlacedMember* FirstMember(const PlacedValue& object, const std::string& name) {
-    for (const PlacedMember& member : object.members)
-        if (member.name == name)
-            return &member;
-    return nullptr;
-}
-
 // The member whose value the tree keeps: the last of that name, a null
 // setting nothing unless all of them are null.
 const PlacedMember* KeptMember(const PlacedValue& object, const std::string& name) {
@@ -160,9 +154,8 @@ private:
 
     void CheckEncoding();
     void CheckDocumentMembers();
-    void CheckKept(const Conf::IPreset& preset, std::string_view element);
+    void CheckKept();
     void CheckElement(std::size_t index, const Element& element);
-    std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
@@ -179,6 +172,7 @@ private:
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
     std::vector<LintFinding> m_findings;
+    std::size_t m_nextLoss = 0; ///< the first loss of the report not yet warned of
 };
 
 PresetLint::PresetLint(const PresetFile& file)
@@ -239,53 +233,40 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
     const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (element.skipped != nullptr) {
+        // The library words the skip; where it knows no more than its own reason, that is said without its type.
+        const Conf::SkippedPreset& skipped = *element.skipped;
         LintFinding finding = At(element.place.offset);
-        finding.message =
-            value ? SkipReason(*value, *element.skipped) : WithoutTypeName(std::string(element.skipped->reason));
-        finding.libraryMessage = std::string(element.skipped->reason);
+        finding.message = skipped.problem.str() != skipped.reason.str() ? skipped.problem.str()
+                                                                        : WithoutTypeName(skipped.reason.str());
+        finding.libraryMessage = skipped.reason.str();
         m_findings.push_back(finding);
         return;
     }
+    CheckKept();
     if (!value)
         return;
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
-    CheckKept(*element.preset, text);
 }
 
+// What the load did not keep: a format of the file, or an edit of a preset,
+// would not write it back. The losses come in the order of the text.
 void PresetLint::CheckDocumentMembers() {
-    for (const ContentLoss& loss : DocumentLosses(m_text))
-        Warn(loss.offset, loss.what);
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == Conf::ContentLoss::DOCUMENT)
+            Warn(loss.place.offset, Describe(loss));
 }
 
-// What an edit of this preset, or a format of the file, would not write back.
-void PresetLint::CheckKept(const Conf::IPreset& preset, std::string_view element) {
-    std::string rendered;
-    try {
-        rendered = PresetFile::ElementText(preset);
-    } catch (const ToolError& error) {
-        Warn(0, std::string("a rewrite cannot write this preset: ") + error.what());
-        return;
+void PresetLint::CheckKept() {
+    const std::vector<Conf::ContentLoss>& losses = m_report.losses;
+    while (m_nextLoss < losses.size() && losses[m_nextLoss].position != *m_index &&
+           losses[m_nextLoss].place.offset < m_base)
+        ++m_nextLoss;
+    for (; m_nextLoss < losses.size() && losses[m_nextLoss].position == *m_index; ++m_nextLoss) {
+        const Conf::ContentLoss& loss = losses[m_nextLoss];
+        Warn(loss.place.offset - m_base, MemberPath(loss.path) + ": " + Describe(loss));
     }
-    for (const ContentLoss& loss : ContentLosses(element, rendered))
-        Warn(loss.offset, (loss.path.empty() ? "" : loss.path + ": ") + loss.what);
-}
-
-// The checks of the load in its order, said as what is wrong; the load's own
-// reason when none of them explains the skip.
-std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const {
-    if (element.kind != Kind::Object)
-        return "a preset must be an object, found " + Found(&element);
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME, IFormatFile::TAG_CONTAINER})
-        if (FirstMember(element, key) == nullptr)
-            return Quoted(key) + " is missing";
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME}) {
-        const PlacedMember* member = KeptMember(element, key);
-        if (member->value.kind != Kind::String)
-            return Quoted(key) + " must be text, found " + Found(&member->value);
-    }
-    return WithoutTypeName(std::string(skipped.reason));
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
