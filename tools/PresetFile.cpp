@@ -35,10 +35,12 @@ void PrintLosses(const std::string& path, const std::vector<std::string>& losses
 
 } // namespace
 
-PresetFile PresetFile::Read(const std::string& path) {
+PresetFile PresetFile::Read(const std::string& path) { return FromBytes(path, ReadFileBytes(path)); }
+
+PresetFile PresetFile::FromBytes(const std::string& path, std::string bytes) {
     PresetFile file;
     file.m_path = path;
-    file.m_bytes = ReadFileBytes(path);
+    file.m_bytes = std::move(bytes);
     try {
         Serializer()->Load(Core::DataInputString::Create(&file.m_bytes), file.m_presets, file.m_report);
     } catch (const Core::JsonException&) {
