@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,6 +15,7 @@
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
 #include "tools/PlacedJson.h"
+#include "tools/PresetFacts.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -140,6 +143,23 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
+std::size_t AsciiEnd(std::string_view text, std::size_t i) {
+    for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// An object of the text: a node with children, or one of none.
+bool IsObject(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
+}
+
 class PresetLint {
 public:
     explicit PresetLint(const PresetFile& file);
@@ -154,7 +174,10 @@ private:
 
     void CheckEncoding();
     void CheckDocumentMembers();
-    void CheckKept();
+    bool CheckKept();
+    bool MayWarn(const Core::Property& tree, const std::string& id) const;
+    static bool MayWarnOfStreams(const Core::Property& streams);
+    static bool MayWarnOfKeys(const Core::Property& node);
     void CheckElement(std::size_t index, const Element& element);
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
@@ -177,9 +200,10 @@ private:
 
 PresetLint::PresetLint(const PresetFile& file)
     : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-        if (m_text[i] == '\n')
-            m_lineStarts.push_back(i + 1);
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        m_lineStarts.push_back(static_cast<std::size_t>(at - begin) + 1);
 }
 
 // The elements in the order of the array: the load lists the loaded and the
@@ -213,6 +237,9 @@ std::vector<LintFinding> PresetLint::Take() {
 void PresetLint::CheckEncoding() {
     std::size_t lastLine = 0;
     for (std::size_t i = 0; i < m_text.size();) {
+        i = AsciiEnd(m_text, i);
+        if (i == m_text.size())
+            break;
         const std::size_t length = Utf8Length(m_text, i);
         if (length != 0) {
             i += length;
@@ -230,8 +257,6 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     m_index = index;
     m_base = element.place.offset;
     const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
-    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
-    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (element.skipped != nullptr) {
         // The library words the skip; where it knows no more than its own reason, that is said without its type.
         const Conf::SkippedPreset& skipped = *element.skipped;
@@ -242,7 +267,15 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
         m_findings.push_back(finding);
         return;
     }
-    CheckKept();
+    const bool lost = CheckKept();
+    const Core::Property tree = element.preset->GetPropertyTree();
+    const std::string id = IdOf(*element.preset);
+    if (!lost && !MayWarn(tree, id)) {
+        m_ids.emplace(id, std::make_pair(index, m_base));
+        return;
+    }
+    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
+    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (!value)
         return;
     CheckId(*value);
@@ -258,15 +291,75 @@ void PresetLint::CheckDocumentMembers() {
             Warn(loss.place.offset, Describe(loss));
 }
 
-void PresetLint::CheckKept() {
+bool PresetLint::CheckKept() {
     const std::vector<Conf::ContentLoss>& losses = m_report.losses;
     while (m_nextLoss < losses.size() && losses[m_nextLoss].position != *m_index &&
            losses[m_nextLoss].place.offset < m_base)
         ++m_nextLoss;
+    bool lost = false;
     for (; m_nextLoss < losses.size() && losses[m_nextLoss].position == *m_index; ++m_nextLoss) {
         const Conf::ContentLoss& loss = losses[m_nextLoss];
         Warn(loss.place.offset - m_base, MemberPath(loss.path) + ": " + Describe(loss));
+        lost = true;
     }
+    return lost;
+}
+
+// Whether a check of the element's text could warn, asked of what the load
+// made of it: only then is the text read again, for the places of the
+// members. An element that lost members (a null, a repeat) is read again
+// whatever its tree holds, since the tree does not show them.
+bool PresetLint::MayWarn(const Core::Property& tree, const std::string& id) const {
+    if (m_ids.count(id) != 0 || MayWarnOfKeys(tree))
+        return true;
+    const auto container = tree.FindChild(IFormatFile::TAG_CONTAINER);
+    if (container == tree.end())
+        return false;
+    if (!IsObject(*container))
+        return true;
+    const auto format = container->FindChild(IFormatFile::TAG_CONTAINER);
+    if (format == container->end() || format->GetType() != PROPERTY_TYPE_STRING ||
+        Conf::GetDefaultFileExtensionForContainer(format->GetString()).empty())
+        return true;
+    const auto streams = container->FindChild(IPreset::KEY_STREAMS);
+    return streams != container->end() && MayWarnOfStreams(*streams);
+}
+
+bool PresetLint::MayWarnOfStreams(const Core::Property& streams) {
+    if (!IsObject(streams))
+        return true;
+    const auto& types = StreamTypes();
+    for (const Core::Property& stream : streams) {
+        if (!IsObject(stream))
+            return true;
+        const auto type = stream.FindChild(IPreset::KEY_TYPE_ID);
+        if (type == stream.end() || type->GetType() != PROPERTY_TYPE_STRING ||
+            std::find(types.begin(), types.end(), type->GetString()) == types.end())
+            return true;
+    }
+    return false;
+}
+
+// As CheckKeys walks the members: tags are the user's, and so are the names of streams.
+bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
+    if (node.GetType() != PROPERTY_TYPE_NODE)
+        return false;
+    const auto& keys = KnownKeys();
+    const auto& lower = KnownKeysByLowerCase();
+    for (const Core::Property& child : node) {
+        const std::string& name = child.GetName();
+        if (lower.count(Lower(name)) != 0 && std::find(keys.begin(), keys.end(), name) == keys.end())
+            return true;
+        if (name == kTagsKey)
+            continue;
+        if (name != IPreset::KEY_STREAMS && MayWarnOfKeys(child))
+            return true;
+        if (name == IPreset::KEY_STREAMS && child.GetType() == PROPERTY_TYPE_NODE)
+            for (const Core::Property& stream : child)
+                if (MayWarnOfKeys(stream))
+                    return true;
+    }
+    return false;
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
