@@ -1,8 +1,10 @@
 # The ABI version of both libraries, apart from the project's version: raised
 # whenever an exported class changes its layout, so that a host built against
 # the old one does not load the new one. 1: Property's compact node; 2: its
-# five-word node with shared names.
-set(QUORIN_SOVERSION 2)
+# five-word node with shared names; 3: the load report's SkippedPreset and
+# PresetLoadReport gain members (problem; losses, schemaVersion), and
+# FileDataOutput::Commit() is inline over Commit(beforeReplace).
+set(QUORIN_SOVERSION 3)
 
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an
