@@ -6,16 +6,24 @@ change of the reader or the tree changed no outcome.
 Usage: compare_tools.py OLD_TOOL NEW_TOOL SEED.json... (CASES=3000 by default)
 The seeds are loaded as they are, then mutated at random (seeded) into the
 remaining cases; a case whose outputs differ is kept beside the working file.
+With WORKERS=N, N processes share the cases, each with its own seed and file.
 """
 import os, random, subprocess, sys
 
 old, new, seeds = sys.argv[1], sys.argv[2], sys.argv[3:]
-random.seed(20261224)
+workers = int(os.environ.get('WORKERS', '1'))
+worker = 0
+for worker in range(1, workers):
+    if os.fork() == 0:
+        break
+else:
+    worker = 0
+random.seed(20261224 + worker)
 tokens = ['{', '}', '[', ']', ',', ':', '"', 'null', '0', '-1', '1e999', '2.5', 'true', '"x"', '\\n', '\\u0000',
           '"tags"', '{"id":"z","name":"n","container":{"container":"mp4"}}', '"id"', '"name"', '[[[[', '{}', '"\\u00e9"',
           '\n', ' ', '"30000/1001"', '9223372036854775808', '1.0000001']
 bases = [open(p, 'rb').read() for p in seeds]
-work = os.path.join(os.environ.get('TMPDIR', '/tmp'), 'quorin_compare_case.json')
+work = os.path.join(os.environ.get('TMPDIR', '/tmp'), 'quorin_compare_case%s.json' % (worker or ''))
 
 def mutate(text):
     b = bytearray(text)
@@ -41,7 +49,7 @@ def outputs(tool):
     return got
 
 cases = same = 0
-for i in range(int(os.environ.get('CASES', '3000'))):
+for i in range(worker, int(os.environ.get('CASES', '3000')), workers):
     text = bases[i % len(bases)] if i < len(bases) else mutate(random.choice(bases))
     open(work, 'wb').write(text)
     cases += 1
@@ -52,4 +60,10 @@ for i in range(int(os.environ.get('CASES', '3000'))):
         keep = work + '.differs%d' % i
         open(keep, 'wb').write(text)
         print('differs:', keep, [x[0] for x in a], [x[0] for x in b])
-print('cases', cases, 'identical', same)
+print('cases', cases, 'identical', same, flush=True)
+if worker == 0:
+    while True:
+        try:
+            os.wait()
+        except ChildProcessError:
+            break

@@ -1,6 +1,6 @@
 """Prints the ratios of a benchmark run to its baselines, and the peak memory.
 
-Usage: print_ratios.py RESULTS.json PEAK_MEMORY.txt
+Usage: print_ratios.py RESULTS.json PEAK_MEMORY.txt [FRESH_PROCESS.txt]
 
 Times are the medians of the repetitions; a target of "< 1" means faster than the baseline.
 """
@@ -68,6 +68,30 @@ def skipped_element_rows(path, ms):
     return rows
 
 
+# One load or save in a process of its own (bench/fresh_process.py): times
+# against RapidJSON's read + DOM parse and PrettyWriter to a file, and the
+# growth of the peak memory of the load over the compact text.
+def fresh_process_rows(path, row):
+    found = {}
+    for fields in memory(path):
+        found[(fields["fresh"], int(fields["presets"]))] = fields
+    for (op, count), f in sorted(found.items()):
+        ours, base = float(f["ours_ms"]), float(f["base_ms"])
+        label = ("Load / RapidJSON read + DOM parse, fresh process" if op == "load"
+                 else "Save file / RapidJSON PrettyWriter file, fresh process")
+        row(label, f"{count:,}", ours / base, "≤", 1.3 if op == "load" else 1.0, f"{ours:.1f} / {base:.1f}")
+        if op == "load":
+            size = float(f["compact_bytes"])
+            growth, peer = int(f["ours_growth"]), int(f["base_growth"])
+            row("Peak memory growth of a load / compact text, fresh process", f"{count:,}", growth / size, "≤", 2.5,
+                f"{growth / 1e6:.1f} MB / {size / 1e6:.1f} MB (RapidJSON {peer / size:.2f})")
+    large, small = found.get(("load", 1000000)), found.get(("load", 100000))
+    if large and small:
+        a, b = float(large["ours_ms"]), 10 * float(small["ours_ms"])
+        row("Load 1,000,000 / (10 × 100,000), fresh process", "", a / b, "≤", 1.1, f"{a:.1f} / {b:.1f}")
+    return []
+
+
 def main():
     ms = times(sys.argv[1])
     peaks = memory(sys.argv[2])
@@ -88,11 +112,11 @@ def main():
             row(label, f"{size:,}", a / b, op, limit, f"{a:.1f} / {b:.1f}")
 
     for size in (10000, 100000):
-        ratio("Load / RapidJSON DOM parse", size, "BM_Load", "BM_RapidJsonParse", "≤", 3)
+        ratio("Load / RapidJSON DOM parse", size, "BM_Load", "BM_RapidJsonParse", "≤", 2)
         ratio("property_tree read_json / Load", size, "BM_Load", "BM_PropertyTreeReadJson", "≥", 5)
         ratio("Load / nlohmann parse", size, "BM_Load", "BM_NlohmannParse", "≤", 1)
         ratio("Load / jansson json_loadb", size, "BM_Load", "BM_JanssonLoad", "≤", 1)
-        ratio("Save string / RapidJSON PrettyWriter", size, "BM_SaveString", "BM_RapidJsonPrettyWrite", "≤", 2.5)
+        ratio("Save string / RapidJSON PrettyWriter", size, "BM_SaveString", "BM_RapidJsonPrettyWrite", "≤", 1)
         ratio("Save string / nlohmann dump(4)", size, "BM_SaveString", "BM_NlohmannDump", "<", 1)
         ratio("Save string / property_tree write_json", size, "BM_SaveString", "BM_PropertyTreeWriteJson", "≤", 1)
         ratio("Save file+Commit / dump(4)+fwrite+fsync", size, "BM_SaveFile", "BM_NlohmannDumpFsync", "<", 1)
@@ -126,6 +150,8 @@ def main():
             f"{refused:.1f} / {good:.1f}")
 
     rows += skipped_element_rows(sys.argv[1], ms)
+    if len(sys.argv) > 3:
+        rows += fresh_process_rows(sys.argv[3], row)
 
     header = ("measure", "presets", "ratio", "target", "met", "ms / ms")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

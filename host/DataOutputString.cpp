@@ -1,6 +1,9 @@
 #include "host/DataOutputString.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Quorin {
@@ -28,6 +31,28 @@ namespace {
 // nor faulted in.
 constexpr std::size_t kRoomStep = 64 * 1024;
 
+// Each growth copies the text and faults in fresh pages, and the system
+// zeroes them and later unmaps the old ones: past a few MiB, growing by four
+// instead of two halves the growths and the bytes copied.
+constexpr std::size_t kFourfoldFrom = 4 * 1024 * 1024;
+// Large pages cut the faults of a large text by a factor of 512 where the
+// system gives them on request; a hint only.
+constexpr std::size_t kLargePagesFrom = 32 * 1024 * 1024;
+constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
+
+std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
+    return std::max(capacity >= kFourfoldFrom ? 4 * capacity : 2 * capacity, needed);
+}
+
+void AdviseLargePages(char* data, std::size_t size) {
+    if (size < kLargePagesFrom)
+        return;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + size;
+    if (start < end)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 // Writes of more than one byte, and any write that the room cannot take.
@@ -41,8 +66,10 @@ std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
     }
     const std::size_t length = static_cast<std::size_t>(m_cursor - m_text.data());
     m_text.resize(length);
-    if (size > m_text.capacity() - length)
-        m_text.reserve(std::max(2 * m_text.capacity(), length + size));
+    if (size > m_text.capacity() - length) {
+        m_text.reserve(GrownCapacity(m_text.capacity(), length + size));
+        AdviseLargePages(m_text.data(), m_text.capacity());
+    }
     m_text.append(bytes, size);
     const std::size_t written = m_text.size();
     m_text.resize(std::min(m_text.capacity(), written + kRoomStep));

@@ -128,7 +128,7 @@ Property::Property(Name&& name) noexcept : m_name(std::move(name)), m_type(PROPE
 
 template <typename T>
 Property::Property(Name&& name, const T& value) : m_name(std::move(name)) {
-    if constexpr (std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
         SetText(value);
     } else if constexpr (std::is_same_v<T, bool>) {
         m_value.boolean = value;
@@ -522,13 +522,21 @@ Property& Property::SetChildValueOf(std::string_view name, const T& value) {
     if (GetType() != PROPERTY_TYPE_NODE)
         BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
     Name made(name);
-    if (Property* const* const slot = Find(made))
-        return **slot = value;
+    if (Property* const* const slot = Find(made)) {
+        if constexpr (std::is_same_v<T, std::string_view>)
+            return **slot = std::string(value);
+        else
+            return **slot = value;
+    }
     return Append(new Property(std::move(made), value));
 }
 
 Property& Property::SetChildValue(std::string_view name, std::string&& value) {
     return SetChildValueOf(name, static_cast<const std::string&>(value));
+}
+
+Property& Property::SetChildValue(std::string_view name, std::string_view value) {
+    return SetChildValueOf(name, value);
 }
 
 Property& Property::SetChildValue(std::string_view name, bool value) { return SetChildValueOf(name, value); }

@@ -28,6 +28,19 @@ read -r -a cflags <<<"$(pkg-config --cflags quorin-presets)"
 read -r -a libs <<<"$(pkg-config --libs quorin-presets)"
 libdir=$(pkg-config --variable=libdir quorin-presets)
 
+# Plain folders of the prefix, for -I, -L and an rpath made from libdir; and
+# glog on the link line, which a host that sets FLAGS_minloglevel needs.
+for flag in "${cflags[@]}" "${libs[@]}" "$libdir"; do
+  case $flag in *..*) echo "pkg-config gives a path through ..: $flag" >&2; exit 1 ;; esac
+done
+[[ " ${libs[*]} " == *" -lglog "* ]] || { echo "pkg-config --libs gives no -lglog: ${libs[*]}" >&2; exit 1; }
+# Each library's real file name follows its SONAME: libX.so.<soversion>.<minor>.<patch>.
+for library in "$libdir"/libquorin_presets.so "$libdir"/libquorin_host.so; do
+  soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  real=$(basename "$(readlink -f "$library")")
+  [[ $real == "$soname".*.* ]] || { echo "$real does not follow its SONAME $soname" >&2; exit 1; }
+done
+
 # An installed header that includes one left out of the install fails here.
 includedir=$prefix/include/quorin
 mapfile -t headers < <(find "$includedir" -name '*.h' | sort)
@@ -62,10 +75,12 @@ grep -q 'needs C++17 or later' "$tmp/cxx14.log" ||
   { cat "$tmp/cxx14.log" >&2; echo "a C++14 compile did not say that C++17 is needed" >&2; exit 1; }
 
 # The pkg-config build as the README gives it, rpath included, so that the
-# program runs from the prefix without LD_LIBRARY_PATH.
-read -r -a glog <<<"$(pkg-config --libs libglog)"
+# program runs from the prefix without LD_LIBRARY_PATH; the consumer calls
+# glog itself, which the package's link line covers.
 g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror examples/consumer/main.cpp "${cflags[@]}" "${libs[@]}" \
-  "${glog[@]}" -Wl,-rpath,"$libdir" -o "$tmp/consumer-pkg-config"
+  -Wl,-rpath,"$libdir" -o "$tmp/consumer-pkg-config"
+readelf -d "$tmp/consumer-pkg-config" | grep -q "RUNPATH.*\[$libdir\]" ||
+  { echo "the consumer's RUNPATH is not $libdir" >&2; exit 1; }
 
 # The consumer reads its own four-preset list, examples/consumer/presets.json.
 expected="log INFO: Loading presetsD
@@ -90,6 +105,15 @@ done
 # prefix on the libraries beside it.
 if [ -e "$prefix/bin/quorin-presets" ]; then
   "$prefix/bin/quorin-presets" --help >/dev/null </dev/null
+  # Its media module, when it was built, loads from the prefix: the probe
+  # itself answers for a file that is no media file.
+  if [ -n "$(find "$prefix" -name quorin-presets-media.so)" ]; then
+    printf 'not a movie\n' >"$tmp/notes.txt"
+    answer=$("$prefix/bin/quorin-presets" lossless "$src/examples/presets.json" --media "$tmp/notes.txt" \
+      </dev/null 2>&1 || true)
+    grep -q "not a media file that FFmpeg's libraries can read" <<<"$answer" ||
+      { echo "the installed tool does not load its media module from $prefix: $answer" >&2; exit 1; }
+  fi
   # Its manual page, its bash completion and the licence go with it.
   MANPAGER=cat man -l "$prefix/share/man/man1/quorin-presets.1" </dev/null | grep -q "quorin-presets - lists" ||
     { echo "no readable manual page quorin-presets(1) in $prefix" >&2; exit 1; }

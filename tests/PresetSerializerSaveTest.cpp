@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <ios>
 #include <iterator>
 #include <limits>
@@ -12,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "Conf/Presets/Preset.h"
 #include "Core/JsonQuorinStreamOut.h"
@@ -207,6 +210,42 @@ TEST(PresetSerializerSave, AConversionFailureWritesNothing) {
     Property tree = PresetTree();
     tree.SetChildT<double>("broken", std::nan(""));
     const Presets presets = {Conf::Preset::Create(PresetTree()), Conf::Preset::Create(tree)};
+    const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+    EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable);
+    EXPECT_TRUE(output->sizes.empty());
+}
+
+// A preset read from text is written without the check; each change of its
+// container or streams brings the check back, before the first byte.
+TEST(PresetSerializerSave, AChangedPresetReadFromTextIsCheckedAgain) {
+    Property broken = QuorinTest::Stream("broken", IPreset::STREAM_TYPE_AUDIO);
+    broken.SetChildT<double>("x", std::nan(""));
+    Property brokenContainer = PresetTree()[Conf::IFormatFile::TAG_CONTAINER];
+    brokenContainer.SetChildT<double>("x", std::numeric_limits<double>::infinity());
+    const std::pair<const char*, std::function<void(IPreset&)>> changes[] = {
+        {"AddStream", [&](IPreset& preset) { preset.AddStream(broken); }},
+        {"SetStream", [&](IPreset& preset) { preset.SetStream(0, broken); }},
+        {"SetContainer", [&](IPreset& preset) { preset.SetContainer(brokenContainer); }},
+        {"SetFormat", [&](IPreset& preset) { preset.SetFormat(brokenContainer); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const Presets loaded = Load(Save(SamplePresets()));
+        ASSERT_EQ(loaded.size(), 2u);
+        change(*loaded[0]);
+        const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+        EXPECT_THROW(PresetSerializerJson::Create()->Save(output, loaded), Core::MethodIsNotApplicable) << name;
+        EXPECT_TRUE(output->sizes.empty()) << name;
+    }
+}
+
+// A host's document may hold what text cannot: its presets are checked.
+TEST(PresetSerializerSave, APresetFromAHostDocumentIsChecked) {
+    rapidjson::Document document;
+    document.Parse(R"({"presets": [{"id": "a", "name": "A", "container": {"x": 1}}]})");
+    document["presets"][0]["container"]["x"].SetDouble(std::numeric_limits<double>::infinity());
+    Presets presets;
+    boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create())->LoadVersion0(document, presets);
+    ASSERT_EQ(presets.size(), 1u);
     const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
     EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable);
     EXPECT_TRUE(output->sizes.empty());

@@ -113,9 +113,15 @@ TEST(Property, SettersTakingAViewOfTheNameMatchSetChildAndSetChildT) {
     byView.SetChildValue(view(13, 4), Ratio(30000, 1001));
     byView.SetChildValue(view(6, 3), 8LL); // replaces in place
     byView.SetChild(view(1, 1));           // finds the node made before
+    // A value held as a view, short and long, new and replacing.
+    const std::string_view longText = "a view longer than fits in a node";
+    byView.SetChild(view(1, 1)).SetChildValue(view(2, 1), longText);
+    byView.SetChildValue(view(0, 1), view(2, 4));
+    byView["b"].SetChildValue(view(0, 1), longText);
     Property byText("root");
-    byText.SetChildT<std::string>("x", "1");
-    byText.SetChild("b").SetChildT<std::string>("x", "a text longer than fits in a node");
+    byText.SetChildT<std::string>("x", "flag");
+    byText.SetChild("b").SetChildT<std::string>("x", std::string(longText));
+    byText["b"].SetChildT<std::string>("f", std::string(longText));
     byText.SetChildT<bool>("flag", true);
     byText.SetChildT<long long>("num", 8);
     byText.SetChildT<double>("real", 2.5);
@@ -125,6 +131,8 @@ TEST(Property, SettersTakingAViewOfTheNameMatchSetChildAndSetChildT) {
 
     Property value("v", 1LL);
     EXPECT_RAISES_RECORD(value.SetChildValue(view(0, 1), false), MethodIsNotApplicable,
+                         PropertyException::MethodNameInfo, "SetChildT");
+    EXPECT_RAISES_RECORD(value.SetChildValue(view(0, 1), view(0, 1)), MethodIsNotApplicable,
                          PropertyException::MethodNameInfo, "SetChildT");
     EXPECT_THROW(value.SetChild(view(0, 1)), MethodIsNotApplicable);
     EXPECT_EQ(value.Count(), 0);

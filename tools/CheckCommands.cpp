@@ -166,7 +166,7 @@ int RunValidate(const ValidateOptions& options) {
                 PrintText(options, file, findings);
             status = std::max(status, findings.empty() ? 0 : 1);
         } catch (const ToolError& error) {
-            PrintError(error.what());
+            PrintFailure(error);
             status = std::max(status, error.Status());
         }
     }
@@ -196,8 +196,12 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "Prints one line per element that the load skips and per warning, each with its line and\n"
         "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
         "but is almost always a mistake: two presets with one id, a stream type that is not one\n"
-        "of the four or is missing, a key of the wrong case (\"videocodec\"), a container the\n"
-        "configuration library does not know, bytes that are not UTF-8, a file of zero bytes.\n"
+        "of the four or is missing, a key of the wrong case or a few edits from one the library\n"
+        "reads (\"videocodec\", \"audioCodc\", \"tag\"), a value that the library compares of the\n"
+        "wrong case or a few edits from the one it compares with (\"bitrateMode\": \"Auto\",\n"
+        "\"multipass\": \"onepass\"), each with \"did you mean\", a container the configuration\n"
+        "library does not know, bytes that are not UTF-8, a file of zero bytes. The keys of a\n"
+        "skipped element are looked at too.\n"
         "With --verbose, a skipped element's line also gives the library's own reason.\n"
         "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
         "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"

@@ -33,9 +33,10 @@ std::string StreamName(const std::string& path) { return IsStandardStream(path) 
 
 // Whether the start of a stream is that of a JSON object, as a preset list
 // and a SOURCE are: white space, and a byte-order mark at the very start
-// (which validate names), may stand before its "{". `checked` counts the bytes found to be such so far.
-// Returns true once the "{" is in, false while the bytes cannot tell yet.
-// @throw ToolError at the first byte that cannot stand there.
+// (which validate names), may stand before its "{". `checked` counts the
+// bytes found to be such so far. Returns true once the "{" is in, false
+// while the bytes cannot tell yet; raises at the first byte that cannot
+// stand there.
 bool RequireListStart(const std::string& path, const std::string& bytes, std::size_t& checked) {
     static const std::string mark = "\xEF\xBB\xBF";
     if (checked == 0 && bytes.size() < mark.size() && mark.compare(0, bytes.size(), bytes) == 0)
@@ -49,7 +50,7 @@ bool RequireListStart(const std::string& path, const std::string& bytes, std::si
         return true;
     throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" +
                     Escaped(std::string_view(&bytes[checked], 1)) +
-                    "\" where the \"{\" that begins one must stand; stopped " + "reading there");
+                    "\" where the \"{\" that begins one must stand; stopped reading there");
 }
 
 // To the end of the stream: a pipe or a terminal has no size to read first.

@@ -45,7 +45,7 @@ void FileEdit::RequireSingleName() const {
                     "replaces this name only)");
 }
 
-// What --force let through, said once a save is sure to write.
+// What --force let through, said when a save is about to write.
 void FileEdit::NoteForced() const {
     m_file.NoteDropped();
     const std::size_t links = m_document.Links();

@@ -174,15 +174,20 @@ std::string HintName(const std::string& path) {
     throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
 }
 
-// Containers that read other inputs than the bytes they are given: those
-// that open files or addresses by name themselves, playlists and manifests,
-// lists of files, packages of files, session descriptions that open network
-// streams, and a subtitle index that opens the file beside it.
-bool ReadsOtherInputs(const AVInputFormat& format) {
+// Playlists and manifests, lists of files, packages of files, session
+// descriptions that open network streams, and a subtitle index that opens
+// the file beside it: containers whose content names other inputs to read.
+bool NamesOtherInputs(const AVInputFormat& format) {
     static const char* const kOthers[] = {"concat", "dash", "hls", "imf", "sdp", "vobsub"};
-    return (format.flags & AVFMT_NOFILE) != 0 ||
-           std::any_of(std::begin(kOthers), std::end(kOthers),
+    return std::any_of(std::begin(kOthers), std::end(kOthers),
                        [&](const char* name) { return std::strcmp(format.name, name) == 0; });
+}
+
+// Those, and the containers that open files or devices by name themselves
+// (image sequences by pattern, network sessions), instead of reading the
+// bytes they are given.
+bool ReadsOtherInputs(const AVInputFormat& format) {
+    return (format.flags & AVFMT_NOFILE) != 0 || NamesOtherInputs(format);
 }
 
 // Every container of this build that reads only its own bytes, as the list
@@ -207,7 +212,11 @@ const AVInputFormat* FindContainer(AVIOContext* avio, const std::string& path, c
     const int score = av_probe_input_buffer2(avio, &format, HintName(path).c_str(), nullptr, 0, kProbeBytes);
     if (score < 0)
         Unreadable(path, input, score);
-    if (ReadsOtherInputs(*format))
+    // A container that opens files by name itself may win on the name alone
+    // (a "notes.png" read as a sequence of images): the file is no media file.
+    if ((format->flags & AVFMT_NOFILE) != 0)
+        Unreadable(path, input, AVERROR_INVALIDDATA);
+    if (NamesOtherInputs(*format))
         throw ToolError(Escaped(path) + ": names other files or addresses to read (" + Escaped(format->name) +
                         "); the probe reads nothing but the file given");
     return format;

@@ -60,7 +60,7 @@ typedef struct QuorinMediaModule {
     int (*muxer_holds_codec)(const char* muxer, const char* codec);
 } QuorinMediaModule;
 
-typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void);
+typedef const QuorinMediaModule* (*QuorinMediaModuleEntry)(void); // NOLINT(modernize-redundant-void-arg): C
 
 #ifdef __cplusplus
 }

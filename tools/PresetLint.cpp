@@ -14,6 +14,7 @@
 #include "host/ProcessingKeys.h"
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
+#include "tools/NearestName.h"
 #include "tools/PlacedJson.h"
 #include "tools/PresetFacts.h"
 #include "tools/ToolError.h"
@@ -78,6 +79,18 @@ const std::unordered_map<std::string, std::string>& KnownKeysByLowerCase() {
         return lower;
     }();
     return keys;
+}
+
+// The settings whose values the library compares, each with the values it
+// compares them with: a value near one of these is almost always a slip.
+const std::unordered_map<std::string, std::vector<std::string>>& ComparedValues() {
+    static const std::unordered_map<std::string, std::vector<std::string>> values = {
+        {Conf::IFormatCodec::TAG_BITRATE_MODE, {Conf::IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO}},
+        {Conf::IFormatCodec::TAG_MULTIPASS_ENCODING, {Conf::IFormatCodec::TAG_ONE_PASS_MODE}},
+        {Proc::IResize::MODE, {Proc::IResize::MODE_UP_TO}},
+        {Proc::IResize::FRAME_SIZE_MODE, {Proc::IResize::FRAME_SIZE_ORIGINAL}},
+        {Conf::IFormatCodecAudio::TAG_LAYOUT, {Conf::IFormatCodecAudio::TAG_CH_LAYOUT_UNKNOWN}}};
+    return values;
 }
 
 const std::vector<std::string>& StreamTypes() {
@@ -175,15 +188,19 @@ private:
     void CheckEncoding();
     void CheckDocumentMembers();
     bool CheckKept();
-    bool MayWarn(const Core::Property& tree, const std::string& id) const;
+    bool MayWarn(const Core::Property& tree, const std::string& id);
     static bool MayWarnOfStreams(const Core::Property& streams);
-    static bool MayWarnOfKeys(const Core::Property& node);
+    bool MayWarnOfKeys(const Core::Property& node);
+    bool MayMisspell(const Core::Property& child);
     void CheckElement(std::size_t index, const Element& element);
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
     void CheckStream(const PlacedMember& stream);
     void CheckKeys(const PlacedValue& value);
+    void CheckSpelling(const PlacedMember& member);
+    void CheckComparedValue(const PlacedMember& member);
+    const std::string& Nearest(const std::string& typed, const std::vector<std::string>& names);
     void Warn(std::size_t offset, const std::string& message);
     LintFinding At(std::size_t offset) const;
 
@@ -194,6 +211,8 @@ private:
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
+    /// Nearest of each name or value looked up so far: a long list repeats the same few.
+    std::unordered_map<std::string, std::string> m_nearest;
     std::vector<LintFinding> m_findings;
     std::size_t m_nextLoss = 0; ///< the first loss of the report not yet warned of
 };
@@ -257,6 +276,7 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
     m_index = index;
     m_base = element.place.offset;
     const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
+    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
     if (element.skipped != nullptr) {
         // The library words the skip; where it knows no more than its own reason, that is said without its type.
         const Conf::SkippedPreset& skipped = *element.skipped;
@@ -265,6 +285,9 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
                                                                         : WithoutTypeName(skipped.reason.str());
         finding.libraryMessage = skipped.reason.str();
         m_findings.push_back(finding);
+        // Its other members may hold the slip that made it skipped.
+        if (const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead))
+            CheckKeys(*value);
         return;
     }
     const bool lost = CheckKept();
@@ -274,7 +297,6 @@ void PresetLint::CheckElement(std::size_t index, const Element& element) {
         m_ids.emplace(id, std::make_pair(index, m_base));
         return;
     }
-    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
     const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
     if (!value)
         return;
@@ -309,7 +331,7 @@ bool PresetLint::CheckKept() {
 // made of it: only then is the text read again, for the places of the
 // members. An element that lost members (a null, a repeat) is read again
 // whatever its tree holds, since the tree does not show them.
-bool PresetLint::MayWarn(const Core::Property& tree, const std::string& id) const {
+bool PresetLint::MayWarn(const Core::Property& tree, const std::string& id) {
     if (m_ids.count(id) != 0 || MayWarnOfKeys(tree))
         return true;
     const auto container = tree.FindChild(IFormatFile::TAG_CONTAINER);
@@ -344,11 +366,9 @@ bool PresetLint::MayWarnOfStreams(const Core::Property& streams) {
 bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
     if (node.GetType() != PROPERTY_TYPE_NODE)
         return false;
-    const auto& keys = KnownKeys();
-    const auto& lower = KnownKeysByLowerCase();
     for (const Core::Property& child : node) {
         const std::string& name = child.GetName();
-        if (lower.count(Lower(name)) != 0 && std::find(keys.begin(), keys.end(), name) == keys.end())
+        if (MayMisspell(child))
             return true;
         if (name == kTagsKey)
             continue;
@@ -360,6 +380,24 @@ bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
                     return true;
     }
     return false;
+}
+
+// As CheckSpelling and CheckComparedValue ask of a member: a name near one
+// the library reads, a value near one it compares with.
+bool PresetLint::MayMisspell(const Core::Property& child) {
+    const std::string& name = child.GetName();
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), name) == keys.end() &&
+        (KnownKeysByLowerCase().count(Lower(name)) != 0 || !Nearest(name, keys).empty()))
+        return true;
+    const auto compared = ComparedValues().find(name);
+    if (compared == ComparedValues().end() || child.GetType() != PROPERTY_TYPE_STRING)
+        return false;
+    const std::vector<std::string>& values = compared->second;
+    const std::string value = child.GetString();
+    return std::find(values.begin(), values.end(), value) == values.end() &&
+           (std::any_of(values.begin(), values.end(), [&](const std::string& v) { return Lower(v) == Lower(value); }) ||
+            !Nearest(value, values).empty());
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
@@ -424,17 +462,14 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
                  "\"");
 }
 
-// Names that the library would read but for their case. Tag names and
-// stream names are the user's own.
+// Names that the library would read but for their case or a slip of a
+// typist, and values of its compared settings likewise. Tag names and stream
+// names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const auto& keys = KnownKeys();
-        const auto& lower = KnownKeysByLowerCase();
         const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
-        const auto known = lower.find(Lower(member.name));
-        if (known != lower.end() && std::find(keys.begin(), keys.end(), member.name) == keys.end())
-            Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
-                                    Quoted(known->second) + "?");
+        CheckSpelling(member);
+        CheckComparedValue(member);
         if (member.name == kTagsKey)
             continue;
         if (own)
@@ -443,6 +478,49 @@ void PresetLint::CheckKeys(const PlacedValue& value) {
         else
             CheckKeys(member.value);
     }
+}
+
+// A key of another case, or a few edits from one the library reads.
+void PresetLint::CheckSpelling(const PlacedMember& member) {
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), member.name) != keys.end())
+        return;
+    const auto& lower = KnownKeysByLowerCase();
+    const auto known = lower.find(Lower(member.name));
+    const std::string& nearest = known != lower.end() ? known->second : Nearest(member.name, keys);
+    if (!nearest.empty())
+        Warn(member.offset,
+             "the key " + Quoted(member.name) + " is not one the library reads; did you mean " + Quoted(nearest) + "?");
+}
+
+// The library compares these settings with one value each ("auto",
+// "onePass", ...); every other value is the host's own, but one of another
+// case or a few edits from the compared one never matches it.
+void PresetLint::CheckComparedValue(const PlacedMember& member) {
+    const auto compared = ComparedValues().find(member.name);
+    if (compared == ComparedValues().end() || member.value.kind != Kind::String)
+        return;
+    const std::vector<std::string>& values = compared->second;
+    if (std::find(values.begin(), values.end(), member.value.text) != values.end())
+        return;
+    const auto same = std::find_if(values.begin(), values.end(),
+                                   [&](const std::string& value) { return Lower(value) == Lower(member.value.text); });
+    const std::string& nearest = same != values.end() ? *same : Nearest(member.value.text, values);
+    if (!nearest.empty())
+        Warn(member.value.offset, Quoted(member.name) + " is " + Quoted(member.value.text) +
+                                      ", not a value the library knows; did you mean " + Quoted(nearest) + "?");
+}
+
+const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
+    std::string key = typed;
+    for (const std::string& name : names)
+        key += '\0' + name;
+    const auto [found, added] = m_nearest.try_emplace(key);
+    // Stricter than for a mistyped command: a file holds names of the host's
+    // own, and "note" is two edits from "name".
+    if (added)
+        found->second = NearestName(typed, names, typed.size() <= 5 ? 1 : 2);
+    return found->second;
 }
 
 void PresetLint::Warn(std::size_t offset, const std::string& message) {

@@ -45,6 +45,24 @@ void PrintNote(std::string_view line) { std::cerr << "quorin-presets: note: " <<
 
 void PrintError(std::string_view line) { std::cerr << "quorin-presets: " << Escaped(line) << '\n'; }
 
+namespace {
+
+bool& Verbose() {
+    static bool verbose = false;
+    return verbose;
+}
+
+} // namespace
+
+void SetVerbose(bool verbose) { Verbose() = verbose; }
+
+void PrintFailure(const ToolError& error) {
+    const std::string message = error.what();
+    const std::string& library = error.LibraryText();
+    const bool more = Verbose() && !library.empty() && library != message;
+    PrintError(message + (more ? " (the library: " + library + ")" : ""));
+}
+
 void PrintErrorLine(std::string_view line) { std::cerr << Escaped(line) << '\n'; }
 
 } // namespace Tool

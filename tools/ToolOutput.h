@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/ToolError.h"
+
 namespace Quorin {
 namespace Tool {
 
@@ -34,6 +36,13 @@ void PrintNote(std::string_view line);
 
 /// "quorin-presets: " and the escaped `line` on standard error.
 void PrintError(std::string_view line);
+
+/// With `verbose` (--verbose), PrintFailure adds the library's own text.
+void SetVerbose(bool verbose);
+
+/// PrintError of what `error` says, and with --verbose the library's own
+/// text of it in parentheses: "(the library: ...)".
+void PrintFailure(const ToolError& error);
 
 /// The escaped `line` on standard error, as it is: what a command reports
 /// there beside its output.

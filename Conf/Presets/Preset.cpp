@@ -236,6 +236,7 @@ const Core::Property& Preset::GetFormat() const { return m_tree[IFormatFile::TAG
 void Preset::SetFormat(const Core::Property& format) { SetContainer(format); }
 
 void Preset::SetContainer(const Core::Property& container) {
+    m_knownWritable = false;
     m_tree.SetChild(IFormatFile::TAG_CONTAINER, container);
     MakeStreamNamesDistinct();
 }
@@ -287,7 +288,10 @@ MediaType Preset::GetStreamMediaType(Index index) const {
     BOOST_THROW_EXCEPTION(error);
 }
 
-Core::Property& Preset::WritableStreams() { return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS]; }
+Core::Property& Preset::WritableStreams() {
+    m_knownWritable = false;
+    return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS];
+}
 
 void Preset::SetStream(Index index, const Core::Property& stream) { WritableStreams()[index] = stream; }
 

@@ -64,7 +64,8 @@ public:
     boost::intrusive_ptr<IPreset> Clone() const override;
 
 private:
-    // Saving reads a Preset's tree and tags in place instead of exporting a copy.
+    // Saving reads a Preset's tree and tags in place instead of exporting a
+    // copy; loading marks what it read from text.
     friend class ExportedTree;
 
     Core::Property& WritableStreams();
@@ -76,6 +77,10 @@ private:
     RefCountImpl m_refCount;
     std::vector<std::string> m_tags; // in the order taken
     Core::Property m_tree;
+    // Read from a preset list's text, which cannot hold what Save refuses:
+    // Save need not check the tree. Any change of container or streams
+    // clears it.
+    bool m_knownWritable = false;
 };
 
 } // namespace Conf

@@ -19,6 +19,11 @@ constexpr std::size_t kMappedFrom = 1024 * 1024;
 constexpr std::size_t kReleaseStep = 1024 * 1024;
 // The large pages of the system, where it has them.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+// Up to this size an input asks for large pages. Past it, the system's time
+// to hand out and clear them grew faster than the input: a load of a
+// million presets (365 MB) spent a median 1.8 s in the system with them
+// against 1.2 s without, while ten loads of 100,000 spent 1.1 s.
+constexpr std::size_t kLargePagesUpTo = 64 * 1024 * 1024;
 
 std::size_t PageSize() {
     static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -64,7 +69,8 @@ PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
     // Fresh pages of the system's small size cost a fault each, every load:
     // large ones make the mapping nearly as cheap as reused heap memory.
     // Only a hint; a system without them keeps small pages.
-    madvise(m_data, MappedSize(m_bytes), MADV_HUGEPAGE);
+    if (m_bytes <= kLargePagesUpTo)
+        madvise(m_data, MappedSize(m_bytes), MADV_HUGEPAGE);
 }
 
 PresetInputBuffer::~PresetInputBuffer() {

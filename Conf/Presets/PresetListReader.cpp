@@ -30,13 +30,20 @@ bool HasReadableIdentity(const Core::Property& tree) {
     return IsText(tree[IPreset::KEY_ID]) && IsText(tree[IPreset::KEY_NAME]);
 }
 
+// A ratio's text is digits, perhaps after a minus, then a slash and more
+// digits; any other text is set straight from the parser's view.
+bool MayBeRatio(std::string_view text) {
+    return text.size() >= 3 && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9')) &&
+           text.find('/') != std::string_view::npos;
+}
+
 void SetText(Core::Property& node, std::string_view key, const char* text, std::size_t length) {
-    std::string value(text, length);
+    const std::string_view value(text, length);
     boost::rational<long long> ratio(0, 1);
-    if (Core::RatioFromString(value, ratio))
+    if (MayBeRatio(value) && Core::RatioFromString(std::string(value), ratio))
         node.SetChildValue(key, ratio);
     else
-        node.SetChildValue(key, std::move(value));
+        node.SetChildValue(key, value);
 }
 
 } // namespace

@@ -44,20 +44,31 @@ public:
     static ExportedTree Of(const IPreset& preset) {
         const auto* own = dynamic_cast<const Preset*>(&preset);
         if (own != nullptr && typeid(preset) == typeid(Preset) && own->m_tree.GetType() == PROPERTY_TYPE_NODE)
-            return ExportedTree(own->m_tree, own->m_tags);
+            return ExportedTree(*own);
         return ExportedTree(preset.GetPropertyTree());
+    }
+
+    /// Marks a Preset just read from a preset list's text, which holds
+    /// nothing that Save refuses.
+    static void MarkReadFromText(IPreset& preset) {
+        if (auto* own = dynamic_cast<Preset*>(&preset))
+            own->m_knownWritable = true;
     }
 
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
     const std::vector<std::string>* Tags() const { return m_tags; }
+    /// Whether Save may write the tree without checking it first.
+    bool KnownWritable() const { return m_knownWritable; }
 
 private:
-    ExportedTree(const Core::Property& tree, const std::vector<std::string>& tags) : m_tree(&tree), m_tags(&tags) {}
+    explicit ExportedTree(const Preset& preset)
+        : m_tree(&preset.m_tree), m_tags(&preset.m_tags), m_knownWritable(preset.m_knownWritable) {}
     explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
 
     const Core::Property* m_tree = nullptr;
     const std::vector<std::string>* m_tags = nullptr;
     std::unique_ptr<Core::Property> m_copy;
+    bool m_knownWritable = false;
 };
 
 namespace {
@@ -301,7 +312,10 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
     PresetLoadOutcomes outcomes(report, true);
     PresetListReader reader(outcomes, false);
     ReadDocument(buffer, reader, report);
+    const std::size_t first = result.size();
     outcomes.Deliver(result);
+    for (std::size_t i = first; i < result.size(); ++i)
+        ExportedTree::MarkReadFromText(*result[i]);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
@@ -362,7 +376,8 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
     // written leaves the output untouched.
     for (const auto& preset : presets) {
         trees.push_back(ExportedTree::Of(*preset));
-        RefuseUnwritable(trees.back().Tree());
+        if (!trees.back().KnownWritable())
+            RefuseUnwritable(trees.back().Tree());
     }
 
     WriteListTo(std::move(output), trees);

@@ -198,20 +198,28 @@ public:
     /// @throw MethodIsNotApplicable when this node is not of type 6.
     template <typename T>
     Property& SetChildT(const std::string& name, const T& value) {
-        static_assert(IsValueType<T>(), "SetChildT takes the five value types only");
-        if (GetType() != PROPERTY_TYPE_NODE)
-            BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
-        auto child = FindChild(name);
-        if (child == end())
-            return CreateChildT<T>(name, value);
-        *child = value;
-        return *child;
+        static_assert(IsValueType<T>(), "SetChildT takes std::string, bool, long long, double or "
+                                        "boost::rational<long long>: an integer is a long long (320LL, not 320)");
+        // Of another type, the message above is the only error.
+        if constexpr (IsValueType<T>()) {
+            if (GetType() != PROPERTY_TYPE_NODE)
+                BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+            auto child = FindChild(name);
+            if (child == end())
+                return CreateChildT<T>(name, value);
+            *child = value;
+            return *child;
+        } else {
+            return *this;
+        }
     }
 
     /// SetChildT for a name held as a view, as a parser holds the keys it
     /// reads.
     /// @throw MethodIsNotApplicable ("SetChildT") when this node is not of type 6.
     Property& SetChildValue(std::string_view name, std::string&& value);
+    /// The same for a string value held as a view: the node copies it once.
+    Property& SetChildValue(std::string_view name, std::string_view value);
     /// A literal is a string here: it would otherwise turn into a bool.
     Property& SetChildValue(std::string_view name, const char* value) {
         return SetChildValue(name, std::string(value));
@@ -225,10 +233,15 @@ public:
     /// @throw MethodIsNotApplicable when this node is not of type 6.
     template <typename T>
     Property& CreateChildT(const std::string& name, const T& value) {
-        static_assert(IsValueType<T>(), "CreateChildT takes the five value types only");
-        if (GetType() != PROPERTY_TYPE_NODE)
-            BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
-        return Append(new Property(name, value));
+        static_assert(IsValueType<T>(), "CreateChildT takes std::string, bool, long long, double or "
+                                        "boost::rational<long long>: an integer is a long long (320LL, not 320)");
+        if constexpr (IsValueType<T>()) {
+            if (GetType() != PROPERTY_TYPE_NODE)
+                BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
+            return Append(new Property(name, value));
+        } else {
+            return *this;
+        }
     }
 
     /// The exception that a refused operation `method` on this node raises,

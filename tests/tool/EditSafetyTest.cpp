@@ -338,20 +338,38 @@ TEST_F(EditSafetyTest, WhatTheSaveCouldNotKeepIsSaidOnStderr) {
 
 namespace {
 
+// strace running the tool, writing its trace to `output`, with `filters`
+// (-e). LeakSanitizer cannot run under a tracer: a sanitized tool runs
+// without it there.
+std::vector<std::string> Traced(const std::string& output, const std::vector<std::string>& filters) {
+    std::vector<std::string> prefix = {
+        "/usr/bin/strace", "-f", "-qq", "-o", output, "-E", "LSAN_OPTIONS=detect_leaks=0"};
+    for (const std::string& filter : filters) {
+        prefix.push_back("-e");
+        prefix.push_back(filter);
+    }
+    prefix.push_back("--");
+    return prefix;
+}
+
 // Holds the first fsync of the tool, that of the new file right before its
 // rename, for two seconds.
-const std::vector<std::string> kSlowSync = {"/usr/bin/strace",
-                                            "-f",
-                                            "-qq",
-                                            "-o",
-                                            "/dev/null",
-                                            "-e",
-                                            "trace=fsync",
-                                            "-e",
-                                            "inject=fsync:delay_enter=2000000:when=1",
-                                            "--"};
+const std::vector<std::string> kSlowSync =
+    Traced("/dev/null", {"trace=fsync", "inject=fsync:delay_enter=2000000:when=1"});
 
 bool StraceRuns() { return std::system("/usr/bin/strace -f -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0; }
+
+// The number of the first write in a strace of `write` calls that writes a
+// preset list, or 0: a sanitizer's runtime writes too.
+std::size_t ListWriteNumber(const std::string& trace) {
+    std::size_t number = 0;
+    for (const std::string& line : QuorinTest::Lines(trace)) {
+        number += line.find(" write(") != std::string::npos;
+        if (line.find("\\\"schemaVersion\\\"") != std::string::npos)
+            return number;
+    }
+    return 0;
+}
 
 std::size_t EntriesOf(const std::string& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
@@ -587,12 +605,18 @@ TEST_F(EditSafetyTest, ForceDropsTheSkippedElementsOnlyWhenAPresetChanges) {
 // The save's one write fails with EINTR, as when a signal comes: it is
 // written again and the edit arrives.
 TEST_F(EditSafetyTest, AWriteInterruptedOnceDuringTheSaveIsRetried) {
-    if (std::system("/usr/bin/strace -f -qq -o /dev/null /bin/true >/dev/null 2>&1") != 0)
+    if (!StraceRuns())
         GTEST_SKIP() << "needs strace (scripts/setup.sh installs it) and the right to trace a child";
     const std::string trace = Path("trace");
+    fs::create_directory(Path("count"));
+    const std::string copy = Write("count/presets.json", kHandLaidOut);
+    ASSERT_EQ(Run({"tag", copy, "a", "--add", "y"}, Traced(trace, {"trace=write"})).status, 0);
+    const std::size_t save = ListWriteNumber(ReadFile(trace));
+    ASSERT_NE(save, 0u) << ReadFile(trace);
+
     const ToolResult result =
-        Run({"tag", m_file, "a", "--add", "y"}, {"/usr/bin/strace", "-f", "-qq", "-o", trace, "-e", "trace=write", "-e",
-                                                 "inject=write:error=EINTR:when=1", "--"});
+        Run({"tag", m_file, "a", "--add", "y"},
+            Traced(trace, {"trace=write", "inject=write:error=EINTR:when=" + std::to_string(save)}));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "a: tags y\n");
     const std::string lines = ReadFile(trace);
@@ -601,7 +625,7 @@ TEST_F(EditSafetyTest, AWriteInterruptedOnceDuringTheSaveIsRetried) {
     const std::size_t line = lines.rfind('\n', injected) + 1;
     EXPECT_NE(lines.substr(line, injected - line).find("\\\"schemaVersion\\\""), std::string::npos)
         << "the interrupted write is not the save's: " << lines;
-    EXPECT_EQ(ListJson(m_file)[0]["tags"][0], "y");
+    EXPECT_EQ(ReadFile(m_file), ReadFile(copy));
 }
 
 // As root: a user who may not give the file back to its owner, but is a

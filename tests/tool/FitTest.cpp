@@ -132,6 +132,24 @@ TEST_F(FitTest, ACodecTheContainerCannotHoldIsNotKept) {
     EXPECT_EQ(Lines(none.out).back(), "0 of 1 preset keep every stream of " + wav);
 }
 
+// The run tools/README.md shows: mov holds the copied pcm audio, mp4 does not;
+// the presets that keep nothing follow in the list's order.
+TEST_F(FitTest, TheReadmesPcmRun) {
+    const std::string wav = File(Media::PcmWav, "tone.wav");
+    const ToolResult result = Run({"fit", QUORIN_TOOL_DATA_DIR "/unusable_here.json", "--media", wav});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 6u) << result.out;
+    EXPECT_EQ(lines[0], "streams of " + wav + ": 0 audio pcm_s16le");
+    EXPECT_EQ(lines[1], "RANK  ID           NAME                 CONTAINER  KEPT    FIRST STREAM NOT KEPT");
+    EXPECT_EQ(lines[2], "1     mov_pcm      MOV with PCM audio   mov        1 of 1");
+    EXPECT_EQ(lines[3], "2     web_fdk_aac  Web H.264 + FDK AAC  mp4        0 of 1  stream 0 (audio pcm_s16le): codec "
+                        "libfdk_aac is not among the accepted ids pcm_s16le");
+    EXPECT_EQ(lines[4], "3     mp4_pcm      MP4 with PCM audio   mp4        0 of 1  stream 0 (audio pcm_s16le): "
+                        "container \"mp4\" cannot hold pcm_s16le");
+    EXPECT_EQ(lines[5], "1 of 3 presets keeps every stream of " + wav);
+}
+
 TEST_F(FitTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
     const rapidjson::Document rows = Json({"fit", kSample, "--media", twoAudio}, 1);

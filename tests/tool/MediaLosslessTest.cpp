@@ -353,6 +353,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
     WriteFile(Path("notes.mkv"), "not a movie\n");
+    WriteFile(Path("notes.png"), "not a picture\n");
     WriteFile(Path("empty.mp4"), "");
     const std::string bytes = QuorinTest::ReadFile(mp4);
     WriteFile(Path("truncated.mp4"), bytes.substr(0, bytes.size() / 2)); // its index is at the end
@@ -372,6 +373,7 @@ TEST_F(MediaLosslessTest, BadMediaInputIsOneLineAndAFailingStatus) {
     const std::vector<std::string> one{"archive_ffv1_flac", "0"};
     const Case cases[] = {
         {Path("notes.mkv"), one, "notes.mkv: not a media file that FFmpeg's libraries can read: "},
+        {Path("notes.png"), one, "notes.png: not a media file that FFmpeg's libraries can read: "},
         {Path("truncated.mp4"), one, "truncated.mp4: not a media file that FFmpeg's libraries can read: "},
         {Path("corrupt.mkv"), one, "corrupt.mkv: not a media file that FFmpeg's libraries can read: "},
         {Path("empty.mp4"), one, "empty.mp4: an empty file (0 bytes), not a media file"},
@@ -418,8 +420,10 @@ TEST_F(MediaLosslessTest, TheHelpGivesTheStatusOfAFileThatIsNoMedia) {
 TEST_F(MediaLosslessTest, FFmpegsLibrariesLoadOnlyWhenAMediaFileIsRead) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::vector<std::string> loaderLog{"/usr/bin/env", "LD_DEBUG=libs"};
-    const std::vector<std::string> commands[] = {
-        {"--version"}, {"list", kSample}, {"__complete", "show", kSample, "arch"}, {"lossless", kSample, "--help"}};
+    const std::vector<std::string> commands[] = {{"--version"},
+                                                 {"list", kSample},
+                                                 {"__complete", "quorin-presets show " + kSample + " arch"},
+                                                 {"lossless", kSample, "--help"}};
     for (const std::vector<std::string>& arguments : commands) {
         const ToolResult result = ToolFixture::Run(arguments, loaderLog);
         EXPECT_EQ(result.status, 0) << arguments[0];
@@ -442,22 +446,26 @@ TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
     fs::copy_file(QUORIN_TOOL_PATH, tool);
     const fs::path module = (fs::path(Path("bin")) / QUORIN_MEDIA_MODULE_PATH).lexically_normal();
     // The copy runs by its own path; bash is given the path of the built tool, unused.
-    const auto runCopy = [&](const std::string& command, const std::string& arguments) {
-        return Bash("exec /usr/bin/timeout 60 '" + command + "' " + arguments);
-    };
-    const std::string readMkv = "lossless '" + kSample + "' --media '" + mkv + "'";
+    const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const auto runCopy = [&](const std::string& command) { return Bash("exec /usr/bin/timeout 60 " + command); };
+    const std::string readMkv = " lossless " + quoted(kSample) + " --media " + quoted(mkv);
     const std::string unavailable = "quorin-presets: this build of quorin-presets cannot read media files (";
-    const ToolResult missing = runCopy(tool, readMkv);
+    const ToolResult missing = runCopy(quoted(tool) + readMkv);
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind(unavailable, 0), 0u) << missing.err;
     EXPECT_NE(missing.err.find(module.string() + ": cannot open shared object file"), std::string::npos) << missing.err;
     EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
-    EXPECT_EQ(runCopy(tool, "list '" + kSample + "'").status, 0);
+    // The environment does not lead it to a module elsewhere.
+    const std::string elsewhere = fs::path(QUORIN_MEDIA_MODULE_FILE).parent_path().string();
+    const ToolResult searched =
+        runCopy("/usr/bin/env LD_LIBRARY_PATH=" + quoted(elsewhere) + " " + quoted(tool) + readMkv);
+    EXPECT_EQ(searched.err, missing.err);
+    EXPECT_EQ(runCopy(quoted(tool) + " list " + quoted(kSample)).status, 0);
 
     fs::create_directories(module.parent_path());
     WriteFile(module, "not a shared object\n");
-    const ToolResult broken = runCopy(tool, readMkv);
+    const ToolResult broken = runCopy(quoted(tool) + readMkv);
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.err.rfind(unavailable, 0), 0u) << broken.err;
     EXPECT_EQ(Lines(broken.err).size(), 1u) << broken.err;
@@ -466,7 +474,7 @@ TEST_F(MediaLosslessTest, AMissingOrBrokenModuleIsOneLineAndTheRestWorks) {
     fs::copy_file(QUORIN_MEDIA_MODULE_FILE, module);
     fs::create_symlink(tool, Path("linked-tool"));
     for (const std::string& command : {tool, Path("linked-tool")}) {
-        const ToolResult read = runCopy(command, readMkv);
+        const ToolResult read = runCopy(quoted(command) + readMkv);
         EXPECT_EQ(read.status, 0) << command << ": " << read.err;
         EXPECT_EQ(Lines(read.out).front(), "streams of " + mkv + ": 0 video ffv1 320x240, 1 audio flac");
     }
