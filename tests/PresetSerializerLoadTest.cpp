@@ -1,6 +1,7 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <limits>
@@ -263,7 +264,8 @@ TEST(PresetSerializerLoad, NumbersAreReadCorrectlyRounded) {
         const Property tree = TreeOf(std::string(R"("x": )") + row.text);
         ASSERT_EQ(tree["x"].GetType(), PROPERTY_TYPE_DOUBLE) << row.text;
         const double read = tree["x"].GetDouble();
-        EXPECT_EQ(std::memcmp(&read, &row.value, sizeof read), 0) << row.text << " read as " << std::hexfloat << read;
+        EXPECT_EQ(QuorinTest::BitsOf(read), QuorinTest::BitsOf(row.value))
+            << row.text << " read as " << std::hexfloat << read;
     }
 }
 

@@ -342,7 +342,7 @@ TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
         const std::string text = saved.substr(colon + 3, saved.find_first_of(",\n", colon) - colon - 3);
         const double expected = std::strtod(text.c_str(), nullptr);
         const double got = read[name].GetDouble();
-        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read as " << std::hexfloat << got;
+        ASSERT_EQ(QuorinTest::BitsOf(got), QuorinTest::BitsOf(expected)) << text << " read as " << std::hexfloat << got;
     }
     EXPECT_EQ(compared, kCount);
     EXPECT_EQ(Save({loaded[0]}), saved);

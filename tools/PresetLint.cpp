@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,7 +32,6 @@ using Kind = PlacedValue::Kind;
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
 const std::size_t kDepthRead = 24;
-const char* const kTagsKey = "tags";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -65,7 +65,7 @@ const std::vector<std::string>& KnownKeys() {
                                                   Proc::IResize::MODE,
                                                   Proc::IResize::FRAME_SIZE_MODE,
                                                   Proc::SettingsFilterFrameRate::CLASS_ID,
-                                                  kTagsKey};
+                                                  Conf::TAGS_KEY};
     return keys;
 }
 
@@ -175,24 +175,23 @@ bool IsObject(const Core::Property& node) {
 
 class PresetLint {
 public:
-    explicit PresetLint(const PresetFile& file);
-    std::vector<LintFinding> Take();
+    PresetLint(const PresetFile& file, const LintSink& sink);
+    void Run();
 
 private:
-    struct Element {
-        Conf::ElementPlace place;
-        const Conf::SkippedPreset* skipped = nullptr;
-        const Conf::IPreset* preset = nullptr; ///< what the load made of it
-    };
-
-    void CheckEncoding();
-    void CheckDocumentMembers();
+    void CheckElements();
+    void CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                      const Conf::IPreset* preset);
+    void GiveElementFindings();
+    void GiveFileFindingsThrough(std::size_t offset);
+    std::optional<LintFinding> NextEncodingFinding();
+    LintFinding FileFinding(std::size_t offset, const std::string& message) const;
+    bool CheckKeysAndValues(std::string_view element);
     bool CheckKept();
     bool MayWarn(const Core::Property& tree, const std::string& id);
     static bool MayWarnOfStreams(const Core::Property& streams);
     bool MayWarnOfKeys(const Core::Property& node);
     bool MayMisspell(const Core::Property& child);
-    void CheckElement(std::size_t index, const Element& element);
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
@@ -207,120 +206,177 @@ private:
     const std::string& m_text;
     const Conf::PresetLoadReport& m_report;
     const Presets& m_presets;
+    const LintSink& m_sink;
     std::vector<std::size_t> m_lineStarts;
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
     /// Nearest of each name or value looked up so far: a long list repeats the same few.
     std::unordered_map<std::string, std::string> m_nearest;
-    std::vector<LintFinding> m_findings;
-    std::size_t m_nextLoss = 0; ///< the first loss of the report not yet warned of
+    std::vector<LintFinding> m_element;                     ///< the findings of the element being checked
+    std::vector<const Conf::ContentLoss*> m_documentLosses; ///< of the whole document, in the order of the text
+    std::size_t m_nextLoss = 0;                             ///< the first of them not yet given
+    std::size_t m_nextElementLoss = 0;         ///< the first loss of the report not yet warned of in an element
+    std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
+    std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
+    std::size_t m_lastBadLine = 0;
 };
 
-PresetLint::PresetLint(const PresetFile& file)
-    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
+PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink), m_lineStarts{0} {
     const char* const begin = m_text.data();
     const char* const end = begin + m_text.size();
     for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
         m_lineStarts.push_back(static_cast<std::size_t>(at - begin) + 1);
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == Conf::ContentLoss::DOCUMENT)
+            m_documentLosses.push_back(&loss);
+}
+
+// The findings of the whole file are given among those of the elements, in
+// the order of the text, and each element's as soon as it is checked: a
+// file of many small elements must not be held as findings.
+void PresetLint::Run() {
+    if (m_text.empty()) {
+        m_sink({0, 0, 0, true, std::nullopt,
+                "the file is empty: the library loads it as a list of no presets, but an empty file "
+                "is nearly always a truncated one",
+                ""});
+        return;
+    }
+    m_nextEncoding = NextEncodingFinding();
+    CheckElements();
+    GiveFileFindingsThrough(m_text.size());
 }
 
 // The elements in the order of the array: the load lists the loaded and the
-// skipped apart.
-std::vector<LintFinding> PresetLint::Take() {
-    if (m_text.empty()) {
-        m_findings.push_back({0, 0, 0, true, std::nullopt,
-                              "the file is empty: the library loads it as a list of no presets, but an empty file "
-                              "is nearly always a truncated one",
-                              ""});
-        return std::move(m_findings);
+// skipped apart, each in that order.
+void PresetLint::CheckElements() {
+    const std::vector<Conf::ElementPlace>& loaded = m_report.loaded;
+    const std::deque<Conf::SkippedPreset>& skipped = m_report.skipped;
+    const std::size_t loadedCount = std::min(loaded.size(), m_presets.size());
+    std::size_t nextLoaded = 0;
+    std::size_t nextSkipped = 0;
+    for (std::size_t i = 0; nextLoaded < loadedCount || nextSkipped < skipped.size(); ++i) {
+        const bool isSkipped =
+            nextLoaded == loadedCount ||
+            (nextSkipped < skipped.size() && skipped[nextSkipped].place.offset < loaded[nextLoaded].offset);
+        if (isSkipped) {
+            const Conf::SkippedPreset& element = skipped[nextSkipped++];
+            CheckElement(element.position, element.place, &element, nullptr);
+        } else {
+            CheckElement(i, loaded[nextLoaded], nullptr, m_presets[nextLoaded].get());
+            ++nextLoaded;
+        }
+        GiveElementFindings();
     }
-    CheckEncoding();
-    CheckDocumentMembers();
-    std::vector<Element> elements;
-    for (std::size_t i = 0; i < m_report.loaded.size() && i < m_presets.size(); ++i)
-        elements.push_back({m_report.loaded[i], nullptr, m_presets[i].get()});
-    for (const Conf::SkippedPreset& skipped : m_report.skipped)
-        elements.push_back({skipped.place, &skipped, nullptr});
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const Element& a, const Element& b) { return a.place.offset < b.place.offset; });
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        CheckElement(elements[i].skipped != nullptr ? elements[i].skipped->position : i, elements[i]);
-    std::stable_sort(m_findings.begin(), m_findings.end(),
+}
+
+// What one check of an element finds is in the order of the text, but the
+// checks run one after another.
+void PresetLint::GiveElementFindings() {
+    std::stable_sort(m_element.begin(), m_element.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
-    return std::move(m_findings);
+    for (const LintFinding& finding : m_element) {
+        GiveFileFindingsThrough(finding.offset);
+        m_sink(finding);
+    }
+    m_element.clear();
+}
+
+// A finding of the whole file goes before one of an element at its offset.
+void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
+    for (;;) {
+        const bool encoding = m_nextEncoding && m_nextEncoding->offset <= offset;
+        const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss]->place.offset <= offset;
+        if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss]->place.offset)) {
+            m_sink(*m_nextEncoding);
+            m_nextEncoding = NextEncodingFinding();
+        } else if (loss) {
+            const Conf::ContentLoss& next = *m_documentLosses[m_nextLoss++];
+            m_sink(FileFinding(next.place.offset, Describe(next)));
+        } else {
+            return;
+        }
+    }
 }
 
 // One finding per line at most: a file in another encoding would give one
 // for nearly every byte.
-void PresetLint::CheckEncoding() {
-    std::size_t lastLine = 0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        i = AsciiEnd(m_text, i);
-        if (i == m_text.size())
-            break;
-        const std::size_t length = Utf8Length(m_text, i);
-        if (length != 0) {
-            i += length;
+std::optional<LintFinding> PresetLint::NextEncodingFinding() {
+    while ((m_scanned = AsciiEnd(m_text, m_scanned)) < m_text.size()) {
+        const std::size_t at = m_scanned;
+        const std::size_t length = Utf8Length(m_text, at);
+        m_scanned += length == 0 ? 1 : length;
+        if (length != 0)
             continue;
-        }
-        const LintFinding place = At(i);
-        if (place.line != lastLine)
-            Warn(i, "bytes that are not valid UTF-8, which the library keeps as they are");
-        lastLine = place.line;
-        ++i;
+        const std::size_t line = At(at).line;
+        const bool first = line != m_lastBadLine;
+        m_lastBadLine = line;
+        if (first)
+            return FileFinding(at, "bytes that are not valid UTF-8, which the library keeps as they are");
     }
+    return std::nullopt;
 }
 
-void PresetLint::CheckElement(std::size_t index, const Element& element) {
+// A warning of the file as a whole, not of one element.
+LintFinding PresetLint::FileFinding(std::size_t offset, const std::string& message) const {
+    LintFinding finding = At(offset);
+    finding.element.reset();
+    finding.warning = true;
+    finding.message = message;
+    return finding;
+}
+
+void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                              const Conf::IPreset* preset) {
     m_index = index;
-    m_base = element.place.offset;
-    const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
-    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
-    if (element.skipped != nullptr) {
+    m_base = place.offset;
+    const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
+    const std::string_view text = std::string_view(m_text).substr(place.offset, length);
+    if (skipped != nullptr) {
         // The library words the skip; where it knows no more than its own reason, that is said without its type.
-        const Conf::SkippedPreset& skipped = *element.skipped;
-        LintFinding finding = At(element.place.offset);
-        finding.message = skipped.problem.str() != skipped.reason.str() ? skipped.problem.str()
-                                                                        : WithoutTypeName(skipped.reason.str());
-        finding.libraryMessage = skipped.reason.str();
-        m_findings.push_back(finding);
+        LintFinding finding = At(place.offset);
+        finding.message = skipped->problem.str() != skipped->reason.str() ? skipped->problem.str()
+                                                                          : WithoutTypeName(skipped->reason.str());
+        finding.libraryMessage = skipped->reason.str();
+        m_element.push_back(finding);
         // Its other members may hold the slip that made it skipped.
         if (const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead))
             CheckKeys(*value);
         return;
     }
     const bool lost = CheckKept();
-    const Core::Property tree = element.preset->GetPropertyTree();
-    const std::string id = IdOf(*element.preset);
-    if (!lost && !MayWarn(tree, id)) {
+    const std::string id = IdOf(*preset);
+    if (lost || MayWarn(preset->GetPropertyTree(), id))
+        CheckKeysAndValues(text);
+    else
         m_ids.emplace(id, std::make_pair(index, m_base));
-        return;
-    }
-    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
+}
+
+// False for a text that is not JSON. Its tree is freed before the content
+// check reads the element again: an element may hold as many members as the
+// file has bytes.
+bool PresetLint::CheckKeysAndValues(std::string_view element) {
+    const std::optional<PlacedValue> value = ReadPlacedJson(element, kDepthRead);
     if (!value)
-        return;
+        return false;
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
+    return true;
 }
 
-// What the load did not keep: a format of the file, or an edit of a preset,
-// would not write it back. The losses come in the order of the text.
-void PresetLint::CheckDocumentMembers() {
-    for (const Conf::ContentLoss& loss : m_report.losses)
-        if (loss.position == Conf::ContentLoss::DOCUMENT)
-            Warn(loss.place.offset, Describe(loss));
-}
-
+// What an edit of this preset, or a format of the file, would not write back:
+// the losses of the load's report, which come in the order of the text.
 bool PresetLint::CheckKept() {
     const std::vector<Conf::ContentLoss>& losses = m_report.losses;
-    while (m_nextLoss < losses.size() && losses[m_nextLoss].position != *m_index &&
-           losses[m_nextLoss].place.offset < m_base)
-        ++m_nextLoss;
+    while (m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position != *m_index &&
+           losses[m_nextElementLoss].place.offset < m_base)
+        ++m_nextElementLoss;
     bool lost = false;
-    for (; m_nextLoss < losses.size() && losses[m_nextLoss].position == *m_index; ++m_nextLoss) {
-        const Conf::ContentLoss& loss = losses[m_nextLoss];
+    for (; m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position == *m_index; ++m_nextElementLoss) {
+        const Conf::ContentLoss& loss = losses[m_nextElementLoss];
         Warn(loss.place.offset - m_base, MemberPath(loss.path) + ": " + Describe(loss));
         lost = true;
     }
@@ -370,7 +426,7 @@ bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
         const std::string& name = child.GetName();
         if (MayMisspell(child))
             return true;
-        if (name == kTagsKey)
+        if (name == Conf::TAGS_KEY)
             continue;
         if (name != IPreset::KEY_STREAMS && MayWarnOfKeys(child))
             return true;
@@ -467,10 +523,10 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
 // names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
+        const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
         CheckSpelling(member);
         CheckComparedValue(member);
-        if (member.name == kTagsKey)
+        if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
             for (const PlacedMember& stream : member.value.members)
@@ -512,9 +568,8 @@ void PresetLint::CheckComparedValue(const PlacedMember& member) {
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
-    std::string key = typed;
-    for (const std::string& name : names)
-        key += '\0' + name;
+    // The lists looked in are told apart by their first name.
+    const std::string key = typed + '\0' + names.front();
     const auto [found, added] = m_nearest.try_emplace(key);
     // Stricter than for a mistyped command: a file holds names of the host's
     // own, and "note" is two edits from "name".
@@ -527,7 +582,7 @@ void PresetLint::Warn(std::size_t offset, const std::string& message) {
     LintFinding finding = At(m_base + offset);
     finding.warning = true;
     finding.message = message;
-    m_findings.push_back(finding);
+    m_element.push_back(finding);
 }
 
 LintFinding PresetLint::At(std::size_t offset) const {
@@ -543,7 +598,7 @@ LintFinding PresetLint::At(std::size_t offset) const {
 
 } // namespace
 
-std::vector<LintFinding> LintPresetList(const PresetFile& file) { return PresetLint(file).Take(); }
+void LintPresetList(const PresetFile& file, const LintSink& sink) { PresetLint(file, sink).Run(); }
 
 bool StartsWithByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 

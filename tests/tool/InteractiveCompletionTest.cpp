@@ -4,10 +4,10 @@
 #include "ToolFixture.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +97,7 @@ private:
 
     std::string ReadTo(const std::string& ending) {
         std::string shown;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!EndsWith(shown, ending)) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
