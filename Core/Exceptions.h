@@ -1,8 +1,10 @@
 #pragma once
 
-// The whole exception family of the preset library and its host layer, with
-// the error-info tags that each raise attaches. Header only: every type keeps
-// default visibility so that a host catches it by type across shared objects.
+// The exception family of the preset library and its host layer, with the
+// error-info tags that each raise attaches; the data streams' own failures,
+// DataStreamException and DataStreamNotDurable, are in host/DataStreamException.h.
+// Header only: every type keeps default visibility so that a host catches it
+// by type across shared objects.
 
 #include <exception>
 #include <string>

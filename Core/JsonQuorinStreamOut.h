@@ -20,10 +20,12 @@ class JsonQuorinStreamOut {
 public:
     typedef char Ch;
 
+    /// Writes to `output`, holding a reference to it.
     explicit JsonQuorinStreamOut(boost::intrusive_ptr<Output> output) : m_output(std::move(output)) {}
 
-    // A final output's Write is named directly: the compiler can then inline
-    // it before it would have turned the virtual call into a direct one.
+    /// Writes `c` at once. A final output's Write is named directly: the
+    /// compiler can then inline it before it would have turned the virtual
+    /// call into a direct one.
     void Put(Ch c) {
         if constexpr (std::is_final_v<Output>)
             m_output->Output::Write(&c, 1);

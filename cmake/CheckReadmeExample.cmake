@@ -1,19 +1,19 @@
 # cmake -DREADME=<README.md> -DEXAMPLE=<source> [-DBLOCK=<n>] -P CheckReadmeExample.cmake
-# Fails unless the README's n-th ```cpp block (the first without BLOCK) is the
+# Fails unless the README's n-th ```cpp block (the first by default) is the
 # example's source, byte for byte, so that the code a reader copies is the
 # code that CI compiles.
-file(READ "${README}" readme)
-file(READ "${EXAMPLE}" example)
 if(NOT DEFINED BLOCK)
   set(BLOCK 1)
 endif()
+file(READ "${README}" readme)
+file(READ "${EXAMPLE}" example)
 set(fence "```cpp\n")
 string(LENGTH "${fence}" fenceLength)
 set(rest "${readme}")
-foreach(n RANGE 1 ${BLOCK})
+foreach(i RANGE 1 ${BLOCK})
   string(FIND "${rest}" "${fence}" start)
   if(start EQUAL -1)
-    message(FATAL_ERROR "${README} has no ```cpp block number ${n}")
+    message(FATAL_ERROR "${README} has no ```cpp block number ${BLOCK}")
   endif()
   math(EXPR start "${start} + ${fenceLength}")
   string(SUBSTRING "${rest}" ${start} -1 rest)

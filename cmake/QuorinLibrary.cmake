@@ -3,10 +3,13 @@
 # the old one does not load the new one. 1: Property's compact node; 2: its
 # five-word node with shared names; 3: Preset's mark of a tree read from text.
 set(QUORIN_SOVERSION 3)
+# The real file name follows the SONAME, as the libraries of the system do:
+# libquorin_presets.so.<soversion>.<minor>.<patch>.
+set(QUORIN_LIBRARY_VERSION ${QUORIN_SOVERSION}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 
 # quorin_shared_library(<target> <export name> <sources>...): a shared library
 # with hidden symbols, its generated export header <target>_export.h, an
-# alias Quorin::<export name>, version and soversion QUORIN_SOVERSION, and C++17 as a usage
+# alias Quorin::<export name>, version QUORIN_LIBRARY_VERSION and soversion QUORIN_SOVERSION, and C++17 as a usage
 # requirement (the headers need it; a consumer at an older standard is raised
 # to it, and one that the package does not configure is stopped by the export
 # header with a plain message). With QUORIN_INSTALL the
@@ -26,7 +29,7 @@ function(quorin_shared_library target exportName)
     CUSTOM_CONTENT_FROM_VARIABLE standardCheck)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES
-    VERSION ${PROJECT_VERSION}
+    VERSION ${QUORIN_LIBRARY_VERSION}
     SOVERSION ${QUORIN_SOVERSION}
     EXPORT_NAME ${exportName})
   target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:quorin_build_flags>)
@@ -39,4 +42,29 @@ function(quorin_shared_library target exportName)
       RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${exportHeader} DESTINATION ${QUORIN_INSTALL_INCLUDEDIR})
   endif()
+endfunction()
+
+# quorin_library_headers(<target> PUBLIC <headers>... PRIVATE <headers>...):
+# the one list of a library's headers, paths relative to the calling folder.
+# Both kinds join the target's sources. The PUBLIC ones make the library's
+# interface: with QUORIN_INSTALL they are installed, each under its path from
+# the project's root, and they are recorded in the global property
+# QUORIN_PUBLIC_HEADERS (by that path) for the check that the tool and the
+# examples include nothing else. The PRIVATE ones serve the library's own
+# sources and its tests, and are never installed.
+function(quorin_library_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorin_library_headers: each header follows PUBLIC or PRIVATE: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  target_sources(${target} PRIVATE ${arg_PUBLIC} ${arg_PRIVATE})
+  foreach(header IN LISTS arg_PUBLIC)
+    get_filename_component(path ${header} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    set_property(GLOBAL APPEND PROPERTY QUORIN_PUBLIC_HEADERS ${relative})
+    if(QUORIN_INSTALL)
+      get_filename_component(folder ${relative} DIRECTORY)
+      install(FILES ${path} DESTINATION ${QUORIN_INSTALL_INCLUDEDIR}/${folder})
+    endif()
+  endforeach()
 endfunction()

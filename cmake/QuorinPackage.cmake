@@ -31,12 +31,14 @@ install(FILES
   ${PROJECT_BINARY_DIR}/QuorinPresetsConfigVersion.cmake
   DESTINATION ${QUORIN_INSTALL_CMAKEDIR})
 
-# The .pc file names its prefix relative to its own folder, so the package
-# works wherever `cmake --install --prefix` puts it.
-file(RELATIVE_PATH QUORIN_PC_PREFIX
-  ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" QUORIN_PC_PREFIX "${QUORIN_PC_PREFIX}")
+# The .pc file names the prefix that the install goes to, as given to
+# `cmake --install --prefix` (read when the install runs), so that its -I and
+# -L paths, and an rpath made from libdir, are plain folders.
+set(QUORIN_INSTALLED_PREFIX "@QUORIN_INSTALLED_PREFIX@") # filled in by the install
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quorin-presets.pc.in
-  ${PROJECT_BINARY_DIR}/quorin-presets.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/quorin-presets.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  ${PROJECT_BINARY_DIR}/quorin-presets.pc.in @ONLY)
+install(CODE "
+  set(QUORIN_INSTALLED_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/quorin-presets.pc.in\" \"${PROJECT_BINARY_DIR}/quorin-presets.pc\" @ONLY)
+  file(INSTALL \"${PROJECT_BINARY_DIR}/quorin-presets.pc\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")

@@ -9,8 +9,10 @@ namespace Core {
 
 /// Room for tree nodes. Each thread cuts slots one after another from a
 /// chunk of its own; a chunk goes back to the system when the last of its
-/// slots is freed, on whatever thread that happens. A freed slot is not
-/// handed out again before its chunk goes, so nothing ever moves.
+/// slots is freed, on whatever thread that happens. A small slot freed on the
+/// thread that still cuts from its chunk is kept, and handed out again for
+/// the next slot of its size, until that thread moves on to a new chunk; any
+/// other freed slot is not handed out again before its chunk goes.
 class NodeAllocator {
 public:
     /// The largest slot that Allocate hands out.

@@ -6,6 +6,8 @@
 
 namespace Quorin {
 
+class IRefCountable;
+
 /// The count behind an IRefCountable object. A new count holds no reference:
 /// the first handle made on the object takes it.
 class QUORIN_HOST_EXPORT RefCountImpl {
@@ -14,10 +16,16 @@ public:
     RefCountImpl(const RefCountImpl&) = delete;
     RefCountImpl& operator=(const RefCountImpl&) = delete;
 
+    /// Takes one more reference; returns the count after it.
     int AddRefImpl() const;
+    /// The number of references held now.
     int GetRefCountImpl() const;
     /// Returns the count left; the owner deletes itself when it is 0.
     int ReleaseImpl() const;
+    /// The whole of Release for `owner`, the object that holds this count:
+    /// drops one reference and, when none is left, deletes `owner` through its
+    /// virtual destructor. Returns the count left.
+    int ReleaseOwner(const IRefCountable* owner) const;
 
 private:
     mutable std::atomic<int> m_count{0};

@@ -13,12 +13,7 @@ class RefCounted : public Interface {
 public:
     int AddRef() const override { return m_refCount.AddRefImpl(); }
     int GetRefCount() const override { return m_refCount.GetRefCountImpl(); }
-    int Release() const override {
-        const int left = m_refCount.ReleaseImpl();
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    int Release() const override { return m_refCount.ReleaseOwner(this); }
 
 private:
     RefCountImpl m_refCount;

@@ -28,6 +28,19 @@ read -r -a cflags <<<"$(pkg-config --cflags quorin-presets)"
 read -r -a libs <<<"$(pkg-config --libs quorin-presets)"
 libdir=$(pkg-config --variable=libdir quorin-presets)
 
+# Plain folders of the prefix, for -I, -L and an rpath made from libdir; and
+# glog on the link line, which a host that sets FLAGS_minloglevel needs.
+for flag in "${cflags[@]}" "${libs[@]}" "$libdir"; do
+  case $flag in *..*) echo "pkg-config gives a path through ..: $flag" >&2; exit 1 ;; esac
+done
+[[ " ${libs[*]} " == *" -lglog "* ]] || { echo "pkg-config --libs gives no -lglog: ${libs[*]}" >&2; exit 1; }
+# Each library's real file name follows its SONAME: libX.so.<soversion>.<minor>.<patch>.
+for library in "$libdir"/libquorin_presets.so "$libdir"/libquorin_host.so; do
+  soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  real=$(basename "$(readlink -f "$library")")
+  [[ $real == "$soname".*.* ]] || { echo "$real does not follow its SONAME $soname" >&2; exit 1; }
+done
+
 # An installed header that includes one left out of the install fails here.
 includedir=$prefix/include/quorin
 mapfile -t headers < <(find "$includedir" -name '*.h' | sort)
@@ -62,10 +75,12 @@ grep -q 'needs C++17 or later' "$tmp/cxx14.log" ||
   { cat "$tmp/cxx14.log" >&2; echo "a C++14 compile did not say that C++17 is needed" >&2; exit 1; }
 
 # The pkg-config build as the README gives it, rpath included, so that the
-# program runs from the prefix without LD_LIBRARY_PATH.
-read -r -a glog <<<"$(pkg-config --libs libglog)"
+# program runs from the prefix without LD_LIBRARY_PATH; the consumer calls
+# glog itself, which the package's link line covers.
 g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror examples/consumer/main.cpp "${cflags[@]}" "${libs[@]}" \
-  "${glog[@]}" -Wl,-rpath,"$libdir" -o "$tmp/consumer-pkg-config"
+  -Wl,-rpath,"$libdir" -o "$tmp/consumer-pkg-config"
+readelf -d "$tmp/consumer-pkg-config" | grep -q "RUNPATH.*\[$libdir\]" ||
+  { echo "the consumer's RUNPATH is not $libdir" >&2; exit 1; }
 
 # The consumer reads its own four-preset list, examples/consumer/presets.json.
 expected="log INFO: Loading presetsD

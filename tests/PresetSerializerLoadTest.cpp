@@ -116,14 +116,6 @@ std::string Nested(const std::string& open, const std::string& close, size_t dep
     return text;
 }
 
-// A double's bits: two doubles are the same value of the same sign exactly
-// when these are equal.
-std::uint64_t BitsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 } // namespace
 
 TEST(PresetSerializerLoad, AnEmptyInputLogsAndLoadsNothing) {
@@ -272,7 +264,8 @@ TEST(PresetSerializerLoad, NumbersAreReadCorrectlyRounded) {
         const Property tree = TreeOf(std::string(R"("x": )") + row.text);
         ASSERT_EQ(tree["x"].GetType(), PROPERTY_TYPE_DOUBLE) << row.text;
         const double read = tree["x"].GetDouble();
-        EXPECT_EQ(BitsOf(read), BitsOf(row.value)) << row.text << " read as " << std::hexfloat << read;
+        EXPECT_EQ(QuorinTest::BitsOf(read), QuorinTest::BitsOf(row.value))
+            << row.text << " read as " << std::hexfloat << read;
     }
 }
 

@@ -149,14 +149,6 @@ std::ptrdiff_t SlotOf(F function) {
     return static_cast<std::ptrdiff_t>((representation.pointer - 1) / sizeof(void*));
 }
 
-// A double's bits: two doubles are the same value of the same sign exactly
-// when these are equal.
-std::uint64_t BitsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 } // namespace
 
 TEST(PresetSerializerSave, AnEmptyListIsExactlyThe45ByteDocument) {
@@ -350,7 +342,7 @@ TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
         const std::string text = saved.substr(colon + 3, saved.find_first_of(",\n", colon) - colon - 3);
         const double expected = std::strtod(text.c_str(), nullptr);
         const double got = read[name].GetDouble();
-        ASSERT_EQ(BitsOf(got), BitsOf(expected)) << text << " read as " << std::hexfloat << got;
+        ASSERT_EQ(QuorinTest::BitsOf(got), QuorinTest::BitsOf(expected)) << text << " read as " << std::hexfloat << got;
     }
     EXPECT_EQ(compared, kCount);
     EXPECT_EQ(Save({loaded[0]}), saved);

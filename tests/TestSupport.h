@@ -1,8 +1,10 @@
 #pragma once
 
 // Helpers shared by the tests: checking a raise together with one of its
-// records, and capturing what the library logs.
+// records, comparing doubles bit for bit, and capturing what the library logs.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,14 @@ template <class E, class Info, class F>
         return ::testing::AssertionFailure() << "raised another exception type";
     }
     return ::testing::AssertionFailure() << "raised nothing";
+}
+
+/// The bits of `value`, so that a test tells -0.0 from 0.0 and one NaN from another.
+inline std::uint64_t BitsOf(double value) {
+    static_assert(sizeof(std::uint64_t) == sizeof(double), "a double is 64 bits");
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 /// Collects every log message sent while it exists.

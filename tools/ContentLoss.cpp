@@ -175,7 +175,8 @@ std::vector<ContentLoss> DocumentLosses(std::string_view document) {
         return losses;
     std::vector<std::string> kept;
     for (const PlacedMember& member : root->members) {
-        const bool frame = member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == "presets";
+        const bool frame =
+            member.name == Conf::PresetSerializerJson::SCHEMA_VERSION_KEY || member.name == Conf::PRESETS_KEY;
         if (frame && std::find(kept.begin(), kept.end(), member.name) == kept.end())
             kept.push_back(member.name);
         else

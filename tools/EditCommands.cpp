@@ -33,6 +33,7 @@ struct EditOptions {
 };
 
 struct FormatOptions {
+    std::vector<std::string> files; ///< several only with --check
     std::string file;
     std::string output;
     bool force = false;
@@ -145,9 +146,24 @@ bool IsInPlace(const FormatOptions& options) {
            IsSameFile(options.file, options.output);
 }
 
+// Each file in turn, as gofmt -l: one that cannot be read is named on
+// stderr and the others are still checked; the status is the worst.
+int CheckFormats(const std::vector<std::string>& files) {
+    int status = 0;
+    for (const std::string& path : files) {
+        try {
+            status = std::max(status, CheckFormat(PresetFile::Read(path)));
+        } catch (const ToolError& error) {
+            PrintFailure(error);
+            status = std::max(status, error.Status());
+        }
+    }
+    return status;
+}
+
 int RunFormat(const FormatOptions& options) {
     if (options.check)
-        return CheckFormat(PresetFile::Read(options.file));
+        return CheckFormats(options.files);
     if (IsInPlace(options)) {
         const std::string& target = options.output.empty() ? options.file : options.output;
         FileEdit edit(options.file, options.force, target);
@@ -309,19 +325,22 @@ void AddTagAndRemove(CLI::App& app, Action& action) {
 void AddFormat(CLI::App& app, Action& action) {
     auto options = std::make_shared<FormatOptions>();
     CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
-    AddReadFileArgument(*format, options->file);
+    AddFileArguments(*format, options->files);
     CLI::Option* output = AddOutputOption(*format, options->output);
     format
         ->add_flag("--check", options->check,
-                   "Change nothing; print FILE and exit 1 when it is not in the library's layout")
+                   "Change nothing; print each FILE that is not in the library's layout, and exit 1 if any is")
         ->excludes(output);
     AddForceFlag(*format, options->force);
     format->footer("Examples:\n  quorin-presets format my-presets.json\n"
-                   "  quorin-presets format --check my-presets.json\n"
+                   "  quorin-presets format --check *.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json\n"
                    "  curl -s https://example.com/presets.json | quorin-presets format - -o -");
     format->callback([options, &action] {
-        TakeStandardInput(options->file);
+        TakeStandardInput(options->files);
+        if (options->files.size() > 1 && !options->check)
+            throw CLI::ValidationError("FILE", "format rewrites one FILE; --check checks several");
+        options->file = options->files.front();
         // As a filter: standard input in, the formatted list out.
         if (IsStandardStream(options->file) && options->output.empty() && !options->check)
             options->output = "-";

@@ -39,25 +39,46 @@ std::string Indented(const std::string& text) {
     return indented + (start < text.size() ? "  " + text.substr(start) : "");
 }
 
-// Examples as a shell shows them, "$ quorin-presets ...", which the manual
-// page sets one a line in a fixed font.
+bool IsExamplesHeading(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    return start != std::string::npos &&
+           (line.compare(start, 9, "Examples:") == 0 || line.compare(start, 8, "Example:") == 0);
+}
+
+// Examples as a shell shows them, "$ quorin-presets ...", "$ cat ... |", each
+// indented line under an "Examples:" heading, which the manual page sets one
+// a line in a fixed font; the heading starts a paragraph of its own.
 std::string WithPrompts(const std::string& text) {
     std::string result;
+    bool examples = false;
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
         const std::string line = text.substr(start, end - start + 1);
         const std::size_t indent = line.find_first_not_of(' ');
-        const bool example =
-            indent != 0 && indent != std::string::npos && line.compare(indent, 15, "quorin-presets ") == 0;
-        result += example ? line.substr(0, indent) + "$ " + line.substr(indent) : line;
+        if (IsExamplesHeading(line)) {
+            examples = true;
+            const bool afterText = result.size() > 1 && result.compare(result.size() - 2, 2, "\n\n") != 0;
+            result += (afterText ? "\n" : "") + line;
+            continue;
+        }
+        examples = examples && indent != 0 && indent != std::string::npos && line[indent] != '\n';
+        result +=
+            examples && line.compare(indent, 2, "$ ") != 0 ? line.substr(0, indent) + "$ " + line.substr(indent) : line;
     }
     return result + text.substr(start);
+}
+
+// A command's one-line description, then a blank line, so that the manual
+// page does not run its usage line into it.
+std::string ParagraphAfterFirstLine(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end + 1) + "\n" + text.substr(end + 1);
 }
 
 std::string AllHelp(const CLI::App& app) {
     std::string text = ToolHelp(app);
     for (const std::string& name : CommandNames(app))
-        text += "\nCommand " + name + ":\n" + Indented(CommandHelp(app, name));
+        text += "\nCommand " + name + ":\n" + Indented(ParagraphAfterFirstLine(CommandHelp(app, name)));
     return WithPrompts(text);
 }
 
@@ -95,6 +116,18 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
 std::string UnknownCommandText(const CLI::App& app, const std::string& typed) {
     const std::string nearest = NearestName(typed, CommandNames(app));
     return "unknown subcommand \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
+}
+
+std::string UnknownOptionText(const CLI::App& command, const std::string& typed) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames())
+            names.push_back("--" + name);
+        for (const std::string& name : option->get_snames())
+            names.push_back("-" + name);
+    }
+    const std::string nearest = typed.size() > 2 ? NearestName(typed, names) : "";
+    return "unknown option \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
 }
 
 } // namespace Tool

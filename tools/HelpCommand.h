@@ -22,5 +22,9 @@ std::vector<std::string> CommandNames(const CLI::App& app);
 /// when a command is near enough.
 std::string UnknownCommandText(const CLI::App& app, const std::string& typed);
 
+/// "unknown option \"--verison\"; did you mean '--version'?", the question
+/// only when an option of `command` is near enough.
+std::string UnknownOptionText(const CLI::App& command, const std::string& typed);
+
 } // namespace Tool
 } // namespace Quorin

@@ -28,7 +28,10 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string NearestName(const std::string& typed, const std::vector<std::string>& names) {
-    const std::size_t allowed = typed.size() <= 3 ? 1 : 2;
+    return NearestName(typed, names, typed.size() <= 3 ? 1 : 2);
+}
+
+std::string NearestName(const std::string& typed, const std::vector<std::string>& names, std::size_t allowed) {
     std::string nearest;
     std::size_t best = allowed + 1;
     for (const std::string& name : names) {

@@ -12,5 +12,8 @@ namespace Tool {
 /// the first.
 std::string NearestName(const std::string& typed, const std::vector<std::string>& names);
 
+/// The same, with at most `allowed` edits whatever the length of `typed`.
+std::string NearestName(const std::string& typed, const std::vector<std::string>& names, std::size_t allowed);
+
 } // namespace Tool
 } // namespace Quorin

@@ -11,9 +11,6 @@ namespace {
 
 using Conf::IPreset;
 
-// The key of the tag list in an exported tree, a text of the file format.
-const char* const kTagsKey = "tags";
-
 std::string ChildText(const Core::Property& node, const std::string& key) {
     return node.ChildExists(key) ? TextOf(node[key]) : std::string();
 }
@@ -53,7 +50,7 @@ std::list<std::string> TagsOf(const IPreset& preset) {
 
 Core::Property TreeWithoutTags(const IPreset& preset) {
     Core::Property tree = preset.GetPropertyTree();
-    tree.RemoveChild(kTagsKey);
+    tree.RemoveChild(Conf::TAGS_KEY);
     return tree;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "host/ProcessingKeys.h"
 #include "tools/ContentLoss.h"
 #include "tools/LibraryText.h"
+#include "tools/NearestName.h"
 #include "tools/PlacedJson.h"
 #include "tools/ToolError.h"
 
@@ -26,7 +28,6 @@ using Kind = PlacedValue::Kind;
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
 const std::size_t kDepthRead = 24;
-const char* const kTagsKey = "tags";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -60,7 +61,7 @@ const std::vector<std::string>& KnownKeys() {
                                                   Proc::IResize::MODE,
                                                   Proc::IResize::FRAME_SIZE_MODE,
                                                   Proc::SettingsFilterFrameRate::CLASS_ID,
-                                                  kTagsKey};
+                                                  Conf::TAGS_KEY};
     return keys;
 }
 
@@ -74,6 +75,18 @@ const std::unordered_map<std::string, std::string>& KnownKeysByLowerCase() {
         return lower;
     }();
     return keys;
+}
+
+// The settings whose values the library compares, each with the values it
+// compares them with: a value near one of these is almost always a slip.
+const std::unordered_map<std::string, std::vector<std::string>>& ComparedValues() {
+    static const std::unordered_map<std::string, std::vector<std::string>> values = {
+        {Conf::IFormatCodec::TAG_BITRATE_MODE, {Conf::IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO}},
+        {Conf::IFormatCodec::TAG_MULTIPASS_ENCODING, {Conf::IFormatCodec::TAG_ONE_PASS_MODE}},
+        {Proc::IResize::MODE, {Proc::IResize::MODE_UP_TO}},
+        {Proc::IResize::FRAME_SIZE_MODE, {Proc::IResize::FRAME_SIZE_ORIGINAL}},
+        {Conf::IFormatCodecAudio::TAG_LAYOUT, {Conf::IFormatCodecAudio::TAG_CH_LAYOUT_UNKNOWN}}};
+    return values;
 }
 
 const std::vector<std::string>& StreamTypes() {
@@ -148,115 +161,183 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
 
 class PresetLint {
 public:
-    explicit PresetLint(const PresetFile& file);
-    std::vector<LintFinding> Take();
+    PresetLint(const PresetFile& file, const LintSink& sink);
+    void Run();
 
 private:
-    struct Element {
-        Conf::ElementPlace place;
-        const Conf::SkippedPreset* skipped = nullptr;
-        const Conf::IPreset* preset = nullptr; ///< what the load made of it
-    };
-
-    void CheckEncoding();
-    void CheckDocumentMembers();
+    void CheckElements();
+    void CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                      const Conf::IPreset* preset);
+    void GiveElementFindings();
+    void GiveFileFindingsThrough(std::size_t offset);
+    std::optional<LintFinding> NextEncodingFinding();
+    LintFinding FileFinding(std::size_t offset, const std::string& message) const;
+    bool CheckKeysAndValues(std::string_view element);
     void CheckKept(const Conf::IPreset& preset, std::string_view element);
-    void CheckElement(std::size_t index, const Element& element);
     std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
     void CheckStream(const PlacedMember& stream);
     void CheckKeys(const PlacedValue& value);
+    void CheckSpelling(const PlacedMember& member);
+    void CheckComparedValue(const PlacedMember& member);
+    const std::string& Nearest(const std::string& typed, const std::vector<std::string>& names);
     void Warn(std::size_t offset, const std::string& message);
     LintFinding At(std::size_t offset) const;
 
     const std::string& m_text;
     const Conf::PresetLoadReport& m_report;
     const Presets& m_presets;
+    const LintSink& m_sink;
     std::vector<std::size_t> m_lineStarts;
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
-    std::vector<LintFinding> m_findings;
+    /// Nearest of each name or value looked up so far: a long list repeats the same few.
+    std::unordered_map<std::string, std::string> m_nearest;
+    std::vector<LintFinding> m_element;        ///< the findings of the element being checked
+    std::vector<ContentLoss> m_documentLosses; ///< of the whole document, in the order of the text
+    std::size_t m_nextLoss = 0;                ///< the first of them not yet given
+    std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
+    std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
+    std::size_t m_lastBadLine = 0;
 };
 
-PresetLint::PresetLint(const PresetFile& file)
-    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
+PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink), m_lineStarts{0} {
     for (std::size_t i = 0; i < m_text.size(); ++i)
         if (m_text[i] == '\n')
             m_lineStarts.push_back(i + 1);
 }
 
-// The elements in the order of the array: the load lists the loaded and the
-// skipped apart.
-std::vector<LintFinding> PresetLint::Take() {
+// The findings of the whole file are given among those of the elements, in
+// the order of the text, and each element's as soon as it is checked: a
+// file of many small elements must not be held as findings.
+void PresetLint::Run() {
     if (m_text.empty()) {
-        m_findings.push_back({0, 0, 0, true, std::nullopt,
-                              "the file is empty: the library loads it as a list of no presets, but an empty file "
-                              "is nearly always a truncated one",
-                              ""});
-        return std::move(m_findings);
+        m_sink({0, 0, 0, true, std::nullopt,
+                "the file is empty: the library loads it as a list of no presets, but an empty file "
+                "is nearly always a truncated one",
+                ""});
+        return;
     }
-    CheckEncoding();
-    CheckDocumentMembers();
-    std::vector<Element> elements;
-    for (std::size_t i = 0; i < m_report.loaded.size() && i < m_presets.size(); ++i)
-        elements.push_back({m_report.loaded[i], nullptr, m_presets[i].get()});
-    for (const Conf::SkippedPreset& skipped : m_report.skipped)
-        elements.push_back({skipped.place, &skipped, nullptr});
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const Element& a, const Element& b) { return a.place.offset < b.place.offset; });
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        CheckElement(elements[i].skipped != nullptr ? elements[i].skipped->position : i, elements[i]);
-    std::stable_sort(m_findings.begin(), m_findings.end(),
+    m_documentLosses = DocumentLosses(m_text);
+    m_nextEncoding = NextEncodingFinding();
+    CheckElements();
+    GiveFileFindingsThrough(m_text.size());
+}
+
+// The elements in the order of the array: the load lists the loaded and the
+// skipped apart, each in that order.
+void PresetLint::CheckElements() {
+    const std::vector<Conf::ElementPlace>& loaded = m_report.loaded;
+    const std::deque<Conf::SkippedPreset>& skipped = m_report.skipped;
+    const std::size_t loadedCount = std::min(loaded.size(), m_presets.size());
+    std::size_t nextLoaded = 0;
+    std::size_t nextSkipped = 0;
+    for (std::size_t i = 0; nextLoaded < loadedCount || nextSkipped < skipped.size(); ++i) {
+        const bool isSkipped =
+            nextLoaded == loadedCount ||
+            (nextSkipped < skipped.size() && skipped[nextSkipped].place.offset < loaded[nextLoaded].offset);
+        if (isSkipped) {
+            const Conf::SkippedPreset& element = skipped[nextSkipped++];
+            CheckElement(element.position, element.place, &element, nullptr);
+        } else {
+            CheckElement(i, loaded[nextLoaded], nullptr, m_presets[nextLoaded].get());
+            ++nextLoaded;
+        }
+        GiveElementFindings();
+    }
+}
+
+// What one check of an element finds is in the order of the text, but the
+// checks run one after another.
+void PresetLint::GiveElementFindings() {
+    std::stable_sort(m_element.begin(), m_element.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
-    return std::move(m_findings);
+    for (const LintFinding& finding : m_element) {
+        GiveFileFindingsThrough(finding.offset);
+        m_sink(finding);
+    }
+    m_element.clear();
+}
+
+// A finding of the whole file goes before one of an element at its offset.
+void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
+    for (;;) {
+        const bool encoding = m_nextEncoding && m_nextEncoding->offset <= offset;
+        const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss].offset <= offset;
+        if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss].offset)) {
+            m_sink(*m_nextEncoding);
+            m_nextEncoding = NextEncodingFinding();
+        } else if (loss) {
+            const ContentLoss& next = m_documentLosses[m_nextLoss++];
+            m_sink(FileFinding(next.offset, next.what));
+        } else {
+            return;
+        }
+    }
 }
 
 // One finding per line at most: a file in another encoding would give one
 // for nearly every byte.
-void PresetLint::CheckEncoding() {
-    std::size_t lastLine = 0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        const std::size_t length = Utf8Length(m_text, i);
-        if (length != 0) {
-            i += length;
+std::optional<LintFinding> PresetLint::NextEncodingFinding() {
+    while (m_scanned < m_text.size()) {
+        const std::size_t at = m_scanned;
+        const std::size_t length = Utf8Length(m_text, at);
+        m_scanned += length == 0 ? 1 : length;
+        if (length != 0)
             continue;
-        }
-        const LintFinding place = At(i);
-        if (place.line != lastLine)
-            Warn(i, "bytes that are not valid UTF-8, which the library keeps as they are");
-        lastLine = place.line;
-        ++i;
+        const std::size_t line = At(at).line;
+        const bool first = line != m_lastBadLine;
+        m_lastBadLine = line;
+        if (first)
+            return FileFinding(at, "bytes that are not valid UTF-8, which the library keeps as they are");
+    }
+    return std::nullopt;
+}
+
+// A warning of the file as a whole, not of one element.
+LintFinding PresetLint::FileFinding(std::size_t offset, const std::string& message) const {
+    LintFinding finding = At(offset);
+    finding.element.reset();
+    finding.warning = true;
+    finding.message = message;
+    return finding;
+}
+
+void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                              const Conf::IPreset* preset) {
+    m_index = index;
+    m_base = place.offset;
+    const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
+    const std::string_view text = std::string_view(m_text).substr(place.offset, length);
+    if (skipped != nullptr) {
+        const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
+        LintFinding finding = At(place.offset);
+        finding.message = value ? SkipReason(*value, *skipped) : WithoutTypeName(std::string(skipped->reason));
+        finding.libraryMessage = std::string(skipped->reason);
+        m_element.push_back(finding);
+        // Its other members may hold the slip that made it skipped.
+        if (value)
+            CheckKeys(*value);
+    } else if (CheckKeysAndValues(text)) {
+        CheckKept(*preset, text);
     }
 }
 
-void PresetLint::CheckElement(std::size_t index, const Element& element) {
-    m_index = index;
-    m_base = element.place.offset;
-    const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
-    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
-    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
-    if (element.skipped != nullptr) {
-        LintFinding finding = At(element.place.offset);
-        finding.message =
-            value ? SkipReason(*value, *element.skipped) : WithoutTypeName(std::string(element.skipped->reason));
-        finding.libraryMessage = std::string(element.skipped->reason);
-        m_findings.push_back(finding);
-        return;
-    }
+// False for a text that is not JSON. Its tree is freed before the content
+// check reads the element again: an element may hold as many members as the
+// file has bytes.
+bool PresetLint::CheckKeysAndValues(std::string_view element) {
+    const std::optional<PlacedValue> value = ReadPlacedJson(element, kDepthRead);
     if (!value)
-        return;
+        return false;
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
-    CheckKept(*element.preset, text);
-}
-
-void PresetLint::CheckDocumentMembers() {
-    for (const ContentLoss& loss : DocumentLosses(m_text))
-        Warn(loss.offset, loss.what);
+    return true;
 }
 
 // What an edit of this preset, or a format of the file, would not write back.
@@ -350,18 +431,15 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
                  "\"");
 }
 
-// Names that the library would read but for their case. Tag names and
-// stream names are the user's own.
+// Names that the library would read but for their case or a slip of a
+// typist, and values of its compared settings likewise. Tag names and stream
+// names are the user's own.
 void PresetLint::CheckKeys(const PlacedValue& value) {
     for (const PlacedMember& member : value.members) {
-        const auto& keys = KnownKeys();
-        const auto& lower = KnownKeysByLowerCase();
-        const bool own = member.name == kTagsKey || member.name == IPreset::KEY_STREAMS;
-        const auto known = lower.find(Lower(member.name));
-        if (known != lower.end() && std::find(keys.begin(), keys.end(), member.name) == keys.end())
-            Warn(member.offset, "the key " + Quoted(member.name) + " is not one the library reads; did you mean " +
-                                    Quoted(known->second) + "?");
-        if (member.name == kTagsKey)
+        const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
+        CheckSpelling(member);
+        CheckComparedValue(member);
+        if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
             for (const PlacedMember& stream : member.value.members)
@@ -371,11 +449,53 @@ void PresetLint::CheckKeys(const PlacedValue& value) {
     }
 }
 
+// A key of another case, or a few edits from one the library reads.
+void PresetLint::CheckSpelling(const PlacedMember& member) {
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), member.name) != keys.end())
+        return;
+    const auto& lower = KnownKeysByLowerCase();
+    const auto known = lower.find(Lower(member.name));
+    const std::string& nearest = known != lower.end() ? known->second : Nearest(member.name, keys);
+    if (!nearest.empty())
+        Warn(member.offset,
+             "the key " + Quoted(member.name) + " is not one the library reads; did you mean " + Quoted(nearest) + "?");
+}
+
+// The library compares these settings with one value each ("auto",
+// "onePass", ...); every other value is the host's own, but one of another
+// case or a few edits from the compared one never matches it.
+void PresetLint::CheckComparedValue(const PlacedMember& member) {
+    const auto compared = ComparedValues().find(member.name);
+    if (compared == ComparedValues().end() || member.value.kind != Kind::String)
+        return;
+    const std::vector<std::string>& values = compared->second;
+    if (std::find(values.begin(), values.end(), member.value.text) != values.end())
+        return;
+    const auto same = std::find_if(values.begin(), values.end(),
+                                   [&](const std::string& value) { return Lower(value) == Lower(member.value.text); });
+    const std::string& nearest = same != values.end() ? *same : Nearest(member.value.text, values);
+    if (!nearest.empty())
+        Warn(member.value.offset, Quoted(member.name) + " is " + Quoted(member.value.text) +
+                                      ", not a value the library knows; did you mean " + Quoted(nearest) + "?");
+}
+
+const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
+    // The lists looked in are told apart by their first name.
+    const std::string key = typed + '\0' + names.front();
+    const auto [found, added] = m_nearest.try_emplace(key);
+    // Stricter than for a mistyped command: a file holds names of the host's
+    // own, and "note" is two edits from "name".
+    if (added)
+        found->second = NearestName(typed, names, typed.size() <= 5 ? 1 : 2);
+    return found->second;
+}
+
 void PresetLint::Warn(std::size_t offset, const std::string& message) {
     LintFinding finding = At(m_base + offset);
     finding.warning = true;
     finding.message = message;
-    m_findings.push_back(finding);
+    m_element.push_back(finding);
 }
 
 LintFinding PresetLint::At(std::size_t offset) const {
@@ -391,7 +511,7 @@ LintFinding PresetLint::At(std::size_t offset) const {
 
 } // namespace
 
-std::vector<LintFinding> LintPresetList(const PresetFile& file) { return PresetLint(file).Take(); }
+void LintPresetList(const PresetFile& file, const LintSink& sink) { PresetLint(file, sink).Run(); }
 
 bool StartsWithByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 

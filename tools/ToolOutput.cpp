@@ -13,6 +13,8 @@ void PrintLine(std::string_view line) { std::cout << Escaped(line) << '\n'; }
 
 void PrintJson(std::string_view json) { std::cout << TerminalJson(json) << '\n'; }
 
+void PrintJsonPart(std::string_view json) { std::cout << TerminalJson(json); }
+
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) {
@@ -44,6 +46,24 @@ void PrintDocument(std::string_view json) {
 void PrintNote(std::string_view line) { std::cerr << "quorin-presets: note: " << Escaped(line) << '\n'; }
 
 void PrintError(std::string_view line) { std::cerr << "quorin-presets: " << Escaped(line) << '\n'; }
+
+namespace {
+
+bool& Verbose() {
+    static bool verbose = false;
+    return verbose;
+}
+
+} // namespace
+
+void SetVerbose(bool verbose) { Verbose() = verbose; }
+
+void PrintFailure(const ToolError& error) {
+    const std::string message = error.what();
+    const std::string& library = error.LibraryText();
+    const bool more = Verbose() && !library.empty() && library != message;
+    PrintError(message + (more ? " (the library: " + library + ")" : ""));
+}
 
 void PrintErrorLine(std::string_view line) { std::cerr << Escaped(line) << '\n'; }
 

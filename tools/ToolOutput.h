@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/ToolError.h"
+
 namespace Quorin {
 namespace Tool {
 
@@ -17,6 +19,11 @@ void PrintLine(std::string_view line);
 
 /// A JSON text on standard output, through TerminalJson, with a line feed.
 void PrintJson(std::string_view json);
+
+/// The start of a JSON text on standard output, through TerminalJson: whole
+/// values and the punctuation between them, printed as they are made so
+/// that a long text is not held. PrintJson gives the rest.
+void PrintJsonPart(std::string_view json);
 
 /// Rows of cells on standard output, each column as wide as its widest
 /// cell and two spaces apart; cells are escaped. The first row is the heading.
@@ -34,6 +41,13 @@ void PrintNote(std::string_view line);
 
 /// "quorin-presets: " and the escaped `line` on standard error.
 void PrintError(std::string_view line);
+
+/// With `verbose` (--verbose), PrintFailure adds the library's own text.
+void SetVerbose(bool verbose);
+
+/// PrintError of what `error` says, and with --verbose the library's own
+/// text of it in parentheses: "(the library: ...)".
+void PrintFailure(const ToolError& error);
 
 /// The escaped `line` on standard error, as it is: what a command reports
 /// there beside its output.

@@ -52,17 +52,27 @@ struct Listed {
     std::vector<std::string> files; ///< the file of each preset
     Presets presets;
     std::size_t total = 0;
+    std::size_t read = 0; ///< files read
+    int status = 0;       ///< the worst of the files' troubles
 };
 
+// As grep does, a file that cannot be read or is refused is named on stderr
+// and the others are still listed; the command then exits 2.
 Listed SelectFromFiles(const ListOptions& options) {
     Listed listed;
     for (const std::string& path : options.files) {
-        const PresetFile file = PresetFile::Load(path);
-        for (const auto& preset : SelectByTags(file.GetPresets(), options)) {
-            listed.files.push_back(path);
-            listed.presets.push_back(preset);
+        try {
+            const PresetFile file = PresetFile::Load(path);
+            for (const auto& preset : SelectByTags(file.GetPresets(), options)) {
+                listed.files.push_back(path);
+                listed.presets.push_back(preset);
+            }
+            listed.total += file.GetPresets().size();
+            ++listed.read;
+        } catch (const ToolError& error) {
+            PrintFailure(error);
+            listed.status = std::max(listed.status, error.Status());
         }
-        listed.total += file.GetPresets().size();
     }
     return listed;
 }
@@ -80,12 +90,12 @@ void PrintPresetTable(const Listed& listed, bool named, bool header) {
     }
     if (named)
         rows.front().insert(rows.front().begin(), "FILE");
-    if (!header)
+    if (!header || listed.read == 0)
         rows.erase(rows.begin());
     if (!rows.empty())
         PrintTable(rows);
     const std::size_t shown = listed.presets.size();
-    if (isatty(STDOUT_FILENO) == 1)
+    if (isatty(STDOUT_FILENO) == 1 && listed.read != 0)
         PrintLine((shown != listed.total ? std::to_string(shown) + " of " : "") + Counted(listed.total, "preset"));
 }
 
@@ -161,7 +171,7 @@ int RunList(const ListOptions& options) {
         PrintPresetIds(listed);
     else
         PrintPresetTable(listed, named, !options.noHeader);
-    return 0;
+    return listed.status;
 }
 
 void PrintTags(const IPreset& preset) { PrintLine("tags: " + Join(TagsOf(preset), ", ")); }
@@ -209,7 +219,8 @@ void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
     AddReadFileArgument(*show, options->file);
-    show->add_option("ID", options->id, "Id of the preset");
+    // Required in effect: a missing ID is refused when the command runs.
+    show->add_option("ID", options->id, "Id of the preset")->option_text("ID");
     AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
     show->callback([options, &action] {

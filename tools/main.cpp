@@ -1,4 +1,6 @@
 // quorin-presets: lists, checks and edits preset list files.
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <glog/logging.h>
 
@@ -32,6 +34,7 @@ const char* const kFooter =
     "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add mobile\n"
     "  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"\n"
     "  quorin-presets lossless examples/presets.json archive_ffv1_flac 0 examples/sources/ffv1_1080p.json\n"
+    "  quorin-presets fit examples/presets.json --media movie.mkv\n"
     "  quorin-presets help diff\n"
     "Run 'quorin-presets help SUBCOMMAND' or 'quorin-presets SUBCOMMAND --help' for the options of one\n"
     "subcommand.\n"
@@ -45,7 +48,7 @@ const char* const kFooter =
     "Exit status:\n"
     "  0  success: no difference, the check passed\n"
     "  1  a difference (diff), a check that failed (validate found a problem, lossless said no,\n"
-    "     format --check would change the file)\n"
+    "     fit found no preset that keeps the whole file, format --check would change the file)\n"
     "  2  trouble: a usage error, a file that cannot be read or written, a document refused as a whole";
 
 // The library logs its loads through glog; a person sees those lines only
@@ -56,11 +59,9 @@ void SetUpLogging(const char* program, bool verbose) {
     google::InitGoogleLogging(program);
 }
 
-// With --verbose, the library's own text of the failure follows.
-int Fail(const std::string& message, const std::string& library, bool verbose, int status) {
-    const bool more = verbose && !library.empty() && library != message;
-    Quorin::Tool::PrintError(message + (more ? " (the library: " + library + ")" : ""));
-    return status;
+int Fail(const ToolError& error) {
+    Quorin::Tool::PrintFailure(error);
+    return error.Status();
 }
 
 // Output that did not arrive is a failure, of --help as of any command; of
@@ -78,18 +79,18 @@ void FinishOutput(Quorin::Tool::StandardOutput& output) {
     }
 }
 
-int Run(const Quorin::Tool::Action& action, bool verbose = false) {
+int Run(const Quorin::Tool::Action& action) {
     try {
         Quorin::Tool::StandardOutput output;
         const int status = action();
         FinishOutput(output);
         return status;
     } catch (const ToolError& error) {
-        return Fail(error.what(), error.LibraryText(), verbose, error.Status());
+        return Fail(error);
     } catch (const Quorin::Exception& error) {
-        return Fail(Quorin::Tool::PeopleText(error), Quorin::Describe(error), verbose, ToolError::TROUBLE);
+        return Fail(ToolError(Quorin::Tool::PeopleText(error), ToolError::TROUBLE, Quorin::Describe(error)));
     } catch (const std::exception& error) {
-        return Fail(error.what(), "", verbose, ToolError::TROUBLE);
+        return Fail(ToolError(error.what()));
     }
 }
 
@@ -100,8 +101,13 @@ int UsageError(CLI::App& app, const CLI::ParseError& error) {
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
     std::string message = error.what();
-    if (chosen.empty() && !app.remaining().empty())
-        message = Quorin::Tool::UnknownCommandText(app, app.remaining().front());
+    const std::vector<std::string> extras = app.remaining(true);
+    const auto option = std::find_if(extras.begin(), extras.end(),
+                                     [](const std::string& word) { return word.size() > 1 && word[0] == '-'; });
+    if (option != extras.end())
+        message = Quorin::Tool::UnknownOptionText(chosen.empty() ? app : *chosen.front(), *option);
+    else if (chosen.empty() && !extras.empty())
+        message = Quorin::Tool::UnknownCommandText(app, extras.front());
     Quorin::Tool::PrintErrorLine(command + ": " + message + " (see '" + command + " --help')");
     return ToolError::USAGE;
 }
@@ -129,18 +135,20 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "Show the library's log lines");
     Quorin::Tool::Action action;
     AddCommands(app, action);
-    Quorin::Tool::EndOptionsAtDoubleDash(app);
-    // Hidden from --help: every word after it is a word to complete, "--json"
-    // as much as "web", which the parser would take as options.
+    // Hidden from --help: the bash completion's question, the command line up
+    // to the cursor, which the parser would take apart.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
         SetUpLogging(argv[0], false);
         return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });
     }
+    // After the completion's question: the operands it adds are no word to offer.
+    Quorin::Tool::EndOptionsAtDoubleDash(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return UsageError(app, error);
     }
     SetUpLogging(argv[0], verbose);
-    return Run(action, verbose);
+    Quorin::Tool::SetVerbose(verbose);
+    return Run(action);
 }

@@ -1,33 +1,23 @@
 # bash completion for quorin-presets: subcommands, options, file names, and
-# the ids and tags of the FILE already on the line. The tool answers itself
-# (quorin-presets __complete WORD...), so the completion knows what it knows.
+# the ids and tags of the FILE already on the line. The tool answers itself:
+# given the line up to the cursor (quorin-presets __complete LINE), it splits
+# it as bash does, so a word holding ':' or '=' stays one word, and prints
+# for each completion what the word under the cursor lacks of it, one a line,
+# quoted for the quote that word leaves open. Whatever an id or a file name
+# holds, it goes on the line as text the shell takes literally, in plain
+# characters: $(...), ; and spaces are quoted, controls are \x escapes.
 
-# A word as the command will receive it, for the quotings people type:
-# 'my file.json', "my file.json", my\ file.json, ~/file.json, and the
-# unclosed quote of the word being typed.
-_quorin_presets_word() {
-    local word=$1
-    case $word in
-    \'*) word=${word#\'} word=${word%\'} ;;
-    \"*) word=${word#\"} word=${word%\"} ;;
-    *) word=${word//\\/} ;;
-    esac
-    [[ $word == "~/"* ]] && word=$HOME/${word#"~/"}
-    printf '%s' "$word"
-}
-
+# $2 is the part of the word that the line editor replaces: all of it, or
+# what follows its open quote or its last ':' or '='.
 _quorin_presets() {
-    local -a words answer files
-    local i
-    for ((i = 1; i <= COMP_CWORD; i++)); do
-        words+=("$(_quorin_presets_word "${COMP_WORDS[i]}")")
-    done
-    mapfile -t answer < <("${COMP_WORDS[0]}" __complete "${words[@]}" 2>/dev/null)
-    COMPREPLY=("${answer[@]:1}")
-    if [[ ${answer[0]-} == files ]]; then
-        compopt -o filenames 2>/dev/null
-        mapfile -t files < <(compgen -f -- "${words[-1]}")
-        COMPREPLY+=("${files[@]}")
+    local rest
+    COMPREPLY=()
+    while IFS= read -r rest; do
+        COMPREPLY+=("$2$rest")
+    done < <("$1" __complete "${COMP_LINE:0:COMP_POINT}" 2>/dev/null)
+    # A folder is completed further, with no space after it.
+    if [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == */ ]]; then
+        compopt -o nospace 2>/dev/null
     fi
 }
 

@@ -17,6 +17,11 @@ namespace Conf {
 /// A stream's position in a preset, counted from 0 in the order of the stream list.
 using Index = unsigned int;
 
+/// The child of a preset's tree that holds its tags, one child named by each
+/// tag: Preset::Create takes it out of the tree it is given, GetPropertyTree
+/// puts it back, and a preset list's element holds it as a member.
+constexpr const char* TAGS_KEY = "tags";
+
 /// A named, identified set of export settings for one output file: the
 /// container and an ordered list of streams, held in one property tree.
 ///
@@ -40,17 +45,21 @@ public:
 
     ~IPreset() override {}
 
+    /// The preset's id, the string under KEY_ID.
     virtual std::string GetId() const = 0;
     /// The id of the preset this one was derived from, or "".
     virtual std::string GetBaseId() const = 0;
+    /// Stores `id` under KEY_ID as it is; the name and the base id stay.
     virtual void SetId(const std::string& id) = 0;
+    /// Stores `id` under KEY_BASE_ID as it is.
     virtual void SetBaseId(const std::string& id) = 0;
-    /// A copy of the whole tree with the tags under "tags", one child per tag.
+    /// A copy of the whole tree with the tags under TAGS_KEY, one child per tag.
     virtual Core::Property GetPropertyTree() const = 0;
     /// The container node: the container name and the stream list.
     virtual const Core::Property& GetContainer() const = 0;
     /// The default file extension of the preset's container.
     virtual std::string GetOutputFileExtension() const = 0;
+    /// The preset's name, the string under KEY_NAME.
     virtual std::string GetName() const = 0;
     /// Stores the name unchanged and derives a new id from it ("user_" and the
     /// upper-case hex MD5 of the trimmed, lower-cased name); the first rename
@@ -62,6 +71,7 @@ public:
     virtual void SetFormat(const Core::Property& format) = 0;
     /// The stream at `index`. @throw Core::MethodIsNotApplicable past the last stream.
     virtual const Core::Property& GetStream(Index index) const = 0;
+    /// The number of streams in the stream list.
     virtual unsigned int GetStreamCount() const = 0;
     /// The number of streams whose type equals `type` exactly.
     virtual unsigned int GetStreamCount(const std::string& type) const = 0;
@@ -79,6 +89,8 @@ public:
     virtual bool IsStreamLossless(Index index, const Core::Property& source) const = 0;
     /// Replaces `ids` with the ascending indexes of the streams of type `type`.
     virtual void GetStreamIdsByType(const std::string& type, std::vector<unsigned int>& ids) const = 0;
+    /// The type text (under KEY_TYPE_ID) of the stream at `index`.
+    /// @throw Core::MethodIsNotApplicable past the last stream.
     virtual std::string GetStreamType(Index index) const = 0;
     /// @throw PresetBadStructure when the stream's type is none of the four stream types.
     virtual MediaType GetStreamMediaType(Index index) const = 0;

@@ -12,6 +12,8 @@ namespace Conf {
 /// Lines and columns count from 1, columns in bytes; a line ends at '\n'.
 class QUORIN_PRESETS_EXPORT LineCounter {
 public:
+    /// Counts in `text`, which outlives the counter; it starts at offset 0,
+    /// line 1.
     explicit LineCounter(const char* text) : m_text(text) {}
 
     /// Moves to `offset`, counting the line feeds on the way; an offset
@@ -23,6 +25,7 @@ public:
 
     /// The offset moved or jumped to last.
     std::size_t Counted() const { return m_counted; }
+    /// The line of the offset moved or jumped to last.
     std::size_t Line() const { return m_line; }
     /// The column of `offset` on the current line.
     std::size_t ColumnOf(std::size_t offset) const { return offset - m_lineStart + 1; }

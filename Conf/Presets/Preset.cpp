@@ -20,7 +20,7 @@ namespace Conf {
 
 namespace {
 
-const std::string KEY_TAGS = "tags";
+const std::string KEY_TAGS = TAGS_KEY;
 
 bool IsEmptyTree(const Core::Property& tree) {
     return tree.GetType() == PROPERTY_TYPE_EMPTY ||
@@ -171,12 +171,7 @@ int Preset::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int Preset::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int Preset::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int Preset::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void Preset::AddTag(const std::string& tag) {
     if (!HasTag(tag))

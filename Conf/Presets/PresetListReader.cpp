@@ -242,7 +242,7 @@ void PresetListReader::ReadRootMember(std::string_view name) {
     if (!m_versionSeen && name == PresetSerializerJson::SCHEMA_VERSION_KEY) {
         m_versionSeen = true;
         m_member = Member::Version;
-    } else if (!m_presetsSeen && name == "presets") {
+    } else if (!m_presetsSeen && name == PRESETS_KEY) {
         m_presetsSeen = true;
         m_member = Member::Presets;
     }
@@ -328,7 +328,7 @@ void PresetListReader::OpenInside(const Level& parent, bool isArray) {
     }
     if (m_levels.size() - m_base >= static_cast<std::size_t>(PresetSerializerJson::MAX_PRESET_DEPTH)) {
         if (!m_element)
-            BOOST_THROW_EXCEPTION(JsonError("Preset is nested too deeply"));
+            BOOST_THROW_EXCEPTION(JsonError(kNestedTooDeep));
         m_element->tooDeep = true;
     }
     if (parent.kind == Kind::Element)

@@ -16,8 +16,8 @@ namespace Conf {
 
 namespace {
 
-const std::string kMissingMembers = "Not all required nodes are found in current preset";
-const std::string kTooDeep = "Preset is nested too deeply";
+const std::string kMissingMembers = kElementNodesMissing;
+const std::string kTooDeep = kNestedTooDeep;
 
 const std::string& TextOf(PresetLoadOutcomes::Refusal refusal) {
     return refusal == PresetLoadOutcomes::Refusal::TooDeep ? kTooDeep : kMissingMembers;

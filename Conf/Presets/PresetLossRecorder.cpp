@@ -13,8 +13,6 @@ namespace Conf {
 
 namespace {
 
-const std::string_view kTags = "tags";
-
 bool SetsNothing(FoundValue found) {
     return found == FoundValue::Null || found == FoundValue::Array || found == FoundValue::HugeNumber;
 }
@@ -125,7 +123,7 @@ void PresetLossRecorder::Container(bool isArray, const Core::Property& node) {
     Track(isArray ? FoundValue::Array : FoundValue::Object);
     if (isArray)
         Add(ContentLoss::Kind::Array);
-    else if (m_names.size() == 2 && m_names.front() == kTags)
+    else if (m_names.size() == 2 && m_names.front() == TAGS_KEY)
         Add(ContentLoss::Kind::TagContent);
     else if (node.FindChild(std::string(m_key)) != node.end())
         Add(ContentLoss::Kind::MergedObject);
@@ -134,8 +132,8 @@ void PresetLossRecorder::Container(bool isArray, const Core::Property& node) {
 // A value of "tags" itself, or of one of its tags, or a member of a tag.
 bool PresetLossRecorder::InTags() const {
     if (m_names.empty())
-        return m_key == kTags;
-    return m_names.front() == kTags && m_names.size() <= 2;
+        return m_key == TAGS_KEY;
+    return m_names.front() == TAGS_KEY && m_names.size() <= 2;
 }
 
 // The tree keeps the last value of a member that sets one, or when none

@@ -73,9 +73,6 @@ private:
 
 namespace {
 
-const char* const kPresetsKey = "presets";
-const char* const kTagsKey = "tags";
-
 // A number that became an infinity stops the parser; to a reader that
 // number is too big, as the parser says of the larger ones. The iterative
 // parser calls any text that cannot begin a value empty.
@@ -127,11 +124,11 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)
         RefuseText(text, parsed, reader, report);
     if (frame.root != PresetListReader::Root::Object)
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
     if (!frame.versionIsZero)
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
     if (!frame.presetsIsArray)
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
 }
 
 // Reads until `size` bytes are in or the input ends, and ends the text
@@ -162,8 +159,7 @@ void RefuseUnwritable(const Core::Property& tree) {
     Core::MethodIsNotApplicable error;
     error << PropertyException::PropertyNameInfo(tooDeep->GetName())
           << PropertyException::PropertyTypeInfo(tooDeep->GetType())
-          << PropertyException::MethodNameInfo("PresetSerializerJson::Save")
-          << DescriptionInfo("Preset is nested too deeply");
+          << PropertyException::MethodNameInfo("PresetSerializerJson::Save") << DescriptionInfo(kNestedTooDeep);
     error << CallStackInfo(GetCallStack());
     BOOST_THROW_EXCEPTION(error);
 }
@@ -174,7 +170,7 @@ template <typename Handler>
 rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* tags) {
     if (tags == nullptr)
         return 0;
-    handler.Key(kTagsKey, 4);
+    handler.Key(TAGS_KEY, static_cast<rapidjson::SizeType>(std::strlen(TAGS_KEY)));
     handler.StartObject();
     for (const std::string& tag : *tags) {
         handler.Key(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
@@ -228,7 +224,7 @@ __attribute__((flatten)) void WriteList(boost::intrusive_ptr<Output> output, con
     writer.StartObject();
     writer.Key(PresetSerializerJson::SCHEMA_VERSION_KEY);
     writer.Int(PresetSerializerJson::SCHEMA_VERSION);
-    writer.Key(kPresetsKey);
+    writer.Key(PRESETS_KEY);
     writer.StartArray();
     for (const ExportedTree& tree : trees)
         WriteElement(writer, tree);
@@ -256,12 +252,7 @@ int PresetSerializerJson::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int PresetSerializerJson::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int PresetSerializerJson::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int PresetSerializerJson::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void PresetSerializerJson::Load(boost::intrusive_ptr<Core::IDataInput> input,
                                 std::vector<boost::intrusive_ptr<IPreset>>& result) {
@@ -331,10 +322,10 @@ void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,
 void PresetSerializerJson::LoadPresets(const rapidjson::Document& document,
                                        std::vector<boost::intrusive_ptr<IPreset>>& result, PresetLoadReport* report) {
     if (!document.IsObject())
-        BOOST_THROW_EXCEPTION(JsonError("Root is not an object"));
-    const auto presets = document.FindMember(kPresetsKey);
+        BOOST_THROW_EXCEPTION(JsonError(kRootIsNoObject));
+    const auto presets = document.FindMember(PRESETS_KEY);
     if (presets == document.MemberEnd() || !presets->value.IsArray())
-        BOOST_THROW_EXCEPTION(JsonError("Not all required nodes are found"));
+        BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
     PresetLoadOutcomes outcomes(report, false);
     PresetListReader reader(outcomes, true);
     reader.Walk(presets->value);

@@ -12,6 +12,10 @@
 namespace Quorin {
 namespace Conf {
 
+/// The member of a preset list's root that holds the presets, beside
+/// PresetSerializerJson::SCHEMA_VERSION_KEY.
+constexpr const char* PRESETS_KEY = "presets";
+
 /// Preset lists as versioned JSON documents:
 /// {"schemaVersion": 0, "presets": [ {preset tree}, ... ]}.
 ///

@@ -29,8 +29,10 @@ public:
             delete m_block;
     }
 
+    /// The text; "" for a default-made one. Valid while this copy lives.
     const std::string& str() const { return m_block != nullptr ? m_block->text : Empty(); }
     operator const std::string&() const { return str(); }
+    /// str().c_str(), str().size() and str().empty().
     const char* c_str() const { return str().c_str(); }
     std::size_t size() const { return str().size(); }
     bool empty() const { return str().empty(); }

@@ -31,12 +31,7 @@ int TagSelector::AddRef() const { return m_refCount.AddRefImpl(); }
 
 int TagSelector::GetRefCount() const { return m_refCount.GetRefCountImpl(); }
 
-int TagSelector::Release() const {
-    const int left = m_refCount.ReleaseImpl();
-    if (left == 0)
-        delete this;
-    return left;
-}
+int TagSelector::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void TagSelector::SelectItemsWithoutTag(std::string tag, const Items& input, Items& output) {
     Select(input, output, [&](const ITagMarkable* item) { return !item->HasTag(tag); });

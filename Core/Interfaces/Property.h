@@ -132,7 +132,9 @@ public:
     bool operator==(const Property& other) const;
     bool operator!=(const Property& other) const { return !(*this == other); }
 
+    /// The name under which the parent finds this node.
     const std::string& GetName() const { return m_name.Text(); }
+    /// What the node holds: nothing, a value of one kind, or children.
     PropertyTypes GetType() const { return m_type; }
 
     /// True exactly when a direct child of that name exists; never raises.
@@ -150,10 +152,13 @@ public:
     /// @throw MethodIsNotApplicable when `index` is at or past Count().
     Property& operator[](unsigned long index);
 
+    /// The number of direct children; 0 for a node that holds a value.
     int Count() const { return HasChildren() ? static_cast<int>(m_value.children.size) : 0; }
 
+    /// The first direct child of that name, or end().
     iterator FindChild(const std::string& name);
     const_iterator FindChild(const std::string& name) const;
+    /// The direct children in order.
     iterator begin() { return iterator(FirstChild()); }
     iterator end() { return iterator(FirstChild() + Count()); }
     const_iterator begin() const { return const_iterator(FirstChild()); }
@@ -166,6 +171,7 @@ public:
     /// SetChild for a name held as a view, as a parser holds the keys it
     /// reads: the name is copied into a new child alone.
     Property& SetChild(std::string_view name);
+    /// SetChild for a literal name, as SetChild of a view.
     Property& SetChild(const char* name) { return SetChild(std::string_view(name)); }
     /// The child of that name takes `node`'s value and children (made when absent).
     /// @throw MethodIsNotApplicable when this node holds a value.
@@ -177,6 +183,7 @@ public:
     void RemoveChild(const std::string& name);
     /// @throw MethodIsNotApplicable when `index` is at or past Count().
     void RemoveChild(unsigned long index);
+    /// Removes every child; the node keeps its name and type.
     void RemoveAll();
 
     /// The string value; a ratio gives its canonical text, an empty node "".
@@ -198,14 +205,20 @@ public:
     /// @throw MethodIsNotApplicable when this node is not of type 6.
     template <typename T>
     Property& SetChildT(const std::string& name, const T& value) {
-        static_assert(IsValueType<T>(), "SetChildT takes the five value types only");
-        if (GetType() != PROPERTY_TYPE_NODE)
-            BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
-        auto child = FindChild(name);
-        if (child == end())
-            return CreateChildT<T>(name, value);
-        *child = value;
-        return *child;
+        static_assert(IsValueType<T>(), "SetChildT takes std::string, bool, long long, double or "
+                                        "boost::rational<long long>: an integer is a long long (320LL, not 320)");
+        // Of another type, the message above is the only error.
+        if constexpr (IsValueType<T>()) {
+            if (GetType() != PROPERTY_TYPE_NODE)
+                BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+            auto child = FindChild(name);
+            if (child == end())
+                return CreateChildT<T>(name, value);
+            *child = value;
+            return *child;
+        } else {
+            return *this;
+        }
     }
 
     /// SetChildT for a name held as a view, as a parser holds the keys it
@@ -218,6 +231,7 @@ public:
     Property& SetChildValue(std::string_view name, const char* value) {
         return SetChildValue(name, std::string(value));
     }
+    /// SetChildValue for the other value types.
     Property& SetChildValue(std::string_view name, bool value);
     Property& SetChildValue(std::string_view name, long long value);
     Property& SetChildValue(std::string_view name, double value);
@@ -227,10 +241,15 @@ public:
     /// @throw MethodIsNotApplicable when this node is not of type 6.
     template <typename T>
     Property& CreateChildT(const std::string& name, const T& value) {
-        static_assert(IsValueType<T>(), "CreateChildT takes the five value types only");
-        if (GetType() != PROPERTY_TYPE_NODE)
-            BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
-        return Append(new Property(name, value));
+        static_assert(IsValueType<T>(), "CreateChildT takes std::string, bool, long long, double or "
+                                        "boost::rational<long long>: an integer is a long long (320LL, not 320)");
+        if constexpr (IsValueType<T>()) {
+            if (GetType() != PROPERTY_TYPE_NODE)
+                BOOST_THROW_EXCEPTION(NotApplicable("CreateChildT"));
+            return Append(new Property(name, value));
+        } else {
+            return *this;
+        }
     }
 
     /// The exception that a refused operation `method` on this node raises,

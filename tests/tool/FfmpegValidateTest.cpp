@@ -95,6 +95,20 @@ TEST_F(FfmpegValidateTest, AContainerWithNoMuxerAndTheLintsFindingsInTheFilesOrd
     EXPECT_STREQ(first["message"].GetString(), "unusable here: no muxer 'quorin_box' in this build of FFmpeg");
 }
 
+// The run tools/README.md shows.
+TEST_F(FfmpegValidateTest, AListWithAMissingEncoderAndACodecMp4CannotHold) {
+    const std::string file = QUORIN_TOOL_DATA_DIR "/unusable_here.json";
+    const ToolResult result = Run({"validate", file, "--ffmpeg"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, file +
+                              ": presets[0] (line 4, column 9): warning: unusable here: no encoder 'libfdk_aac' in "
+                              "this build of FFmpeg (stream 1, audio)\n" +
+                              file +
+                              ": presets[1] (line 15, column 9): warning: unusable here: FFmpeg's muxer 'mp4' "
+                              "cannot hold 'pcm_s16le' (stream 0, audio)\n" +
+                              file + ": 3 presets loaded, none skipped, 2 warnings\n");
+}
+
 TEST_F(FfmpegValidateTest, TheSampleListIsUsableHere) {
     const ToolResult result = Run({"validate", kSample, "--ffmpeg"});
     EXPECT_EQ(result.status, 0) << result.out;
@@ -113,6 +127,18 @@ TEST_F(FfmpegValidateTest, WithoutTheMediaModuleOneLineAndStatusTwo) {
     EXPECT_EQ(result.err.rfind("quorin-presets: this build of quorin-presets cannot read media files (", 0), 0u)
         << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+}
+
+class FfmpegValidateWithoutProbe : public QuorinTest::ToolFixture {};
+
+TEST_F(FfmpegValidateWithoutProbe, OneLineAndStatusTwo) {
+    if (QUORIN_HAS_MEDIA_PROBE)
+        GTEST_SKIP() << "this build of quorin-presets has FFmpeg's libraries";
+    const ToolResult result = Run({"validate", kSample, "--ffmpeg"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorin-presets: this build of quorin-presets cannot read media files (it was built "
+                          "without FFmpeg's libraries)\n");
 }
 
 } // namespace

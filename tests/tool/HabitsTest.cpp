@@ -4,6 +4,7 @@
 #include "ToolFixture.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 using QuorinTest::Document;
 using QuorinTest::Element;
+using QuorinTest::HasLine;
 using QuorinTest::Lines;
 using QuorinTest::ToolResult;
 
@@ -177,4 +179,144 @@ TEST_F(HabitsTest, OutputForAScriptHasNothingToStripAndQuietHasNone) {
     // The count line is for a person at a terminal.
     const ToolResult terminal = Bash("cd '" + m_dir + "' && script -qec \"'$1' list a.json --tag x\" /dev/null");
     EXPECT_EQ(Lines(terminal.out).back(), "1 of 2 presets\r") << terminal.out;
+}
+
+// As gofmt -l and grep: each file in turn, one that cannot be read named on
+// stderr, the others still done, the worst status at the end.
+TEST_F(HabitsTest, ManyFilesGoOnPastAnUnreadableOne) {
+    Copy(kSample, "neat.json");
+    Write("messy.json", Document({Element("m")}));
+    Write("a.json", Document({Element("a")}));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string nope = "quorin-presets: nope.json: No such file or directory\n";
+    const Case cases[] = {
+        {{"format", "--check", "neat.json", "messy.json", "nope.json", "a.json"}, 2, "messy.json\na.json\n", nope},
+        {{"format", "--check", "neat.json", "messy.json"}, 1, "messy.json\n", ""},
+        {{"format", "--check", "neat.json", "neat.json"}, 0, "", ""},
+        {{"list", "a.json", "nope.json", "messy.json", "--ids"}, 2, "a\nm\n", nope},
+        {{"list", "nope.json", "a.json", "--no-header"}, 2, "a.json  a  a  mp4\n", nope},
+        {{"list", "nope.json"}, 2, "", nope},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = RunHere(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_EQ(result.err, c.err) << c.arguments[0];
+    }
+    const ToolResult json = RunHere({"list", "a.json", "nope.json", "--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(json.out.find("\"id\": \"a\""), std::string::npos) << json.out;
+    // A rewrite in place takes one file; only the check takes several.
+    const ToolResult two = RunHere({"format", "messy.json", "a.json"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err.rfind("quorin-presets format: ", 0), 0u) << two.err;
+    EXPECT_EQ(QuorinTest::ReadFile(Path("messy.json")), Document({Element("m")}));
+}
+
+// A slip of a typist loads, and then nothing finds what it misspells: a key
+// near one the library reads, a compared value near the one it compares
+// with. Values of the host's own ("vbr") are not slips.
+TEST_F(HabitsTest, ValidateWarnsOfTyposWithTheirPlaceAndTheNearestName) {
+    Copy(QUORIN_TOOL_DATA_DIR "/typos.json", "typos.json");
+    const ToolResult result = RunHere({"validate", "typos.json"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string at = "typos.json: presets[";
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{
+                  at + "0] (line 2, column 30): warning: the key \"tag\" is not one the library reads; did you mean "
+                       "\"tags\"?",
+                  at + "0] (line 4, column 9): warning: the key \"audioCodc\" is not one the library reads; did you "
+                       "mean \"audioCodec\"?",
+                  at + "0] (line 4, column 57): warning: \"bitrateMode\" is \"Auto\", not a value the library knows; "
+                       "did you mean \"auto\"?",
+                  at + "0] (line 4, column 78): warning: \"multipass\" is \"onepass\", not a value the library "
+                       "knows; did you mean \"onePass\"?",
+                  at + "0] (line 5, column 62): warning: \"channelLayout\" is \"unknwn\", not a value the library "
+                       "knows; did you mean \"unknown\"?",
+                  at + "0] (line 7, column 49): warning: \"mode\" is \"upto\", not a value the library knows; did "
+                       "you mean \"upTo\"?",
+                  at + "0] (line 7, column 74): warning: \"frameSizeMode\" is \"orignal\", not a value the library "
+                       "knows; did you mean \"original\"?",
+                  at + "1] (line 8, column 5): \"name\" is missing",
+                  at + "1] (line 8, column 6): warning: the key \"Name\" is not one the library reads; did you mean "
+                       "\"name\"?",
+                  at + "1] (line 8, column 65): warning: the key \"tgas\" is not one the library reads; did you mean "
+                       "\"tags\"?",
+                  "typos.json: 1 preset loaded, 1 skipped, 9 warnings",
+              }));
+}
+
+TEST_F(HabitsTest, UsageLinesAndUnknownOptionsSayWhatATypistMeant) {
+    const std::pair<std::vector<std::string>, std::string> typed[] = {
+        {{"-v"}, "quorin-presets: unknown option \"-v\" (see 'quorin-presets --help')\n"},
+        {{"--verison"},
+         "quorin-presets: unknown option \"--verison\"; did you mean '--version'? (see 'quorin-presets "
+         "--help')\n"},
+        {{"list", kSample, "--jsn"},
+         "quorin-presets list: unknown option \"--jsn\"; did you mean '--json'? (see 'quorin-presets list --help')\n"},
+        {{"lsit"}, "quorin-presets: unknown subcommand \"lsit\"; did you mean 'list'? (see 'quorin-presets --help')\n"},
+    };
+    for (const auto& [arguments, err] : typed) {
+        const ToolResult result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << err;
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_TRUE(HasLine(Run({"diff", "--help"}).out, "Usage: quorin-presets diff [OPTIONS] A B | FILE ID1 ID2"));
+    EXPECT_TRUE(HasLine(Run({"show", "--help"}).out, "Usage: quorin-presets show [OPTIONS] [FILE] ID"));
+    for (const char* command : {"list", "validate", "format", "tag", "remove", "diff"}) {
+        const std::string help = Run({command, "--help"}).out;
+        EXPECT_EQ(help.find("x)"), std::string::npos) << help;
+        EXPECT_EQ(help.find("DOUBLE_DASH"), std::string::npos) << help;
+    }
+}
+
+// help2man reads "help --all": each example a line of its own, each
+// command's description a paragraph apart from its usage.
+TEST_F(HabitsTest, TheManualPageSetsEachExampleOnALineOfItsOwn) {
+    if (std::string(QUORIN_MAN_PAGE).empty() || access("/usr/bin/man", X_OK) != 0)
+        GTEST_SKIP() << "no manual page or no man";
+    const ToolResult man = Bash("MANWIDTH=250 MANPAGER=cat man -l '" + std::string(QUORIN_MAN_PAGE) + "'");
+    ASSERT_EQ(man.status, 0) << man.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(man.out))
+        lines.push_back(line.substr(std::min(line.find_first_not_of(" \t"), line.size())));
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    std::size_t examples = 0;
+    for (const char* command : {"", "list", "format", "diff", "validate"}) {
+        const std::string help = command[0] == '\0' ? Run({"--help"}).out : Run({command, "--help"}).out;
+        for (const std::string& line : Lines(help.substr(help.find("Example")))) {
+            if (line.rfind("  ", 0) != 0 || line.find("quorin-presets ") == std::string::npos)
+                continue;
+            EXPECT_TRUE(has("$ " + line.substr(2))) << line;
+            ++examples;
+        }
+    }
+    EXPECT_GT(examples, 15u);
+    const auto command = std::find(lines.begin(), lines.end(), "Command list:");
+    ASSERT_NE(command, lines.end());
+    EXPECT_EQ(*(command + 1), "List the presets of a file: id, name, container, streams, tags");
+}
+
+// The generator makes lists that the tool takes as they are: every preset
+// loads, the ids are unique, the layout is the library's, a seed repeats.
+TEST_F(HabitsTest, TheBigListGeneratorMakesAListTheToolTakesAsItIs) {
+    const std::string make = "python3 '" QUORIN_BIG_LIST_SCRIPT "' ";
+    const ToolResult made = Bash(make + "3000 -o '" + Path("big.json") + "' && " + make + "3000 > '" +
+                                 Path("again.json") + "' && " + make + "3000 --seed 2 > '" + Path("other.json") + "'");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(QuorinTest::ReadFile(Path("big.json")), QuorinTest::ReadFile(Path("again.json")));
+    EXPECT_NE(QuorinTest::ReadFile(Path("big.json")), QuorinTest::ReadFile(Path("other.json")));
+    EXPECT_EQ(RunHere({"validate", "-q", "big.json"}).status, 0);
+    EXPECT_EQ(RunHere({"format", "--check", "big.json"}).status, 0);
+    std::vector<std::string> ids = Lines(RunHere({"list", "--ids", "big.json"}).out);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), 3000);
+    EXPECT_EQ(Bash(make + "-1").status, 2);
 }

@@ -420,8 +420,10 @@ TEST_F(MediaLosslessTest, TheHelpGivesTheStatusOfAFileThatIsNoMedia) {
 TEST_F(MediaLosslessTest, FFmpegsLibrariesLoadOnlyWhenAMediaFileIsRead) {
     const std::string mkv = File(Media::FfvFlacMkv, "archive.mkv");
     const std::vector<std::string> loaderLog{"/usr/bin/env", "LD_DEBUG=libs"};
-    const std::vector<std::string> commands[] = {
-        {"--version"}, {"list", kSample}, {"__complete", "show", kSample, "arch"}, {"lossless", kSample, "--help"}};
+    const std::vector<std::string> commands[] = {{"--version"},
+                                                 {"list", kSample},
+                                                 {"__complete", "quorin-presets show " + kSample + " arch"},
+                                                 {"lossless", kSample, "--help"}};
     for (const std::vector<std::string>& arguments : commands) {
         const ToolResult result = ToolFixture::Run(arguments, loaderLog);
         EXPECT_EQ(result.status, 0) << arguments[0];

@@ -253,7 +253,7 @@ TEST_F(ScriptedUseTest, OutputThatCannotBeWrittenIsTroubleForHelpAsForEveryComma
         {"list", "--help"},
         {"list", kSample},
         {"format", kSample, "-o", "-"},
-        {"__complete", "li"},
+        {"__complete", "quorin-presets li"},
     };
     for (const auto& command : commands) {
         const ToolResult result = Run(command, toDevFull);
@@ -326,8 +326,8 @@ TEST_F(ScriptedUseTest, SharedArgumentsAndOptionsAreDescribedAlikeInEveryCommand
         return std::string();
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> shared = {
-        {"FILE TEXT  ", {"show", "format"}},
-        {"FILE TEXT ...", {"list", "validate"}},
+        {"FILE TEXT  ", {"show"}},
+        {"FILE TEXT ...", {"list", "validate", "format"}},
         {"FILE TEXT REQUIRED", {"rename", "tag", "remove", "clone", "import"}},
         {"--force", {"format", "rename", "tag", "remove", "clone", "import"}},
     };

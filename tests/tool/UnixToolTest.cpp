@@ -32,13 +32,16 @@ rapidjson::Document ParsedJson(const std::string& text) {
 
 class UnixToolTest : public QuorinTest::ToolFixture {
 protected:
-    // What the tool answers the completion for `words`.
-    std::vector<std::string> Completions(const std::vector<std::string>& words) const {
-        std::vector<std::string> arguments{"__complete"};
-        arguments.insert(arguments.end(), words.begin(), words.end());
-        const ToolResult result = Run(arguments);
+    // What the tool answers the completion for `line`, the words after its
+    // name: each answer as the word would read, the last word of `line` as
+    // typed and what the tool says follows it.
+    std::vector<std::string> Completions(const std::string& line) const {
+        const ToolResult result = Run({"__complete", "quorin-presets " + line});
         EXPECT_EQ(result.status, 0) << result.err;
-        return Lines(result.out);
+        std::vector<std::string> words;
+        for (const std::string& rest : Lines(result.out))
+            words.push_back(line.substr(line.rfind(' ') + 1) + rest);
+        return words;
     }
 };
 
@@ -103,57 +106,120 @@ TEST_F(UnixToolTest, AMistypedCommandIsRefusedWithTheNearestOne) {
 }
 
 TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFile) {
-    struct Case {
-        std::vector<std::string> words;
-        std::vector<std::string> answer;
-    };
+    fs::create_directories(Path("files/sub"));
+    const std::string dir = Path("files");
+    Write("files/mine.json", "");
+    Write("files/.hidden.json", "");
+    Write("files/f$(touch PWNED).json", "");
+    const std::string colon = Copy(kSample, "files/a:b.json");
+    std::vector<std::string> commands = kCommands;
+    std::sort(commands.begin(), commands.end());
     const std::vector<std::string> webIds = {"web_av1_2160p", "web_h264_1080p", "web_h264_720p", "web_vp9_1080p"};
-    auto words = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
-        head.insert(head.end(), tail.begin(), tail.end());
-        return head;
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", commands},
+        {"li", {"list"}},
+        {"--verbose l", {"list", "lossless"}},
+        {"--ver", {"--verbose", "--version"}},
+        {"list " + dir + "/",
+         {dir + "/a:b.json", dir + "/f\\$\\(touch\\ PWNED\\).json", dir + "/mine.json", dir + "/sub/"}},
+        {"list " + dir + "/.h", {dir + "/.hidden.json"}},
+        {"list " + kSample + " " + dir + "/mi", {dir + "/mine.json"}},
+        {"list " + kSample + " --w", {"--without-tag"}},
+        {"list " + kSample + " --tag a", {"archive", "audio"}},
+        {"list " + kSample + " --tag=a", {"--tag=archive", "--tag=audio"}},
+        {"show " + kSample + " web", webIds},
+        {"show " + kSample + " --json audio_f", {"audio_flac"}},
+        {"show " + kSample + " -- audio_f", {"audio_flac"}},
+        {"show -- " + kSample + " audio_f", {"audio_flac"}},
+        {"show " + colon + " audio_f", {"audio_flac"}},
+        {"tag " + kSample + " audio_flac --add w", {"web"}},
+        {"tag " + kSample + " audio_flac --remove a", {"archive", "audio"}},
+        {"tag " + kSample + " audio_flac web_h264_720p web_v", {"web_vp9_1080p"}},
+        {"remove " + kSample + " audio_flac audio_m", {"audio_mp3_320"}},
+        {"format " + kSample + " -o " + dir + "/mi", {dir + "/mine.json"}},
+        {"format " + kSample + " --output=" + dir + "/mi", {"--output=" + dir + "/mine.json"}},
+        {"diff " + kSample + " web_h264_7", {"web_h264_720p"}},
+        {"diff " + kSample + " audio_flac audio_m", {"audio_mp3_320"}},
+        {"rename " + kSample + " audio_flac ", {}},
+        {"help va", {"validate"}},
+        {"show " + dir + "/missing.json ", {}},
+        {"nosuch ", {}},
     };
-    const Case cases[] = {
-        {{""}, words({"words"}, kCommands)},
-        {{"li"}, {"words", "list"}},
-        {{"--verbose", "l"}, {"words", "list", "lossless"}},
-        {{"--ver"}, {"words", "--version", "--verbose"}},
-        {{"list", ""}, {"files"}},
-        {{"list", kSample, "--w"}, {"words", "--without-tag"}},
-        {{"list", kSample, "--tag", "a"}, {"words", "archive", "audio"}},
-        {{"show", kSample, "web"}, words({"words"}, webIds)},
-        {{"show", kSample, "--json", "audio_f"}, {"words", "audio_flac"}},
-        {{"tag", kSample, "audio_flac", "--add", "w"}, {"words", "web"}},
-        {{"format", kSample, "-o", ""}, {"files"}},
-        {{"diff", kSample, "web_h264_7"}, {"files", "web_h264_720p"}},
-        {{"diff", kSample, "audio_flac", "audio_m"}, {"words", "audio_mp3_320"}},
-        {{"rename", kSample, "audio_flac", ""}, {"words"}},
-        {{"help", "va"}, {"words", "validate"}},
-        {{"show", m_dir + "/missing.json", ""}, {"words"}},
-        {{"nosuch", ""}, {"words"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Completions(c.words), c.answer) << c.words.front() << " ... '" << c.words.back() << "'";
+    for (const auto& [line, answer] : cases)
+        EXPECT_EQ(Completions(line), answer) << line;
     EXPECT_EQ(Run({"--help"}).out.find("__complete"), std::string::npos) << "hidden from --help";
 }
 
+// What completes a word goes on in the quoting the word was begun with, so
+// that the shell passes the id on as it is: nothing in it expands or runs,
+// and controls and bidirectional characters are \x escapes on the line.
+TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
+    const std::string file =
+        Write("hostile.json",
+              Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"), Element("n\\nl"), Element("q'x\\\"!y")}));
+    const std::pair<std::string, std::string> cases[] = {
+        {"d", "d\\$\\(touch\\ PWNED\\)"},
+        {"'d", "'d$(touch PWNED)"},
+        {"\"d", "\"d\\$(touch PWNED)"},
+        {"'r", "'r'$'\\xe2\\x80\\xae''RLO"},
+        {"\"r", "\"r\"$'\\xe2\\x80\\xae'\"RLO"},
+        {"$'r", "$'r\\xe2\\x80\\xaeRLO"},
+        {"n", "n$'\\x0a'l"},
+        {"q", "q\\'x\\\"\\!y"},
+        {"'q", "'q'\\''x\"!y"},
+        {"\"q", "\"q'x\\\"\"'!'\"y"},
+        {"$'q", "$'q\\x27x\"!y"},
+        {"$'\\x71", "$'\\x71\\x27x\"!y"},
+    };
+    for (const auto& [typed, answer] : cases)
+        EXPECT_EQ(Completions("show " + file + " " + typed), std::vector<std::string>{answer}) << typed;
+    // A word that ends in its own quote character is closed, which the line
+    // editor would otherwise do.
+    const std::string ends = Write("ends.json", Document({Element("a'"), Element("b!")}));
+    EXPECT_EQ(Completions("show " + ends + " 'a"), std::vector<std::string>{"'a'\\'''"});
+    EXPECT_EQ(Completions("show " + ends + " \"b"), std::vector<std::string>{"\"b\"'!'\"\""});
+}
+
+// The FILE word is read as the shell will pass it, in every quoting.
+TEST_F(UnixToolTest, CompletionReadsTheWordsOfTheLineAsTheShellPassesThem) {
+    Copy(kSample, "a:b c.json");
+    const std::string flac = " audio_f";
+    const std::string lines[] = {
+        "show '" + m_dir + "/a:b c.json'" + flac,          "show \"" + m_dir + "/a:b c.json\"" + flac,
+        "show " + m_dir + "/a\\:b\\ c.json" + flac,        "show " + m_dir + "/a:b\" \"c.json" + flac,
+        "show $'" + m_dir + "/\\x61:b\\040c.json'" + flac, "show $'" + m_dir + "/\\u0061:b\\x20c\\x2ejson'" + flac,
+        "show \"" + m_dir + "/a:b\\\n c.json\"" + flac,    "show ~/a:b\\ c.json" + flac,
+        "--verbose show --json -- ~/a:b\\ c.json" + flac,
+    };
+    for (const std::string& line : lines) {
+        const ToolResult result = Run({"__complete", "quorin-presets " + line}, {"/usr/bin/env", "HOME=" + m_dir});
+        EXPECT_EQ(result.out, "lac\n") << line;
+    }
+}
+
 // The script as bash-completion loads it: it registers itself and fills
-// COMPREPLY from the tool's answer, file names included where a file goes.
+// COMPREPLY from the tool's answer, each after what the line editor
+// replaces ($2).
 TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
     const std::string script = "PATH=\"$(dirname \"$1\"):$PATH\"; cd '" + m_dir + "'; : > mine.json; source '" +
                                std::string(QUORIN_COMPLETION_SCRIPT) +
                                "' || exit 3; complete -p quorin-presets || exit 4\n"
-                               "reply() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _quorin_presets;"
+                               "reply() { COMP_LINE=$1 COMP_POINT=${#1}; _quorin_presets quorin-presets \"$2\" x;"
                                " echo \"${COMPREPLY[*]}\"; }\n"
-                               "reply quorin-presets va\n"
-                               "reply quorin-presets show '" +
+                               "reply 'quorin-presets va' va\n"
+                               "reply \"quorin-presets show '" +
                                kSample +
-                               "' audio_\n"
-                               "reply quorin-presets validate mi\n"
+                               "' audio_\" audio_\n"
+                               "reply 'quorin-presets validate mi' mi\n"
                                "cp '" +
                                kSample +
                                "' 'my presets.json'\n"
-                               "reply quorin-presets show \\''my presets.json'\\' audio_m\n"
-                               "reply quorin-presets show 'my\\ presets.json' audio_o\n";
+                               "cp '" +
+                               kSample +
+                               "' 'my:presets.json'\n"
+                               "reply \"quorin-presets show 'my presets.json' audio_m\" audio_m\n"
+                               "reply 'quorin-presets show my\\ presets.json audio_o' audio_o\n"
+                               "reply 'quorin-presets show my:pre' pre\n";
     const ToolResult result = Bash(script);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "complete -F _quorin_presets quorin-presets\n"
@@ -161,7 +227,8 @@ TEST_F(UnixToolTest, TheBashCompletionRegistersAndCompletesThroughTheTool) {
                           "audio_flac audio_mp3_320 audio_opus_voice\n"
                           "mine.json\n"
                           "audio_mp3_320\n"
-                          "audio_opus_voice\n")
+                          "audio_opus_voice\n"
+                          "presets.json\n")
         << result.err;
 }
 
@@ -495,6 +562,71 @@ TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf
         std::string expected = file + ": " + c.lines;
         expected.replace(expected.find('|'), 1, file + ": ");
         EXPECT_EQ(result.out, expected);
+    }
+}
+
+// The findings of the document (members a rewrite drops, bytes that are not
+// UTF-8) stand among those of its elements in the order of the text, each
+// with its own line and column, in a file whose lines end in CR LF.
+TEST_F(UnixToolTest, ValidateGivesEachFindingItsOwnPlaceInTheOrderOfTheText) {
+    const std::string file = Write("crlf.json", "{\r\n"
+                                                "    \"schemaVersion\": 0,\r\n"
+                                                "    \"schemaVersion\": 1,\r\n"
+                                                "    \"presets\": [\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"A\", \"container\": "
+                                                "{\"container\": \"mp5\"}, \"note\": \"\xED\xA0\x80\"},\r\n"
+                                                "        {},\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"B\", \"container\": "
+                                                "{\"container\": \"mp4\", \"Streams\": {}}}\r\n"
+                                                "    ],\r\n"
+                                                "    \"presets\": []\r\n"
+                                                "}\r\n");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1);
+    const std::string at = file + ": ";
+    EXPECT_EQ(result.out,
+              at + "line 3, column 5: warning: the document's \"schemaVersion\": a rewrite drops it\n" + at +
+                  "presets[0] (line 5, column 61): warning: the container \"mp5\" is not one that the configuration "
+                  "library knows\n" +
+                  at +
+                  "line 5, column 78: warning: bytes that are not valid UTF-8, which the library keeps as they are\n" +
+                  at + "presets[1] (line 6, column 9): \"id\" is missing\n" + at +
+                  "presets[2] (line 7, column 9): warning: the id \"a\" is also the id of presets[0] (line 5, column "
+                  "9); edits and lookups take the first of them\n" +
+                  at +
+                  "presets[2] (line 7, column 68): warning: the key \"Streams\" is not one the library reads; did you "
+                  "mean \"streams\"?\n" +
+                  at + "line 9, column 5: warning: the document's \"presets\": a rewrite drops it\n" + at +
+                  "2 presets loaded, 1 skipped, 6 warnings\n");
+
+    const rapidjson::Document report = ParsedJson(Run({"validate", file, "--json"}).out);
+    ASSERT_TRUE(report.IsObject());
+    ASSERT_EQ(report["problems"].Size(), 7u);
+    EXPECT_EQ(report["problems"][2]["line"].GetUint(), 5u);
+    EXPECT_EQ(report["problems"][2]["column"].GetUint(), 78u);
+    EXPECT_TRUE(report["problems"][2]["element"].IsNull());
+    EXPECT_EQ(report["warnings"].GetUint(), 6u);
+}
+
+// The writer puts one "schemaVersion" and one "presets" in a file; a format
+// that would lose a second of either does not write.
+TEST_F(UnixToolTest, FormatRefusesToDropASecondPresetsOrSchemaVersion) {
+    const std::string preset = "[" + Element("a") + "]";
+    const std::string cases[][2] = {
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"presets\": []}", "presets"},
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"schemaVersion\": 1}", "schemaVersion"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("file.json", c[0]);
+        const ToolResult format = Run({"format", file});
+        EXPECT_EQ(format.status, 2) << c[0];
+        EXPECT_NE(format.err.find(file + ": line 2, column 2: the document's \"" + c[1] + "\": a rewrite drops it\n"),
+                  std::string::npos)
+            << format.err;
+        EXPECT_EQ(Run({"validate", file}).out, file + ": line 2, column 2: warning: the document's \"" + c[1] +
+                                                   "\": a rewrite drops it\n" + file +
+                                                   ": 1 preset loaded, none skipped, 1 warning\n");
+        EXPECT_EQ(QuorinTest::ReadFile(file), c[0]);
     }
 }
 
