@@ -47,10 +47,9 @@ std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
 void AdviseLargePages(char* data, std::size_t size) {
     if (size < kLargePagesFrom)
         return;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) / kLargePage * kLargePage;
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + size;
-    if (start < end)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const std::size_t head = (kLargePage - reinterpret_cast<std::uintptr_t>(data) % kLargePage) % kLargePage;
+    if (head < size)
+        madvise(data + head, size - head, MADV_HUGEPAGE);
 }
 
 } // namespace

@@ -99,7 +99,12 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
         return Open{&node, node.begin(), node.end()};
     };
     constexpr bool handsOver = !std::is_same_v<Handler, WalkCheckOnly>;
-    std::vector<Open> open{enter(tree)};
+    // Room for the depth of most trees at once: one allocation a walk, not
+    // one for each doubling.
+    constexpr std::size_t kUsualDepth = 16;
+    std::vector<Open> open;
+    open.reserve(kUsualDepth);
+    open.push_back(enter(tree));
     if constexpr (handsOver)
         handler.StartObject();
     while (!open.empty()) {

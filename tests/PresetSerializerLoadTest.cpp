@@ -1,6 +1,7 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <limits>

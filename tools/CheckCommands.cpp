@@ -1,6 +1,8 @@
 #include "tools/CheckCommands.h"
 
+#include <limits>
 #include <memory>
+#include <string_view>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -63,30 +65,89 @@ std::string FindingText(const LintFinding& finding, bool verbose) {
     return text;
 }
 
-std::size_t Warnings(const std::vector<LintFinding>& findings) {
-    return static_cast<std::size_t>(
-        std::count_if(findings.begin(), findings.end(), [](const LintFinding& f) { return f.warning; }));
+// What a file's findings came to, counted as they go out.
+struct Tally {
+    std::size_t findings = 0;
+    std::size_t warnings = 0;
+
+    void Count(const LintFinding& finding) {
+        ++findings;
+        warnings += finding.warning ? 1 : 0;
+    }
+};
+
+// With --ffmpeg, what this machine's FFmpeg cannot write, in the order of
+// the file; asked before anything of the file is printed, since it may fail.
+std::vector<LintFinding> Unusable(const ValidateOptions& options, const PresetFile& file) {
+    if (!options.ffmpeg || file.Report().refused)
+        return {};
+    std::vector<LintFinding> unusable = LintForThisFfmpeg(file);
+    std::stable_sort(unusable.begin(), unusable.end(),
+                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
+    return unusable;
+}
+
+// The findings of a refused document are its refusal alone. The `unusable`
+// join the lint's in the order of the file, after the lint's at one place.
+Tally Lint(const PresetFile& file, const std::vector<LintFinding>& unusable, const LintSink& give) {
+    Tally tally;
+    std::size_t next = 0;
+    const auto giveUnusableBefore = [&](std::size_t offset) {
+        for (; next < unusable.size() && unusable[next].offset < offset; ++next) {
+            tally.Count(unusable[next]);
+            give(unusable[next]);
+        }
+    };
+    const LintSink counted = [&](const LintFinding& finding) {
+        giveUnusableBefore(finding.offset);
+        tally.Count(finding);
+        give(finding);
+    };
+    if (file.Report().refused)
+        counted(Refusal(file));
+    else
+        LintPresetList(file, counted);
+    giveUnusableBefore(std::numeric_limits<std::size_t>::max());
+    return tally;
 }
 
 // Every line holds text of the file: names, values, the path itself.
-void PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& findings) {
+Tally PrintText(const ValidateOptions& options, const PresetFile& file, const std::vector<LintFinding>& unusable) {
     const std::string& path = file.Path();
     if (file.Report().refused) {
         // The frame error carries its place in its text already.
-        const LintFinding& refusal = findings.front();
+        const LintFinding refusal = Refusal(file);
         PrintLine(path + ": " +
                   (StartsWithByteOrderMark(file.Bytes()) ? FindingText(refusal, options.verbose) : refusal.message));
         PrintLine(path + ": refused as a whole, no preset loaded");
-        return;
+        return {1, 0};
     }
-    for (const LintFinding& finding : findings)
+    const Tally tally = Lint(file, unusable, [&](const LintFinding& finding) {
         PrintLine(path + ": " + FindingText(finding, options.verbose));
+    });
     const std::size_t skipped = file.Report().skipped.size();
-    const std::size_t warnings = Warnings(findings);
     PrintLine(path + ": " + Counted(file.GetPresets().size(), "preset") + " loaded, " +
               (skipped == 0 ? std::string("none") : std::to_string(skipped)) + " skipped" +
-              (warnings == 0 ? std::string() : ", " + Counted(warnings, "warning")));
+              (tally.warnings == 0 ? std::string() : ", " + Counted(tally.warnings, "warning")));
+    return tally;
 }
+
+// The JSON as it is written, a problem at a time, so that a file of many
+// problems is not held as their text.
+class JsonOutput {
+public:
+    JsonOutput() : m_writer(m_buffer) {}
+    JsonWriter& Writer() { return m_writer; }
+    void Flush() {
+        PrintJsonPart(std::string_view(m_buffer.GetString(), m_buffer.GetSize()));
+        m_buffer.Clear();
+    }
+    void Finish() { Tool::PrintJson(std::string_view(m_buffer.GetString(), m_buffer.GetSize())); }
+
+private:
+    rapidjson::StringBuffer m_buffer;
+    JsonWriter m_writer;
+};
 
 void WriteString(JsonWriter& writer, const std::string& text) {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
@@ -111,7 +172,9 @@ void WriteFinding(JsonWriter& writer, const LintFinding& finding) {
     writer.EndObject();
 }
 
-void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<LintFinding>& findings) {
+// The count of warnings follows the problems, which are written as they are found.
+Tally WriteJson(JsonOutput& output, const PresetFile& file, const std::vector<LintFinding>& unusable) {
+    JsonWriter& writer = output.Writer();
     writer.StartObject();
     writer.Key("file");
     WriteString(writer, file.Path());
@@ -121,59 +184,49 @@ void WriteJson(JsonWriter& writer, const PresetFile& file, const std::vector<Lin
     writer.Uint64(file.GetPresets().size());
     writer.Key("skipped");
     writer.Uint64(file.Report().skipped.size());
-    writer.Key("warnings");
-    writer.Uint64(Warnings(findings));
     writer.Key("problems");
     writer.StartArray();
-    for (const LintFinding& finding : findings)
+    const Tally tally = Lint(file, unusable, [&](const LintFinding& finding) {
         WriteFinding(writer, finding);
+        output.Flush();
+    });
     writer.EndArray();
+    writer.Key("warnings");
+    writer.Uint64(tally.warnings);
     writer.EndObject();
+    return tally;
 }
 
-// With --ffmpeg, what this machine's FFmpeg cannot write joins the lint's
-// findings in the order of the file.
-std::vector<LintFinding> Findings(const ValidateOptions& options, const PresetFile& file) {
-    if (file.Report().refused)
-        return {Refusal(file)};
-    std::vector<LintFinding> findings = LintPresetList(file);
-    if (!options.ffmpeg)
-        return findings;
-    const std::vector<LintFinding> unusable = LintForThisFfmpeg(file);
-    findings.insert(findings.end(), unusable.begin(), unusable.end());
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
-    return findings;
-}
-
-// The text of each file as it is checked; the JSON of all at the end, one
-// object for one file, an array of them for several. A file that cannot be
-// read is named on stderr and the others are still checked, as grep does.
+// The text of each file as it is checked, and the JSON too: one object for
+// one file, an array of them for several. A file that cannot be read is
+// named on stderr and the others are still checked, as grep does.
 int RunValidate(const ValidateOptions& options) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+    JsonOutput output;
     const bool several = options.files.size() > 1;
-    if (several)
-        writer.StartArray();
+    if (options.json && several)
+        output.Writer().StartArray();
     int status = 0;
     for (const std::string& path : options.files) {
         try {
             const PresetFile file = PresetFile::Read(path);
-            const std::vector<LintFinding> findings = Findings(options, file);
+            const std::vector<LintFinding> unusable = Unusable(options, file);
+            Tally tally;
             if (options.json)
-                WriteJson(writer, file, findings);
-            else if (!options.quiet)
-                PrintText(options, file, findings);
-            status = std::max(status, findings.empty() ? 0 : 1);
+                tally = WriteJson(output, file, unusable);
+            else if (options.quiet)
+                tally = Lint(file, unusable, [](const LintFinding&) {});
+            else
+                tally = PrintText(options, file, unusable);
+            status = std::max(status, tally.findings == 0 ? 0 : 1);
         } catch (const ToolError& error) {
             PrintFailure(error);
             status = std::max(status, error.Status());
         }
     }
-    if (several)
-        writer.EndArray();
+    if (options.json && several)
+        output.Writer().EndArray();
     if (options.json)
-        Tool::PrintJson(buffer.GetString());
+        output.Finish();
     return status;
 }
 
@@ -210,7 +263,7 @@ void AddValidateCommand(CLI::App& app, Action& action) {
         "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
         "included, or a refused document), 2 when a file cannot be read (the others are\n"
         "still checked).\n"
-        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"warnings\", \"problems\"}, each\n"
+        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"problems\", \"warnings\"}, each\n"
         "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
         "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
         "Examples:\n  quorin-presets validate examples/presets.json\n"

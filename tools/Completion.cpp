@@ -30,7 +30,7 @@ unsigned DigitValue(char c) {
     return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(std::tolower(c) - 'a' + 10);
 }
 
-// `point` in UTF-8; nothing for one past U+10FFFF.
+// `point` in UTF-8; nothing for a value past U+10FFFF.
 void AppendUtf8(std::string& text, unsigned long point) {
     const auto byte = [&](unsigned long value) { text += static_cast<char>(value); };
     if (point < 0x80) {
@@ -87,65 +87,78 @@ std::size_t ReadDollarEscape(std::string_view text, std::string& word) {
 // What a backslash quotes inside "...": elsewhere there it stands for itself.
 bool EscapesInDouble(char c) { return c == '$' || c == '`' || c == '"' || c == '\\' || c == '\n'; }
 
+// The character that closes the quoting `open`; NUL for none.
+char QuoteCharacter(ShellQuote open) {
+    return open == ShellQuote::Double ? '"' : open == ShellQuote::None ? '\0' : '\'';
+}
+
+// Reads what `rest` begins with inside the quoting `open` onto `word`, or
+// closes `open` at its quote character; returns the characters it took.
+std::size_t ReadQuoted(std::string_view rest, ShellQuote& open, std::string& word) {
+    const char next = rest.size() > 1 ? rest[1] : '\0';
+    if (rest[0] == QuoteCharacter(open)) {
+        open = ShellQuote::None;
+        return 1;
+    }
+    if (rest[0] == '\\' && open == ShellQuote::Double && EscapesInDouble(next)) {
+        if (next != '\n') // a backslash and a line feed join two lines
+            word += next;
+        return 2;
+    }
+    if (rest[0] == '\\' && open == ShellQuote::Dollar)
+        return 1 + ReadDollarEscape(rest.substr(1), word);
+    word += rest[0];
+    return 1;
+}
+
+// Reads what `rest`, no blank, begins with outside quotes onto `word`, or
+// opens `open` at a quote; returns the characters it took. A "~/" that
+// begins the word (`atStart`) stands for `home`.
+std::size_t ReadUnquoted(std::string_view rest, bool atStart, const std::string& home, ShellQuote& open,
+                         std::string& word) {
+    const char next = rest.size() > 1 ? rest[1] : '\0';
+    if (rest[0] == '\'' || rest[0] == '"') {
+        open = rest[0] == '\'' ? ShellQuote::Single : ShellQuote::Double;
+        return 1;
+    }
+    if (rest[0] == '$' && (next == '\'' || next == '"')) {
+        open = next == '\'' ? ShellQuote::Dollar : ShellQuote::Double;
+        return 2;
+    }
+    if (rest[0] == '\\') {
+        if (next != '\n' && next != '\0')
+            word += next;
+        return 2;
+    }
+    if (rest[0] == '~' && atStart && next == '/' && !home.empty())
+        word += home;
+    else
+        word += rest[0];
+    return 1;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 } // namespace
 
 ShellLine SplitShellLine(std::string_view line, const std::string& home) {
     ShellLine split;
     std::string word;
     bool inWord = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
-        switch (split.open) {
-        case ShellQuote::Single:
-            if (c == '\'')
-                split.open = ShellQuote::None;
-            else
-                word += c;
-            continue;
-        case ShellQuote::Double:
-            if (c == '"')
-                split.open = ShellQuote::None;
-            else if (c == '\\' && EscapesInDouble(next))
-                word += next == '\n' ? "" : std::string(1, line[++i]);
-            else
-                word += c;
-            continue;
-        case ShellQuote::Dollar:
-            if (c == '\'')
-                split.open = ShellQuote::None;
-            else if (c == '\\')
-                i += ReadDollarEscape(line.substr(i + 1), word);
-            else
-                word += c;
-            continue;
-        case ShellQuote::None:
-            break;
-        }
-        if (c == ' ' || c == '\t' || c == '\n') {
+    for (std::size_t i = 0; i < line.size();) {
+        const std::string_view rest = line.substr(i);
+        if (split.open != ShellQuote::None) {
+            i += ReadQuoted(rest, split.open, word);
+        } else if (IsBlank(rest[0])) {
             if (inWord)
                 split.words.push_back(word);
             word.clear();
             inWord = false;
-            continue;
-        }
-        if (c == '\'') {
-            split.open = ShellQuote::Single;
-        } else if (c == '"') {
-            split.open = ShellQuote::Double;
-        } else if (c == '$' && (next == '\'' || next == '"')) {
-            split.open = next == '\'' ? ShellQuote::Dollar : ShellQuote::Double;
             ++i;
-        } else if (c == '\\') {
-            if (next != '\n' && next != '\0')
-                word += next;
-            ++i;
-        } else if (c == '~' && !inWord && next == '/' && !home.empty()) {
-            word += home;
         } else {
-            word += c;
+            i += ReadUnquoted(rest, !inWord, home, split.open, word);
+            inWord = true;
         }
-        inWord = true;
     }
     split.words.push_back(word);
     return split;
@@ -218,10 +231,6 @@ std::string QuotedBytes(std::string_view bytes, ShellQuote open) {
     return escapes;
 }
 
-char QuoteCharacter(ShellQuote open) {
-    return open == ShellQuote::Double ? '"' : open == ShellQuote::None ? '\0' : '\'';
-}
-
 } // namespace
 
 std::string ShellQuoted(std::string_view text, ShellQuote open) {
@@ -280,15 +289,14 @@ struct CommandWords {
 CommandWords ReadWords(const CLI::App& command, const std::vector<std::string>& words) {
     CommandWords read;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (read.optionsEnded) {
-            read.positionals.push_back(words[i]);
-        } else if (words[i] == "--") {
+        const bool option = !read.optionsEnded && IsOption(words[i]);
+        if (option && words[i] == "--") {
             read.optionsEnded = true;
-        } else if (TakesValue(command, words[i])) {
+        } else if (option && TakesValue(command, words[i])) {
             if (i + 2 == words.size())
                 read.valueOf = words[i];
             ++i;
-        } else if (!IsOption(words[i])) {
+        } else if (!option) {
             read.positionals.push_back(words[i]);
         }
     }
@@ -323,8 +331,9 @@ std::vector<std::string> FileNames(const std::string& prefix) {
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
+        std::error_code unknown; // a link to nothing is a name, no folder
         if (StartsWith(name, start) && (name[0] != '.' || StartsWith(start, ".")))
-            names.push_back(folder + name + (entry->is_directory(error) ? "/" : ""));
+            names.push_back(folder + name + (entry->is_directory(unknown) ? "/" : ""));
     }
     return names;
 }
@@ -380,11 +389,12 @@ std::vector<std::string> CompleteCommand(const CLI::App& app, const CLI::App& co
         return OptionValues(read.valueOf, current, file);
     if (read.optionsEnded)
         return CompletePositional(app, command, read, current);
-    const std::size_t equals = current.find('=');
-    if (StartsWith(current, "--") && equals != std::string::npos && TakesValue(command, current.substr(0, equals))) {
-        std::vector<std::string> values = OptionValues(current.substr(0, equals), current.substr(equals + 1), file);
+    const std::string option = current.substr(0, current.find('='));
+    if (StartsWith(current, "--") && option != current && TakesValue(command, option)) {
+        // "--output=FILE": the value in the same word
+        std::vector<std::string> values = OptionValues(option, current.substr(option.size() + 1), file);
         for (std::string& value : values)
-            value.insert(0, current.substr(0, equals + 1));
+            value.insert(0, option + "=");
         return values;
     }
     if (IsOption(current) || current == "-")

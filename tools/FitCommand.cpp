@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "tools/FfmpegNames.h"
-#include "tools/MediaCapabilities.h"
+#include "tools/FitDerive.h"
 #include "tools/MediaLosslessList.h"
 #include "tools/MediaProbe.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
+#include "tools/PresetFit.h"
 #include "tools/SharedOptions.h"
 #include "tools/TerminalText.h"
+#include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
 
 namespace Quorin {
@@ -23,89 +24,11 @@ using Conf::SourceStreamFate;
 struct FitOptions {
     std::string file;
     std::string media;
+    std::string derive;
+    std::string name;
     bool json = false;
+    CLI::Option* nameOption = nullptr;
 };
-
-// One video, audio or subtitle stream of the file against a preset.
-struct StreamFit {
-    const MediaStream* stream = nullptr;
-    Conf::SourceStreamVerdict verdict;
-    ContainerAnswer holds = ContainerAnswer::CannotTell; // asked only of a stream the check keeps
-    bool kept = false;                                   // copied unchanged into a container that holds it
-    std::string reason;                                  // why it is not kept
-};
-
-struct PresetFit {
-    PresetMediaVerdict lossless;
-    std::string container;
-    std::string muxer;
-    std::vector<StreamFit> streams;
-    std::size_t kept = 0;
-    bool fits = false; // keeps every stream
-    std::string firstReason;
-};
-
-const char* FateText(SourceStreamFate fate) {
-    switch (fate) {
-    case SourceStreamFate::Kept:
-        return "kept";
-    case SourceStreamFate::Changed:
-        return "changed";
-    case SourceStreamFate::NotTaken:
-        return "not taken";
-    default:
-        return "error";
-    }
-}
-
-std::string ContainerText(const PresetFit& fit) {
-    const std::string container = "container \"" + fit.container + "\"";
-    return fit.muxer == fit.container ? container : container + " (FFmpeg's " + fit.muxer + ")";
-}
-
-// Whether the stream is kept, and if not why; the container is asked only
-// about a stream that the check keeps, as only such a stream keeps its codec.
-void Judge(const PresetFit& fit, StreamFit& stream) {
-    const Conf::SourceStreamVerdict& verdict = stream.verdict;
-    if (verdict.fate == SourceStreamFate::NotTaken) {
-        const std::string& type = stream.stream->type;
-        stream.reason = "the preset has " + Counted(fit.lossless.preset->GetStreamCount(type), type + " stream");
-        return;
-    }
-    if (verdict.fate != SourceStreamFate::Kept) {
-        stream.reason = fit.lossless.streams[verdict.presetStream].reason;
-        return;
-    }
-    stream.holds = MuxerHoldsCodec(fit.muxer, stream.stream->codecId);
-    stream.kept = stream.holds != ContainerAnswer::No;
-    if (!stream.kept)
-        stream.reason = ContainerText(fit) + " cannot hold " + stream.stream->codecId;
-}
-
-std::string StreamName(const MediaStream& stream) {
-    return "stream " + std::to_string(stream.index) + " (" + stream.type + " " + StreamText(stream) + ")";
-}
-
-PresetFit FitOf(const Conf::IPreset& preset, const MediaFile& media) {
-    PresetFit fit;
-    fit.lossless = JudgePreset(preset, media);
-    fit.container = ContainerOf(preset);
-    fit.muxer = MuxerOf(fit.container);
-    for (std::size_t i = 0; i < media.streams.size(); ++i) {
-        if (media.streams[i].type.empty())
-            continue; // a stream no preset takes, such as a cover picture
-        StreamFit stream;
-        stream.stream = &media.streams[i];
-        stream.verdict = fit.lossless.answer.sourceStreams[i];
-        Judge(fit, stream);
-        fit.kept += stream.kept ? 1 : 0;
-        if (!stream.kept && fit.firstReason.empty())
-            fit.firstReason = StreamName(*stream.stream) + ": " + stream.reason;
-        fit.streams.push_back(stream);
-    }
-    fit.fits = fit.kept == fit.streams.size();
-    return fit;
-}
 
 // Those that keep the whole file first, then by the number of streams kept,
 // each group in the list's order.
@@ -204,6 +127,15 @@ void PrintJson(const std::vector<PresetFit>& fits) {
 }
 
 int RunFit(const FitOptions& options) {
+    if (options.nameOption->count() > 0 && options.derive.empty())
+        throw ToolError("fit: --name names the preset --derive ID writes: give --derive ID", ToolError::USAGE);
+    if (options.json && !options.derive.empty())
+        throw ToolError("fit: --json prints the ranking; --derive writes a preset and prints one line",
+                        ToolError::USAGE);
+    if (!options.derive.empty() && options.file == "-")
+        throw ToolError("fit: --derive writes FILE in place: give a file, not standard input", ToolError::USAGE);
+    if (!options.derive.empty())
+        return DeriveFittingPreset({options.file, options.media, options.derive, options.name});
     const PresetFile file = PresetFile::Load(options.file);
     const MediaFile media = ProbeMediaFile(options.media);
     const std::vector<PresetFit> fits = Ranked(file, media);
@@ -214,22 +146,32 @@ int RunFit(const FitOptions& options) {
     return Fitting(fits) > 0 ? 0 : 1;
 }
 
-const char* const kFooter = "Ranks every preset of FILE by what it does to the streams of MOVIE: first the\n"
-                            "presets that keep every video, audio and subtitle stream of MOVIE (each copied\n"
-                            "unchanged, as 'lossless' answers, into a container that FFmpeg says can hold\n"
-                            "its codec; where FFmpeg cannot tell, as for mpegts, the stream counts as held),\n"
-                            "then the others by the number of streams they keep, each group in the list's\n"
-                            "order. A row per preset, with the first stream of MOVIE it does not keep and why.\n"
-                            "Exit status 0 when one preset at least keeps every stream, 1 when none does, 2\n"
-                            "for a FILE or MOVIE that cannot be read.\n"
-                            "With --json: an array, one object per preset in rank order: \"rank\", \"id\",\n"
-                            "\"name\", \"container\", \"muxer\" (FFmpeg's name of it), \"keepsEveryStream\",\n"
-                            "\"kept\", \"streams\" (each stream of MOVIE: \"mediaStream\", \"type\", \"codecId\",\n"
-                            "\"presetStream\", \"check\" (kept, changed, not taken, error), \"containerHolds\"\n"
-                            "(true, false, or null where FFmpeg cannot tell), \"kept\", \"reason\"), \"firstReason\".\n"
-                            "Examples:\n"
-                            "  quorin-presets fit examples/presets.json --media movie.mkv\n"
-                            "  quorin-presets fit examples/presets.json --media movie.mkv --json";
+const char* const kFooter =
+    "Ranks every preset of FILE by what it does to the streams of MOVIE: first the\n"
+    "presets that keep every video, audio and subtitle stream of MOVIE (each copied\n"
+    "unchanged, as 'lossless' answers, into a container that FFmpeg says can hold\n"
+    "its codec; where FFmpeg cannot tell, as for mpegts, the stream counts as held),\n"
+    "then the others by the number of streams they keep, each group in the list's\n"
+    "order. A row per preset, with the first stream of MOVIE it does not keep and why.\n"
+    "Exit status 0 when one preset at least keeps every stream, 1 when none does, 2\n"
+    "for a FILE or MOVIE that cannot be read.\n"
+    "With --json: an array, one object per preset in rank order: \"rank\", \"id\",\n"
+    "\"name\", \"container\", \"muxer\" (FFmpeg's name of it), \"keepsEveryStream\",\n"
+    "\"kept\", \"streams\" (each stream of MOVIE: \"mediaStream\", \"type\", \"codecId\",\n"
+    "\"presetStream\", \"check\" (kept, changed, not taken, error), \"containerHolds\"\n"
+    "(true, false, or null where FFmpeg cannot tell), \"kept\", \"reason\"), \"firstReason\".\n"
+    "With --derive ID: instead of the ranking, adds to FILE right after preset ID a\n"
+    "copy of it whose streams copy those of MOVIE (the source's codec; no resize,\n"
+    "frame-rate or resample filter; a bitrate mode and passes the check accepts; a\n"
+    "new stream for each stream of MOVIE that ID has none for), named NAME or\n"
+    "\"<ID's name> (copies MOVIE)\", its id made from the name, with ID's tags. Every\n"
+    "other byte of FILE stays. Exit status 1, FILE unchanged, when the copy would\n"
+    "still not keep every stream: a codec the container cannot hold (a container of\n"
+    "its kind that holds them is named), an image container, a subtitle stream.\n"
+    "Examples:\n"
+    "  quorin-presets fit examples/presets.json --media movie.mkv\n"
+    "  quorin-presets fit examples/presets.json --media movie.mkv --json\n"
+    "  quorin-presets fit my-presets.json --media movie.mkv --derive web_h264_720p --name \"Web copy\"";
 
 } // namespace
 
@@ -241,6 +183,11 @@ void AddFitCommand(CLI::App& app, Action& action) {
         ->type_name("MOVIE")
         ->required();
     AddJsonFlag(*fit, options->json, "Print a JSON array, one object per preset in rank order");
+    fit->add_option("--derive", options->derive,
+                    "Add to FILE, after preset ID, a copy of it that keeps every stream of MOVIE")
+        ->type_name("ID");
+    options->nameOption =
+        fit->add_option("--name", options->name, "Name of the preset --derive adds (its id comes from it)");
     fit->footer(kFooter);
     fit->callback([options, &action] { action = [options] { return RunFit(*options); }; });
 }

@@ -65,7 +65,12 @@ std::string PeopleText(const Quorin::Exception& error) {
 std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& report) {
     if (!report.refused)
         return "";
-    const std::string version = VersionText(bytes, std::to_string(Conf::PresetSerializerJson::SCHEMA_VERSION));
+    const std::string reads = std::to_string(Conf::PresetSerializerJson::SCHEMA_VERSION);
+    if (report.schemaVersion && *report.schemaVersion != Conf::PresetSerializerJson::SCHEMA_VERSION)
+        return "schema version " + std::to_string(*report.schemaVersion) + " is not one this version reads (it reads " +
+               reads + ")";
+    // A version that is no integer, or none: the report holds no version then.
+    const std::string version = report.schemaVersion ? "" : VersionText(bytes, reads);
     return version.empty() ? WithoutTypeName(DescribeRefusal(report)) : version;
 }
 

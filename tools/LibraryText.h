@@ -20,8 +20,9 @@ std::string WithoutTypeName(const std::string& described);
 std::string PeopleText(const Quorin::Exception& error);
 
 /// Why the load of `bytes` refused the document: a schema version other
-/// than the one the library reads is named with the version found ("schema
-/// version 1 is not one this version reads (it reads 0)"), else the
+/// than the one the library reads is named with the version the report
+/// found ("schema version 1 is not one this version reads (it reads 0)"),
+/// one that is no integer or missing with what stands there, else the
 /// library's refusal with the parser's place.
 std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& report);
 

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/IPreset.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
-#include "tools/ContentLoss.h"
 #include "tools/LibraryText.h"
+#include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
 #include "tools/PlacedJson.h"
+#include "tools/PresetFacts.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -117,13 +122,6 @@ std::string Found(const PlacedValue* value) {
     }
 }
 
-const PlacedMember* FirstMember(const PlacedValue& object, const std::string& name) {
-    for (const PlacedMember& member : object.members)
-        if (member.name == name)
-            return &member;
-    return nullptr;
-}
-
 // The member whose value the tree keeps: the last of that name, a null
 // setting nothing unless all of them are null.
 const PlacedMember* KeptMember(const PlacedValue& object, const std::string& name) {
@@ -158,23 +156,42 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
+std::size_t AsciiEnd(std::string_view text, std::size_t i) {
+    for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// An object of the text: a node with children, or one of none.
+bool IsObject(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
+}
+
 class PresetLint {
 public:
-    explicit PresetLint(const PresetFile& file);
-    std::vector<LintFinding> Take();
+    PresetLint(const PresetFile& file, const LintSink& sink);
+    void Run();
 
 private:
-    struct Element {
-        Conf::ElementPlace place;
-        const Conf::SkippedPreset* skipped = nullptr;
-        const Conf::IPreset* preset = nullptr; ///< what the load made of it
-    };
-
-    void CheckEncoding();
-    void CheckDocumentMembers();
-    void CheckKept(const Conf::IPreset& preset, std::string_view element);
-    void CheckElement(std::size_t index, const Element& element);
-    std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
+    void CheckElements();
+    void CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                      const Conf::IPreset* preset);
+    void GiveElementFindings();
+    void GiveFileFindingsThrough(std::size_t offset);
+    std::optional<LintFinding> NextEncodingFinding();
+    LintFinding FileFinding(std::size_t offset, const std::string& message) const;
+    bool CheckKeysAndValues(std::string_view element);
+    bool CheckKept();
+    bool MayWarn(const Core::Property& tree, const std::string& id);
+    static bool MayWarnOfStreams(const Core::Property& streams);
+    bool MayWarnOfKeys(const Core::Property& node);
+    bool MayMisspell(const Core::Property& child);
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
@@ -189,123 +206,254 @@ private:
     const std::string& m_text;
     const Conf::PresetLoadReport& m_report;
     const Presets& m_presets;
+    const LintSink& m_sink;
     std::vector<std::size_t> m_lineStarts;
     std::size_t m_base = 0; ///< offset of the element being checked
     std::optional<std::size_t> m_index;
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
     /// Nearest of each name or value looked up so far: a long list repeats the same few.
     std::unordered_map<std::string, std::string> m_nearest;
-    std::vector<LintFinding> m_findings;
+    std::vector<LintFinding> m_element;                     ///< the findings of the element being checked
+    std::vector<const Conf::ContentLoss*> m_documentLosses; ///< of the whole document, in the order of the text
+    std::size_t m_nextLoss = 0;                             ///< the first of them not yet given
+    std::size_t m_nextElementLoss = 0;         ///< the first loss of the report not yet warned of in an element
+    std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
+    std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
+    std::size_t m_lastBadLine = 0;
 };
 
-PresetLint::PresetLint(const PresetFile& file)
-    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_lineStarts{0} {
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-        if (m_text[i] == '\n')
-            m_lineStarts.push_back(i + 1);
+PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink), m_lineStarts{0} {
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        m_lineStarts.push_back(static_cast<std::size_t>(at - begin) + 1);
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == Conf::ContentLoss::DOCUMENT)
+            m_documentLosses.push_back(&loss);
+}
+
+// The findings of the whole file are given among those of the elements, in
+// the order of the text, and each element's as soon as it is checked: a
+// file of many small elements must not be held as findings.
+void PresetLint::Run() {
+    if (m_text.empty()) {
+        m_sink({0, 0, 0, true, std::nullopt,
+                "the file is empty: the library loads it as a list of no presets, but an empty file "
+                "is nearly always a truncated one",
+                ""});
+        return;
+    }
+    m_nextEncoding = NextEncodingFinding();
+    CheckElements();
+    GiveFileFindingsThrough(m_text.size());
 }
 
 // The elements in the order of the array: the load lists the loaded and the
-// skipped apart.
-std::vector<LintFinding> PresetLint::Take() {
-    if (m_text.empty()) {
-        m_findings.push_back({0, 0, 0, true, std::nullopt,
-                              "the file is empty: the library loads it as a list of no presets, but an empty file "
-                              "is nearly always a truncated one",
-                              ""});
-        return std::move(m_findings);
+// skipped apart, each in that order.
+void PresetLint::CheckElements() {
+    const std::vector<Conf::ElementPlace>& loaded = m_report.loaded;
+    const std::deque<Conf::SkippedPreset>& skipped = m_report.skipped;
+    const std::size_t loadedCount = std::min(loaded.size(), m_presets.size());
+    std::size_t nextLoaded = 0;
+    std::size_t nextSkipped = 0;
+    for (std::size_t i = 0; nextLoaded < loadedCount || nextSkipped < skipped.size(); ++i) {
+        const bool isSkipped =
+            nextLoaded == loadedCount ||
+            (nextSkipped < skipped.size() && skipped[nextSkipped].place.offset < loaded[nextLoaded].offset);
+        if (isSkipped) {
+            const Conf::SkippedPreset& element = skipped[nextSkipped++];
+            CheckElement(element.position, element.place, &element, nullptr);
+        } else {
+            CheckElement(i, loaded[nextLoaded], nullptr, m_presets[nextLoaded].get());
+            ++nextLoaded;
+        }
+        GiveElementFindings();
     }
-    CheckEncoding();
-    CheckDocumentMembers();
-    std::vector<Element> elements;
-    for (std::size_t i = 0; i < m_report.loaded.size() && i < m_presets.size(); ++i)
-        elements.push_back({m_report.loaded[i], nullptr, m_presets[i].get()});
-    for (const Conf::SkippedPreset& skipped : m_report.skipped)
-        elements.push_back({skipped.place, &skipped, nullptr});
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const Element& a, const Element& b) { return a.place.offset < b.place.offset; });
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        CheckElement(elements[i].skipped != nullptr ? elements[i].skipped->position : i, elements[i]);
-    std::stable_sort(m_findings.begin(), m_findings.end(),
+}
+
+// What one check of an element finds is in the order of the text, but the
+// checks run one after another.
+void PresetLint::GiveElementFindings() {
+    std::stable_sort(m_element.begin(), m_element.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
-    return std::move(m_findings);
+    for (const LintFinding& finding : m_element) {
+        GiveFileFindingsThrough(finding.offset);
+        m_sink(finding);
+    }
+    m_element.clear();
+}
+
+// A finding of the whole file goes before one of an element at its offset.
+void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
+    for (;;) {
+        const bool encoding = m_nextEncoding && m_nextEncoding->offset <= offset;
+        const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss]->place.offset <= offset;
+        if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss]->place.offset)) {
+            m_sink(*m_nextEncoding);
+            m_nextEncoding = NextEncodingFinding();
+        } else if (loss) {
+            const Conf::ContentLoss& next = *m_documentLosses[m_nextLoss++];
+            m_sink(FileFinding(next.place.offset, Describe(next)));
+        } else {
+            return;
+        }
+    }
 }
 
 // One finding per line at most: a file in another encoding would give one
 // for nearly every byte.
-void PresetLint::CheckEncoding() {
-    std::size_t lastLine = 0;
-    for (std::size_t i = 0; i < m_text.size();) {
-        const std::size_t length = Utf8Length(m_text, i);
-        if (length != 0) {
-            i += length;
+std::optional<LintFinding> PresetLint::NextEncodingFinding() {
+    while ((m_scanned = AsciiEnd(m_text, m_scanned)) < m_text.size()) {
+        const std::size_t at = m_scanned;
+        const std::size_t length = Utf8Length(m_text, at);
+        m_scanned += length == 0 ? 1 : length;
+        if (length != 0)
             continue;
-        }
-        const LintFinding place = At(i);
-        if (place.line != lastLine)
-            Warn(i, "bytes that are not valid UTF-8, which the library keeps as they are");
-        lastLine = place.line;
-        ++i;
+        const std::size_t line = At(at).line;
+        const bool first = line != m_lastBadLine;
+        m_lastBadLine = line;
+        if (first)
+            return FileFinding(at, "bytes that are not valid UTF-8, which the library keeps as they are");
     }
+    return std::nullopt;
 }
 
-void PresetLint::CheckElement(std::size_t index, const Element& element) {
+// A warning of the file as a whole, not of one element.
+LintFinding PresetLint::FileFinding(std::size_t offset, const std::string& message) const {
+    LintFinding finding = At(offset);
+    finding.element.reset();
+    finding.warning = true;
+    finding.message = message;
+    return finding;
+}
+
+void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
+                              const Conf::IPreset* preset) {
     m_index = index;
-    m_base = element.place.offset;
-    const std::size_t length = element.place.end > element.place.offset ? element.place.end - element.place.offset : 0;
-    const std::string_view text = std::string_view(m_text).substr(element.place.offset, length);
-    const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
-    if (element.skipped != nullptr) {
-        LintFinding finding = At(element.place.offset);
-        finding.message =
-            value ? SkipReason(*value, *element.skipped) : WithoutTypeName(std::string(element.skipped->reason));
-        finding.libraryMessage = std::string(element.skipped->reason);
-        m_findings.push_back(finding);
+    m_base = place.offset;
+    const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
+    const std::string_view text = std::string_view(m_text).substr(place.offset, length);
+    if (skipped != nullptr) {
+        // The library words the skip; where it knows no more than its own reason, that is said without its type.
+        LintFinding finding = At(place.offset);
+        finding.message = skipped->problem.str() != skipped->reason.str() ? skipped->problem.str()
+                                                                          : WithoutTypeName(skipped->reason.str());
+        finding.libraryMessage = skipped->reason.str();
+        m_element.push_back(finding);
         // Its other members may hold the slip that made it skipped.
-        if (value)
+        if (const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead))
             CheckKeys(*value);
         return;
     }
+    const bool lost = CheckKept();
+    const std::string id = IdOf(*preset);
+    if (lost || MayWarn(preset->GetPropertyTree(), id))
+        CheckKeysAndValues(text);
+    else
+        m_ids.emplace(id, std::make_pair(index, m_base));
+}
+
+// False for a text that is not JSON. Its tree is freed before the content
+// check reads the element again: an element may hold as many members as the
+// file has bytes.
+bool PresetLint::CheckKeysAndValues(std::string_view element) {
+    const std::optional<PlacedValue> value = ReadPlacedJson(element, kDepthRead);
     if (!value)
-        return;
+        return false;
     CheckId(*value);
     CheckContainer(*value);
     CheckKeys(*value);
-    CheckKept(*element.preset, text);
+    return true;
 }
 
-void PresetLint::CheckDocumentMembers() {
-    for (const ContentLoss& loss : DocumentLosses(m_text))
-        Warn(loss.offset, loss.what);
-}
-
-// What an edit of this preset, or a format of the file, would not write back.
-void PresetLint::CheckKept(const Conf::IPreset& preset, std::string_view element) {
-    std::string rendered;
-    try {
-        rendered = PresetFile::ElementText(preset);
-    } catch (const ToolError& error) {
-        Warn(0, std::string("a rewrite cannot write this preset: ") + error.what());
-        return;
+// What an edit of this preset, or a format of the file, would not write back:
+// the losses of the load's report, which come in the order of the text.
+bool PresetLint::CheckKept() {
+    const std::vector<Conf::ContentLoss>& losses = m_report.losses;
+    while (m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position != *m_index &&
+           losses[m_nextElementLoss].place.offset < m_base)
+        ++m_nextElementLoss;
+    bool lost = false;
+    for (; m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position == *m_index; ++m_nextElementLoss) {
+        const Conf::ContentLoss& loss = losses[m_nextElementLoss];
+        Warn(loss.place.offset - m_base, MemberPath(loss.path) + ": " + Describe(loss));
+        lost = true;
     }
-    for (const ContentLoss& loss : ContentLosses(element, rendered))
-        Warn(loss.offset, (loss.path.empty() ? "" : loss.path + ": ") + loss.what);
+    return lost;
 }
 
-// The checks of the load in its order, said as what is wrong; the load's own
-// reason when none of them explains the skip.
-std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const {
-    if (element.kind != Kind::Object)
-        return "a preset must be an object, found " + Found(&element);
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME, IFormatFile::TAG_CONTAINER})
-        if (FirstMember(element, key) == nullptr)
-            return Quoted(key) + " is missing";
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME}) {
-        const PlacedMember* member = KeptMember(element, key);
-        if (member->value.kind != Kind::String)
-            return Quoted(key) + " must be text, found " + Found(&member->value);
+// Whether a check of the element's text could warn, asked of what the load
+// made of it: only then is the text read again, for the places of the
+// members. An element that lost members (a null, a repeat) is read again
+// whatever its tree holds, since the tree does not show them.
+bool PresetLint::MayWarn(const Core::Property& tree, const std::string& id) {
+    if (m_ids.count(id) != 0 || MayWarnOfKeys(tree))
+        return true;
+    const auto container = tree.FindChild(IFormatFile::TAG_CONTAINER);
+    if (container == tree.end())
+        return false;
+    if (!IsObject(*container))
+        return true;
+    const auto format = container->FindChild(IFormatFile::TAG_CONTAINER);
+    if (format == container->end() || format->GetType() != PROPERTY_TYPE_STRING ||
+        Conf::GetDefaultFileExtensionForContainer(format->GetString()).empty())
+        return true;
+    const auto streams = container->FindChild(IPreset::KEY_STREAMS);
+    return streams != container->end() && MayWarnOfStreams(*streams);
+}
+
+bool PresetLint::MayWarnOfStreams(const Core::Property& streams) {
+    if (!IsObject(streams))
+        return true;
+    const auto& types = StreamTypes();
+    for (const Core::Property& stream : streams) {
+        if (!IsObject(stream))
+            return true;
+        const auto type = stream.FindChild(IPreset::KEY_TYPE_ID);
+        if (type == stream.end() || type->GetType() != PROPERTY_TYPE_STRING ||
+            std::find(types.begin(), types.end(), type->GetString()) == types.end())
+            return true;
     }
-    return WithoutTypeName(std::string(skipped.reason));
+    return false;
+}
+
+// As CheckKeys walks the members: tags are the user's, and so are the names of streams.
+bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
+    if (node.GetType() != PROPERTY_TYPE_NODE)
+        return false;
+    for (const Core::Property& child : node) {
+        const std::string& name = child.GetName();
+        if (MayMisspell(child))
+            return true;
+        if (name == Conf::TAGS_KEY)
+            continue;
+        if (name != IPreset::KEY_STREAMS && MayWarnOfKeys(child))
+            return true;
+        if (name == IPreset::KEY_STREAMS && child.GetType() == PROPERTY_TYPE_NODE)
+            for (const Core::Property& stream : child)
+                if (MayWarnOfKeys(stream))
+                    return true;
+    }
+    return false;
+}
+
+// As CheckSpelling and CheckComparedValue ask of a member: a name near one
+// the library reads, a value near one it compares with.
+bool PresetLint::MayMisspell(const Core::Property& child) {
+    const std::string& name = child.GetName();
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), name) == keys.end() &&
+        (KnownKeysByLowerCase().count(Lower(name)) != 0 || !Nearest(name, keys).empty()))
+        return true;
+    const auto compared = ComparedValues().find(name);
+    if (compared == ComparedValues().end() || child.GetType() != PROPERTY_TYPE_STRING)
+        return false;
+    const std::vector<std::string>& values = compared->second;
+    const std::string value = child.GetString();
+    return std::find(values.begin(), values.end(), value) == values.end() &&
+           (std::any_of(values.begin(), values.end(), [&](const std::string& v) { return Lower(v) == Lower(value); }) ||
+            !Nearest(value, values).empty());
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {
@@ -420,9 +568,8 @@ void PresetLint::CheckComparedValue(const PlacedMember& member) {
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
-    std::string key = typed;
-    for (const std::string& name : names)
-        key += '\0' + name;
+    // The lists looked in are told apart by their first name.
+    const std::string key = typed + '\0' + names.front();
     const auto [found, added] = m_nearest.try_emplace(key);
     // Stricter than for a mistyped command: a file holds names of the host's
     // own, and "note" is two edits from "name".
@@ -435,7 +582,7 @@ void PresetLint::Warn(std::size_t offset, const std::string& message) {
     LintFinding finding = At(m_base + offset);
     finding.warning = true;
     finding.message = message;
-    m_findings.push_back(finding);
+    m_element.push_back(finding);
 }
 
 LintFinding PresetLint::At(std::size_t offset) const {
@@ -451,7 +598,7 @@ LintFinding PresetLint::At(std::size_t offset) const {
 
 } // namespace
 
-std::vector<LintFinding> LintPresetList(const PresetFile& file) { return PresetLint(file).Take(); }
+void LintPresetList(const PresetFile& file, const LintSink& sink) { PresetLint(file, sink).Run(); }
 
 bool StartsWithByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 

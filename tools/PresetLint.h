@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "tools/PresetFile.h"
 
@@ -21,6 +21,9 @@ struct LintFinding {
     std::string libraryMessage;         ///< for a skipped element, the load's own reason
 };
 
+/// Receives each finding of LintPresetList as it is found.
+using LintSink = std::function<void(const LintFinding&)>;
+
 /// What validate finds in a preset list that the library did not refuse:
 /// each element the load skipped, said in people's words, and what loads
 /// but is almost always a mistake: a repeated id, a stream type that is not
@@ -30,9 +33,11 @@ struct LintFinding {
 /// the wrong case or a few edits from the one it compares with, a container the
 /// configuration library does not know, bytes that are not UTF-8, a file of
 /// zero bytes, and content that a rewrite would drop or change; the keys of
-/// a skipped element are looked at too. `file` was
-/// read whole, its load report with the places of the elements.
-std::vector<LintFinding> LintPresetList(const PresetFile& file);
+/// a skipped element are looked at too. `file` was read whole, its load
+/// report with the places of the elements. Each finding goes to `sink` as
+/// soon as the element it stands in is checked, all of them in the order of
+/// their offsets, so that none is held longer.
+void LintPresetList(const PresetFile& file, const LintSink& sink);
 
 /// True when `text` starts with the UTF-8 byte-order mark, which makes the
 /// library refuse the whole text.

@@ -13,6 +13,8 @@ void PrintLine(std::string_view line) { std::cout << Escaped(line) << '\n'; }
 
 void PrintJson(std::string_view json) { std::cout << TerminalJson(json) << '\n'; }
 
+void PrintJsonPart(std::string_view json) { std::cout << TerminalJson(json); }
+
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) {

@@ -20,6 +20,11 @@ void PrintLine(std::string_view line);
 /// A JSON text on standard output, through TerminalJson, with a line feed.
 void PrintJson(std::string_view json);
 
+/// The start of a JSON text on standard output, through TerminalJson: whole
+/// values and the punctuation between them, printed as they are made so
+/// that a long text is not held. PrintJson gives the rest.
+void PrintJsonPart(std::string_view json);
+
 /// Rows of cells on standard output, each column as wide as its widest
 /// cell and two spaces apart; cells are escaped. The first row is the heading.
 void PrintTable(const std::vector<std::vector<std::string>>& rows);

@@ -219,7 +219,8 @@ void AddShow(CLI::App& app, Action& action) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
     AddReadFileArgument(*show, options->file);
-    show->add_option("ID", options->id, "Id of the preset");
+    // Required in effect: a missing ID is refused when the command runs.
+    show->add_option("ID", options->id, "Id of the preset")->option_text("ID");
     AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
     show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
     show->callback([options, &action] {

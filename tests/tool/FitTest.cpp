@@ -1,6 +1,7 @@
 // fit: the presets of a list ranked against the streams of real media files.
 #include "ToolFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,92 @@ TEST_F(FitTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     EXPECT_EQ(rows[0]["kept"].GetInt(), 2);
 }
 
+// --derive on a copy of the sample list, for a file of each kind: a preset that
+// the library's check says keeps every stream of the file, right after its
+// base, or a refusal that leaves the list as it was.
+TEST_F(FitTest, ADerivedPresetKeepsEveryStreamOfEachFixture) {
+    struct Case {
+        Media kind;
+        std::string media, base;
+        std::string refusal; // "" when the derived preset is written
+    };
+    const Case cases[] = {
+        {Media::FfvFlacMkv, "archive.mkv", "master_hevc_2160p", ""},
+        {Media::H264AacMp4, "web.mp4", "web_h264_720p", ""},
+        {Media::LargeH264Mp4, "large.mp4", "web_h264_720p", ""},
+        {Media::FaststartMp4, "faststart.mp4", "web_h264_1080p", ""},
+        {Media::H264Ts, "stream.ts", "broadcast_ts_h264", ""},
+        {Media::PcmWav, "tone.wav", "archive_prores_pcm", ""},
+        {Media::TwoAudioMkv, "two_audio.mkv", "archive_ffv1_flac", ""},
+        {Media::PngImage, "frame.png", "archive_prores_pcm", ""},
+        {Media::PcmWav, "tone.wav", "web_h264_720p",
+         "a copy of web_h264_720p would not keep stream 0 (audio pcm_s16le): container \"mp4\" cannot hold pcm_s16le; "
+         "\"matroska\" holds every stream of "},
+        {Media::FfvFlacMkv, "archive.mkv", "frames_png",
+         "a copy of frames_png would not keep stream 0 (video ffv1 320x240): container \"png\" is an image container"},
+        {Media::SubtitledMkv, "subtitled.mkv", "subtitled_mkv_h264",
+         "a copy of subtitled_mkv_h264 would not keep stream 2 (subtitlesText subrip): codec \"\" is not among the "
+         "accepted ids subrip"},
+    };
+    for (const Case& c : cases) {
+        const std::string media = File(c.kind, c.media);
+        const std::string list = Copy(kSample);
+        const std::string before = QuorinTest::ReadFile(list);
+        const ToolResult derived = Run({"fit", list, "--media", media, "--derive", c.base});
+        const std::string row = c.base + " " + c.media;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(derived.status, 1) << row << ": " << derived.err;
+            EXPECT_EQ(derived.out, "") << row;
+            EXPECT_EQ(derived.err.rfind("quorin-presets: " + c.refusal, 0), 0u) << row << ": " << derived.err;
+            EXPECT_EQ(QuorinTest::ReadFile(list), before) << row;
+            continue;
+        }
+        EXPECT_EQ(derived.status, 0) << row << ": " << derived.err;
+        const std::vector<std::string> ids = Ids(list);
+        ASSERT_EQ(ids.size(), 15u) << row;
+        const auto base = std::find(ids.begin(), ids.end(), c.base);
+        ASSERT_NE(base, ids.end()) << row;
+        const std::string id = *(base + 1);
+        EXPECT_EQ(id.rfind("user_", 0), 0u) << row;
+        EXPECT_NE(derived.out.find("derived " + id + " (\""), std::string::npos) << row << ": " << derived.out;
+        const ToolResult check = Run({"lossless", list, id, "--media", media});
+        EXPECT_EQ(check.status, 0) << row << ": " << check.out;
+    }
+}
+
+// Every byte of the list but the new element stays; the copy has its base's tags.
+TEST_F(FitTest, DeriveWritesOneElementAfterItsBase) {
+    const std::string mp4 = File(Media::H264AacMp4, "web.mp4");
+    const std::string first = R"(  {"id": "web", "name": "Web", "container": {"container": "mp4", "streams": {
+      "v": {"type": "video", "videoCodec": {"codecId": "h264", "bitrateMode": "vbr"}},
+      "a": {"type": "audio", "audioCodec": {"codecId": "aac"}}}}, "tags": {"web": {}}})";
+    const std::string head = "{\"schemaVersion\": 0,\n \"presets\": [\n" + first;
+    const std::string tail = ",\n  {\"id\": \"other\",   \"name\": \"Other\", \"container\": {\"container\": \"mp4\", "
+                             "\"streams\": {}}}\n ]}\n";
+    const std::string list = Write("hand.json", head + tail);
+    const ToolResult derived = Run({"fit", list, "--media", mp4, "--derive", "web", "--name", "Web as it is"});
+    EXPECT_EQ(derived.status, 0) << derived.err;
+    const std::string after = QuorinTest::ReadFile(list);
+    EXPECT_EQ(after.substr(0, head.size()), head);
+    ASSERT_GT(after.size(), head.size() + tail.size());
+    EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
+    const rapidjson::Document presets = ListJson(list);
+    ASSERT_EQ(presets.Size(), 3u);
+    EXPECT_STREQ(presets[1]["name"].GetString(), "Web as it is");
+    EXPECT_STREQ(presets[1]["baseId"].GetString(), "web");
+    EXPECT_STREQ(presets[1]["tags"][0].GetString(), "web");
+
+    // The same name again gives the same id: refused, nothing changed.
+    const ToolResult again = Run({"fit", list, "--media", mp4, "--derive", "web", "--name", "Web as it is"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("which another preset of the file has; nothing was changed"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(QuorinTest::ReadFile(list), after);
+    const ToolResult missing = Run({"fit", list, "--media", mp4, "--derive", "nope"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "quorin-presets: " + list + ": no preset has the id nope\n");
+}
+
 TEST_F(FitTest, BadMediaIsOneLineAndStatusTwo) {
     Write("notes.mkv", "not a movie\n");
     struct Case {
@@ -184,11 +271,26 @@ TEST_F(FitTest, BadMediaIsOneLineAndStatusTwo) {
 // Refused before any file is read, with or without the probe.
 class FitForms : public QuorinTest::ToolFixture {};
 
-TEST_F(FitForms, MediaIsRequired) {
-    const ToolResult result = Run({"fit", kSample});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("quorin-presets fit: --media is required", 0), 0u) << result.err;
+TEST_F(FitForms, OptionsThatDoNotGoTogetherAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string start;
+    };
+    const Case cases[] = {
+        {{"fit", kSample}, "quorin-presets fit: --media is required"},
+        {{"fit", kSample, "--media", "movie.mkv", "--name", "N"},
+         "quorin-presets: fit: --name names the preset --derive ID writes: give --derive ID"},
+        {{"fit", kSample, "--media", "movie.mkv", "--derive", "web_h264_720p", "--json"},
+         "quorin-presets: fit: --json prints the ranking; --derive writes a preset and prints one line"},
+        {{"fit", "-", "--media", "movie.mkv", "--derive", "web_h264_720p"},
+         "quorin-presets: fit: --derive writes FILE in place: give a file, not standard input"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.start;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind(c.start, 0), 0u) << result.err;
+    }
 }
 
 } // namespace

@@ -267,6 +267,7 @@ TEST_F(HabitsTest, UsageLinesAndUnknownOptionsSayWhatATypistMeant) {
         EXPECT_EQ(result.err, err);
     }
     EXPECT_TRUE(HasLine(Run({"diff", "--help"}).out, "Usage: quorin-presets diff [OPTIONS] A B | FILE ID1 ID2"));
+    EXPECT_TRUE(HasLine(Run({"show", "--help"}).out, "Usage: quorin-presets show [OPTIONS] [FILE] ID"));
     for (const char* command : {"list", "validate", "format", "tag", "remove", "diff"}) {
         const std::string help = Run({command, "--help"}).out;
         EXPECT_EQ(help.find("x)"), std::string::npos) << help;

@@ -133,6 +133,7 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
         {"show -- " + kSample + " audio_f", {"audio_flac"}},
         {"show " + colon + " audio_f", {"audio_flac"}},
         {"tag " + kSample + " audio_flac --add w", {"web"}},
+        {"tag " + kSample + " audio_flac --remove a", {"archive", "audio"}},
         {"tag " + kSample + " audio_flac web_h264_720p web_v", {"web_vp9_1080p"}},
         {"remove " + kSample + " audio_flac audio_m", {"audio_mp3_320"}},
         {"format " + kSample + " -o " + dir + "/mi", {dir + "/mine.json"}},
@@ -153,9 +154,8 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
 // that the shell passes the id on as it is: nothing in it expands or runs,
 // and controls and bidirectional characters are \x escapes on the line.
 TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
-    const std::string file =
-        Write("hostile.json",
-              Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"), Element("n\\nl"), Element("q'x\\\"!y")}));
+    const std::string file = Write("hostile.json", Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"),
+                                                             Element("n\\nl"), Element("q'x\\\"!y"), Element("-opt")}));
     const std::pair<std::string, std::string> cases[] = {
         {"d", "d\\$\\(touch\\ PWNED\\)"},
         {"'d", "'d$(touch PWNED)"},
@@ -169,6 +169,7 @@ TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
         {"\"q", "\"q'x\\\"\"'!'\"y"},
         {"$'q", "$'q\\x27x\"!y"},
         {"$'\\x71", "$'\\x71\\x27x\"!y"},
+        {"-- -", "-opt"},
     };
     for (const auto& [typed, answer] : cases)
         EXPECT_EQ(Completions("show " + file + " " + typed), std::vector<std::string>{answer}) << typed;
@@ -177,6 +178,23 @@ TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
     const std::string ends = Write("ends.json", Document({Element("a'"), Element("b!")}));
     EXPECT_EQ(Completions("show " + ends + " 'a"), std::vector<std::string>{"'a'\\'''"});
     EXPECT_EQ(Completions("show " + ends + " \"b"), std::vector<std::string>{"\"b\"'!'\"\""});
+}
+
+// The FILE word is read as the shell will pass it, in every quoting.
+TEST_F(UnixToolTest, CompletionReadsTheWordsOfTheLineAsTheShellPassesThem) {
+    Copy(kSample, "a:b c.json");
+    const std::string flac = " audio_f";
+    const std::string lines[] = {
+        "show '" + m_dir + "/a:b c.json'" + flac,          "show \"" + m_dir + "/a:b c.json\"" + flac,
+        "show " + m_dir + "/a\\:b\\ c.json" + flac,        "show " + m_dir + "/a:b\" \"c.json" + flac,
+        "show $'" + m_dir + "/\\x61:b\\040c.json'" + flac, "show $'" + m_dir + "/\\u0061:b\\x20c\\x2ejson'" + flac,
+        "show \"" + m_dir + "/a:b\\\n c.json\"" + flac,    "show ~/a:b\\ c.json" + flac,
+        "--verbose show --json -- ~/a:b\\ c.json" + flac,
+    };
+    for (const std::string& line : lines) {
+        const ToolResult result = Run({"__complete", "quorin-presets " + line}, {"/usr/bin/env", "HOME=" + m_dir});
+        EXPECT_EQ(result.out, "lac\n") << line;
+    }
 }
 
 // The script as bash-completion loads it: it registers itself and fills
@@ -544,6 +562,71 @@ TEST_F(UnixToolTest, ValidateNamesAnEmptyFileAByteOrderMarkAndBytesThatAreNotUtf
         std::string expected = file + ": " + c.lines;
         expected.replace(expected.find('|'), 1, file + ": ");
         EXPECT_EQ(result.out, expected);
+    }
+}
+
+// The findings of the document (members a rewrite drops, bytes that are not
+// UTF-8) stand among those of its elements in the order of the text, each
+// with its own line and column, in a file whose lines end in CR LF.
+TEST_F(UnixToolTest, ValidateGivesEachFindingItsOwnPlaceInTheOrderOfTheText) {
+    const std::string file = Write("crlf.json", "{\r\n"
+                                                "    \"schemaVersion\": 0,\r\n"
+                                                "    \"schemaVersion\": 1,\r\n"
+                                                "    \"presets\": [\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"A\", \"container\": "
+                                                "{\"container\": \"mp5\"}, \"note\": \"\xED\xA0\x80\"},\r\n"
+                                                "        {},\r\n"
+                                                "        {\"id\": \"a\", \"name\": \"B\", \"container\": "
+                                                "{\"container\": \"mp4\", \"Streams\": {}}}\r\n"
+                                                "    ],\r\n"
+                                                "    \"presets\": []\r\n"
+                                                "}\r\n");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1);
+    const std::string at = file + ": ";
+    EXPECT_EQ(result.out,
+              at + "line 3, column 5: warning: the document's \"schemaVersion\": a rewrite drops it\n" + at +
+                  "presets[0] (line 5, column 61): warning: the container \"mp5\" is not one that the configuration "
+                  "library knows\n" +
+                  at +
+                  "line 5, column 78: warning: bytes that are not valid UTF-8, which the library keeps as they are\n" +
+                  at + "presets[1] (line 6, column 9): \"id\" is missing\n" + at +
+                  "presets[2] (line 7, column 9): warning: the id \"a\" is also the id of presets[0] (line 5, column "
+                  "9); edits and lookups take the first of them\n" +
+                  at +
+                  "presets[2] (line 7, column 68): warning: the key \"Streams\" is not one the library reads; did you "
+                  "mean \"streams\"?\n" +
+                  at + "line 9, column 5: warning: the document's \"presets\": a rewrite drops it\n" + at +
+                  "2 presets loaded, 1 skipped, 6 warnings\n");
+
+    const rapidjson::Document report = ParsedJson(Run({"validate", file, "--json"}).out);
+    ASSERT_TRUE(report.IsObject());
+    ASSERT_EQ(report["problems"].Size(), 7u);
+    EXPECT_EQ(report["problems"][2]["line"].GetUint(), 5u);
+    EXPECT_EQ(report["problems"][2]["column"].GetUint(), 78u);
+    EXPECT_TRUE(report["problems"][2]["element"].IsNull());
+    EXPECT_EQ(report["warnings"].GetUint(), 6u);
+}
+
+// The writer puts one "schemaVersion" and one "presets" in a file; a format
+// that would lose a second of either does not write.
+TEST_F(UnixToolTest, FormatRefusesToDropASecondPresetsOrSchemaVersion) {
+    const std::string preset = "[" + Element("a") + "]";
+    const std::string cases[][2] = {
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"presets\": []}", "presets"},
+        {"{\"schemaVersion\": 0, \"presets\": " + preset + ",\n \"schemaVersion\": 1}", "schemaVersion"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("file.json", c[0]);
+        const ToolResult format = Run({"format", file});
+        EXPECT_EQ(format.status, 2) << c[0];
+        EXPECT_NE(format.err.find(file + ": line 2, column 2: the document's \"" + c[1] + "\": a rewrite drops it\n"),
+                  std::string::npos)
+            << format.err;
+        EXPECT_EQ(Run({"validate", file}).out, file + ": line 2, column 2: warning: the document's \"" + c[1] +
+                                                   "\": a rewrite drops it\n" + file +
+                                                   ": 1 preset loaded, none skipped, 1 warning\n");
+        EXPECT_EQ(QuorinTest::ReadFile(file), c[0]);
     }
 }
 
