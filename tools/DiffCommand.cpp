@@ -7,10 +7,9 @@
 #include <unordered_map>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "host/PropertySerializer.h"
+#include "tools/JsonOutput.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PropertyText.h"
@@ -25,7 +24,6 @@ namespace Tool {
 namespace {
 
 using Conf::IPreset;
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 struct DiffOptions {
     std::vector<std::string> arguments;
@@ -243,10 +241,6 @@ void PrintFileChanges(const FileChanges& changes) {
 
 // JSON for scripts: what the text says, each value in its JSON form.
 
-void WriteString(JsonWriter& writer, const std::string& text) {
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 // A value as the file would hold it; a double the file cannot hold (not
 // finite) as its text.
 void WriteValue(JsonWriter& writer, const std::optional<Core::Property>& node) {
@@ -273,8 +267,7 @@ void WriteKind(JsonWriter& writer, const std::optional<Core::Property>& node) {
 
 void WriteDifference(JsonWriter& writer, const Difference& difference) {
     writer.StartObject();
-    writer.Key("path");
-    WriteString(writer, difference.path);
+    WriteMember(writer, "path", difference.path);
     writer.Key("before");
     WriteValue(writer, difference.before);
     writer.Key("after");
@@ -315,10 +308,8 @@ void WriteChanges(JsonWriter& writer, const PresetChanges& changes) {
 }
 
 void WriteIdentity(JsonWriter& writer, const Listed& listed) {
-    writer.Key("id");
-    WriteString(writer, IdOf(*listed.preset));
-    writer.Key("name");
-    WriteString(writer, NameOf(*listed.preset));
+    WriteMember(writer, "id", IdOf(*listed.preset));
+    WriteMember(writer, "name", NameOf(*listed.preset));
     writer.Key("occurrence");
     writer.Uint64(listed.occurrence + 1);
 }
@@ -365,12 +356,11 @@ void WriteChanged(JsonWriter& writer, const std::vector<PresetPair>& changed) {
 }
 
 void PrintJson(const std::function<void(JsonWriter&)>& write) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    write(writer);
-    writer.EndObject();
-    Tool::PrintJson(buffer.GetString());
+    JsonOutput output;
+    output.Writer().StartObject();
+    write(output.Writer());
+    output.Writer().EndObject();
+    output.Finish();
 }
 
 void PrintFileChangesJson(const FileChanges& changes) {
