@@ -1,9 +1,10 @@
 #include "tools/PropertyText.h"
 
-#include <iomanip>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
+#include "Conf/Presets/PresetDoubleText.h"
 #include "tools/TerminalText.h"
 
 namespace Quorin {
@@ -31,14 +32,18 @@ std::string Quoted(const std::string& text) {
     return "\"" + Escaped(quoted) + "\"";
 }
 
+} // namespace
+
 std::string DoubleText(double value) {
+    if (std::isfinite(value)) {
+        char text[Conf::PRESET_DOUBLE_ROOM];
+        return std::string(text, Conf::FormatPresetDouble(value, text));
+    }
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << std::showpoint << std::setprecision(6) << value;
+    text << value;
     return text.str();
 }
-
-} // namespace
 
 std::string ValueText(const Core::Property& node) {
     if (IsEmpty(node))

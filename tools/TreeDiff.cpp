@@ -104,7 +104,7 @@ void TreeDiff::Add(const std::string& path, const Core::Property* a, const Core:
     m_differences.push_back({path, Copy(a), Copy(b)});
 }
 
-std::string DoubleText(double value, int digits) {
+std::string LongerDoubleText(double value, int digits) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << std::showpoint << std::setprecision(digits) << value;
@@ -120,14 +120,18 @@ bool ReadsBackAs(const std::string& text, double value) {
     return static_cast<bool>(in >> read) && read == value;
 }
 
-// Six digits hide a change in the seventh (1.23457e+06 -> 1.23457e+06).
+// The library's six digits first; they hide a change in the seventh
+// (1.23457e+06 -> 1.23457e+06).
 std::string ExactDoubleText(double value) {
-    for (int digits = 6; digits < 17; ++digits) {
-        const std::string text = DoubleText(value, digits);
-        if (ReadsBackAs(text, value))
-            return text;
+    const std::string text = DoubleText(value);
+    if (ReadsBackAs(text, value))
+        return text;
+    for (int digits = 7; digits < 17; ++digits) {
+        const std::string longer = LongerDoubleText(value, digits);
+        if (ReadsBackAs(longer, value))
+            return longer;
     }
-    return DoubleText(value, 17);
+    return LongerDoubleText(value, 17);
 }
 
 // An integer and a double of one value; a conversion of the integer to a
