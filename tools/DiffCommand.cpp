@@ -14,7 +14,6 @@
 #include "tools/PresetFile.h"
 #include "tools/PropertyText.h"
 #include "tools/SharedOptions.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolOutput.h"
 #include "tools/TreeDiff.h"
 
@@ -196,7 +195,7 @@ std::string Ordinal(std::size_t number) {
 // A preset after the first of its id is told apart from the first.
 std::string Label(const Listed& listed) {
     const IPreset& preset = *listed.preset;
-    return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")" +
+    return IdOf(preset) + " (\"" + NameOf(preset) + "\")" +
            (listed.occurrence == 0 ? "" : ", the " + Ordinal(listed.occurrence + 1) + " preset with this id");
 }
 

@@ -138,7 +138,7 @@ Core::Property ReadSourceDescription(const std::string& path) {
     try {
         return Describe(Parse(text));
     } catch (const ToolError& error) {
-        throw ToolError(Escaped(path) + ": " + error.what(), error.Status());
+        throw ToolError(path + ": " + error.what(), error.Status());
     }
 }
 

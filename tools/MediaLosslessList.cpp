@@ -124,7 +124,7 @@ void PrintPresetText(const PresetMediaVerdict& verdict, const MediaFile& media) 
             {"-", left->type, "", std::to_string(left->index), "left out",
              "the preset has " + Counted(verdict.preset->GetStreamCount(left->type), left->type + " stream")});
     PrintTable(rows);
-    const std::string preset = "preset " + Escaped(IdOf(*verdict.preset));
+    const std::string preset = "preset " + IdOf(*verdict.preset);
     PrintLine(verdict.keepsFile ? preset + " keeps every stream of " + media.path
                                 : preset + " does not keep every stream of " + media.path + ": " + verdict.firstReason);
 }
