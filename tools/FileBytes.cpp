@@ -15,6 +15,7 @@
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
 #include "tools/LibraryText.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
 
@@ -47,7 +48,8 @@ bool RequireListStart(const std::string& path, const std::string& bytes, std::si
         return false;
     if (bytes[checked] == '{')
         return true;
-    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" + bytes[checked] +
+    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" +
+                    Escaped(std::string_view(&bytes[checked], 1)) +
                     "\" where the \"{\" that begins one must stand; stopped reading there");
 }
 

@@ -11,6 +11,7 @@
 #include "tools/MediaProbe.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFit.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
 
@@ -96,7 +97,7 @@ int DeriveFittingPreset(const DeriveRequest& request) {
     const std::string id = IdOf(*derived);
     for (const auto& preset : document.Presets())
         if (IdOf(*preset) == id)
-            throw ToolError(request.file + ": the name \"" + NameOf(*derived) + "\" gives the id " + id +
+            throw ToolError(request.file + ": the name \"" + Escaped(NameOf(*derived)) + "\" gives the id " + id +
                             ", which another preset of the file has; nothing was changed");
     const PresetFit fit = FitOf(*derived, media);
     if (!fit.fits) {

@@ -10,6 +10,7 @@
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/SharedOptions.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOutput.h"
 
@@ -106,7 +107,7 @@ const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile&
     if (stream.type != type)
         throw ToolError("stream " + std::to_string(stream.index) + " of " + media.path + " is " +
                         (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
-                        PresetStreamText(options) + " is " + type);
+                        PresetStreamText(options) + " is " + Escaped(type));
     return stream;
 }
 
@@ -117,7 +118,7 @@ const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFil
     const unsigned int order = OrderOfType(preset, options.stream, type);
     const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
     if (stream == nullptr)
-        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), type + " stream") +
+        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
                         ", none to compare with " + PresetStreamText(options) + " (--media-stream picks one by index)");
     return *stream;
 }
