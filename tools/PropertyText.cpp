@@ -22,7 +22,9 @@ bool NeedsQuotes(const std::string& text) {
     return text.find('"') != std::string::npos || Escaped(text) != text;
 }
 
-std::string Quoted(const std::string& text) {
+// In double quotes, a backslash before each quote and backslash, and the
+// rest escaped for a terminal.
+std::string QuotedWithEscapes(const std::string& text) {
     std::string quoted;
     for (char c : text) {
         if (c == '"' || c == '\\')
@@ -56,7 +58,7 @@ std::string ValueText(const Core::Property& node) {
     case PROPERTY_TYPE_DOUBLE:
         return DoubleText(node.GetDouble());
     case PROPERTY_TYPE_STRING:
-        return NeedsQuotes(node.GetString()) ? Quoted(node.GetString()) : node.GetString();
+        return NeedsQuotes(node.GetString()) ? QuotedWithEscapes(node.GetString()) : node.GetString();
     case PROPERTY_TYPE_RATIO:
         return node.GetString();
     default:

@@ -34,7 +34,10 @@ private:
 
 bool HasChildren(const Core::Property* node) { return node != nullptr && node->Count() > 0; }
 
-std::string Join(const std::string& path, const std::string& step) { return path.empty() ? step : path + "/" + step; }
+// The path of `step` below `path`: "container/streams".
+std::string ChildPath(const std::string& path, const std::string& step) {
+    return path.empty() ? step : path + "/" + step;
+}
 
 bool IsStreamList(const std::string& path) {
     return path == Conf::IFormatFile::TAG_CONTAINER + "/" + Conf::IPreset::KEY_STREAMS;
@@ -73,17 +76,17 @@ void TreeDiff::CompareChildren(const Core::Property* a, const Core::Property* b,
 void TreeDiff::CompareByName(const Core::Property* a, const Core::Property* b, const std::string& path) {
     if (a != nullptr)
         for (const Core::Property& child : *a)
-            Compare(&child, Child(b, child.GetName()), Join(path, child.GetName()));
+            Compare(&child, Child(b, child.GetName()), ChildPath(path, child.GetName()));
     if (b != nullptr)
         for (const Core::Property& child : *b)
             if (Child(a, child.GetName()) == nullptr)
-                Compare(nullptr, &child, Join(path, child.GetName()));
+                Compare(nullptr, &child, ChildPath(path, child.GetName()));
 }
 
 void TreeDiff::CompareByIndex(const Core::Property* a, const Core::Property* b, const std::string& path) {
     const int count = std::max(a != nullptr ? a->Count() : 0, b != nullptr ? b->Count() : 0);
     for (int i = 0; i < count; ++i) {
-        const std::string streamPath = Join(path, std::to_string(i));
+        const std::string streamPath = ChildPath(path, std::to_string(i));
         CompareNames(Child(a, i), Child(b, i), streamPath);
         Compare(Child(a, i), Child(b, i), streamPath);
     }
