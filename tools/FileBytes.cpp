@@ -194,6 +194,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, const std
         PrintNote(path + ": " + note);
 }
 
+void NoteWritten(const std::string& path) { WrittenList().push_back(path); }
+
 const std::vector<std::string>& WrittenFiles() { return WrittenList(); }
 
 } // namespace Tool
