@@ -335,6 +335,22 @@ TEST_F(UnixToolTest, DiffShowsTheDigitsThatTellValuesApartAndWhenOnlyTheKindChan
     }
 }
 
+// show prints a double as the library writes it into a file, diff too
+// where six digits tell the values apart.
+TEST_F(UnixToolTest, ShowAndDiffPrintADoubleAsTheLibraryWritesIt) {
+    for (const std::string written : {"100000.0", "1.50000", "1.23457e+06", "1.23450e-05", "-0.00100000"}) {
+        const std::string file = Write("double.json", Document({Element("a", "\"v\": " + written), Element("b")}));
+        const std::string formatted = Path("formatted.json");
+        ASSERT_EQ(Run({"format", file, "-o", formatted}).status, 0) << written;
+        const std::string text = QuorinTest::ReadFile(formatted);
+        const std::size_t at = text.find("\"v\": " + written);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(std::string(",\n").find(text[at + 5 + written.size()]), std::string::npos) << text;
+        EXPECT_TRUE(QuorinTest::HasLine(Run({"show", file, "a"}).out, "v: " + written)) << written;
+        EXPECT_TRUE(QuorinTest::HasLine(Run({"diff", file, "a", "b"}).out, "v: " + written + " -> (none)")) << written;
+    }
+}
+
 // A new name gives a new id and keeps the old id as base id: one preset
 // renamed, not one removed and one added. A copy keeps its original beside
 // it, so it stays added.
