@@ -14,5 +14,16 @@ std::string SkippedText(const Conf::SkippedPreset& skipped) {
            "): " + Escaped(WithoutTypeName(skipped.reason.str()));
 }
 
+std::string MemberPath(const std::string& pointer) {
+    std::size_t at = pointer.find('/', 1);
+    at = at == std::string::npos ? at : pointer.find('/', at + 1);
+    std::string path;
+    for (std::size_t i = at + 1; at != std::string::npos && i < pointer.size(); ++i) {
+        const bool escape = pointer[i] == '~' && i + 1 < pointer.size();
+        path += !escape ? pointer[i] : pointer[++i] == '1' ? '/' : '~';
+    }
+    return path;
+}
+
 } // namespace Tool
 } // namespace Quorin

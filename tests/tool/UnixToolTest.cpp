@@ -154,9 +154,8 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
 // that the shell passes the id on as it is: nothing in it expands or runs,
 // and controls and bidirectional characters are \x escapes on the line.
 TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
-    const std::string file =
-        Write("hostile.json",
-              Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"), Element("n\\nl"), Element("q'x\\\"!y")}));
+    const std::string file = Write("hostile.json", Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"),
+                                                             Element("n\\nl"), Element("q'x\\\"!y"), Element("-opt")}));
     const std::pair<std::string, std::string> cases[] = {
         {"d", "d\\$\\(touch\\ PWNED\\)"},
         {"'d", "'d$(touch PWNED)"},
@@ -170,6 +169,7 @@ TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
         {"\"q", "\"q'x\\\"\"'!'\"y"},
         {"$'q", "$'q\\x27x\"!y"},
         {"$'\\x71", "$'\\x71\\x27x\"!y"},
+        {"-- -", "-opt"},
     };
     for (const auto& [typed, answer] : cases)
         EXPECT_EQ(Completions("show " + file + " " + typed), std::vector<std::string>{answer}) << typed;
