@@ -115,6 +115,19 @@ TEST(PresetLoadReport, EachSkippedElementComesWithItsPositionIdAndReason) {
     }
 }
 
+// A text of many bad elements repeats a few problems; entries in a row with
+// the same words share one text, so that the report stays small.
+TEST(PresetLoadReport, EqualProblemsInARowShareOneText) {
+    Presets presets;
+    PresetLoadReport report;
+    LoadReporting(Document(R"(0, 1, {"id": "x"}, 2)"), presets, report);
+    ASSERT_EQ(report.skipped.size(), 4u);
+    EXPECT_EQ(report.skipped[0].problem, "a preset must be an object, found a number");
+    EXPECT_EQ(&report.skipped[0].problem.str(), &report.skipped[1].problem.str());
+    EXPECT_NE(report.skipped[2].problem, report.skipped[1].problem);
+    EXPECT_EQ(report.skipped[3].problem, report.skipped[0].problem);
+}
+
 TEST(PresetLoadReport, ThePlainLoadLogsAndLoadsAlike) {
     LogCapture plainLog;
     Presets plain;

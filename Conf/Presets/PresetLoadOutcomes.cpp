@@ -101,7 +101,13 @@ PresetLoadOutcomes::Diagnostic PresetLoadOutcomes::Keep(const std::string& text)
 
 void PresetLoadOutcomes::Report(SharedText reason, const Facts& facts) {
     SharedText id = facts.hasId ? SharedText(std::string(facts.id)) : SharedText();
-    SharedText problem = facts.problem.empty() ? reason : SharedText(facts.problem);
+    // A text of many bad elements repeats a few problems: each new entry
+    // shares the text of the one before when the words are the same.
+    if (facts.problem.empty())
+        m_lastProblem = reason;
+    else if (m_lastProblem.str() != facts.problem)
+        m_lastProblem = SharedText(facts.problem);
+    SharedText problem = m_lastProblem;
     m_report->skipped.push_back({facts.position, facts.hasId, std::move(id), std::move(reason),
                                  m_placed ? facts.place : ElementPlace(), std::move(problem)});
 }

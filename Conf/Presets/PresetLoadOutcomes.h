@@ -73,6 +73,7 @@ private:
     PresetLoadReport* const m_report;
     const bool m_placed;
     const SharedText m_missingMembers, m_tooDeep; // shared by every entry of their reason
+    SharedText m_lastProblem;                     // the problem of the entry last reported
     const bool m_logged;                          // ERROR messages are written
     std::vector<boost::intrusive_ptr<IPreset>> m_presets;
     std::vector<Refusal> m_skips;       // in order, only when logged
