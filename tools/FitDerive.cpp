@@ -56,7 +56,7 @@ std::size_t IndexOf(const Document& document, const std::string& id) {
 Document OpenList(const std::string& path) {
     Document document = Document::Open(path, Document::Locking::Exclusive);
     if (document.Report().refused)
-        throw ToolError(Escaped(path) + ": " + RefusalText(document.OpenedText(), document.Report()));
+        throw ToolError(Escaped(path) + ": " + RefusalText(document.Report()));
     // A save gives the path a new file: its other names would keep the old one.
     if (document.Links() > 1)
         throw ToolError(Escaped(path) + " has " + std::to_string(document.Links()) +
