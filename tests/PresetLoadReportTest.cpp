@@ -490,3 +490,38 @@ TEST(PresetLoadReport, TheVersionFoundIsReportedWhenTheLoadRefusesIt) {
         EXPECT_EQ(report.schemaVersion, version) << text;
     }
 }
+
+// What the first "schemaVersion" member holds, whatever it is, for the words
+// of a refusal; nothing of a root that is no object.
+TEST(PresetLoadReport, TheVersionMemberIsReportedAsTheTextHoldsIt) {
+    using VersionKind = Conf::SchemaVersionMember::Kind;
+    struct Case {
+        std::string text;
+        std::optional<VersionKind> kind;
+        std::string found;
+    };
+    const Case cases[] = {
+        {R"({"schemaVersion": 0, "presets": []})", VersionKind::Number, "0"},
+        {R"({"schemaVersion": 1.50, "schemaVersion": 0, "presets": []})", VersionKind::Number, "1.50"},
+        {R"({"schemaVersion": "a\u0000b", "presets": []})", VersionKind::String, std::string("a\0b", 3)},
+        {R"({"schemaVersion": null, "presets": []})", VersionKind::Null, ""},
+        {R"({"schemaVersion": false, "presets": []})", VersionKind::Boolean, "false"},
+        {R"({"schemaVersion": {"v": 0}, "presets": []})", VersionKind::Object, ""},
+        {R"({"schemaVersion": [0], "presets": []})", VersionKind::Array, ""},
+        {R"({"presets": [], "note": {"schemaVersion": 0}})", VersionKind::Missing, ""},
+        {R"([{"schemaVersion": 0}])", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        Presets presets;
+        PresetLoadReport report;
+        try {
+            LoadReporting(c.text, presets, report);
+        } catch (const JsonException&) {
+        }
+        ASSERT_EQ(report.schemaVersionMember.has_value(), c.kind.has_value()) << c.text;
+        if (!c.kind)
+            continue;
+        EXPECT_EQ(report.schemaVersionMember->kind, *c.kind) << c.text;
+        EXPECT_EQ(report.schemaVersionMember->text, c.found) << c.text;
+    }
+}

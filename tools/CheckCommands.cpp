@@ -40,7 +40,7 @@ LintFinding Refusal(const PresetFile& file) {
     } else {
         finding.line = file.Report().line;
         finding.column = file.Report().column;
-        finding.message = RefusalText(file.Bytes(), file.Report());
+        finding.message = RefusalText(file.Report());
     }
     finding.libraryMessage = DescribeRefusal(file.Report());
     return finding;

@@ -56,7 +56,7 @@ std::size_t IndexOf(const Document& document, const std::string& id) {
 Document OpenList(const std::string& path) {
     Document document = Document::Open(path, Document::Locking::Exclusive);
     if (document.Report().refused)
-        throw ToolError(path + ": " + RefusalText(document.OpenedText(), document.Report()));
+        throw ToolError(path + ": " + RefusalText(document.Report()));
     // A save gives the path a new file: its other names would keep the old one.
     if (document.Links() > 1)
         throw ToolError(path + " has " + std::to_string(document.Links()) +

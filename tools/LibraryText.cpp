@@ -1,11 +1,9 @@
 #include "tools/LibraryText.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
-#include "tools/PlacedJson.h"
 
 namespace Quorin {
 namespace Tool {
@@ -15,27 +13,26 @@ namespace {
 bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // Why the first "schemaVersion" member, the one the load looks at, is not
-// the version it reads; "" when the text is no object or that member holds
-// the version read, and the library's own refusal says what is wrong.
-std::string VersionText(const std::string& bytes, const std::string& reads) {
-    const std::optional<PlacedValue> root = ReadPlacedJson(bytes, 1);
-    if (!root || root->kind != PlacedValue::Kind::Object)
+// the version it reads, as the load's report found it; "" when the text is
+// no object (or no JSON) or that member holds the version read, and the
+// library's own refusal says what is wrong.
+std::string VersionText(const Conf::PresetLoadReport& report, const std::string& reads) {
+    if (!report.parserMessage.empty() || !report.schemaVersionMember)
         return "";
+    using Kind = Conf::SchemaVersionMember::Kind;
+    const Conf::SchemaVersionMember& version = *report.schemaVersionMember;
     const std::string key = Conf::PresetSerializerJson::SCHEMA_VERSION_KEY;
-    const auto member =
-        std::find_if(root->members.begin(), root->members.end(), [&](const PlacedMember& m) { return m.name == key; });
-    if (member == root->members.end())
+    if (version.kind == Kind::Missing)
         return "the document has no \"" + key + "\" (this version reads schema version " + reads + ")";
-    const PlacedValue& version = member->value;
-    if (version.kind == PlacedValue::Kind::Number)
+    if (version.kind == Kind::Number)
         return version.text == reads
                    ? ""
                    : "schema version " + version.text + " is not one this version reads (it reads " + reads + ")";
-    const std::string found = version.kind == PlacedValue::Kind::String   ? "text \"" + version.text + "\""
-                              : version.kind == PlacedValue::Kind::Object ? "an object"
-                              : version.kind == PlacedValue::Kind::Array  ? "an array"
-                              : version.text.empty()                      ? "null"
-                                                                          : version.text;
+    const std::string found = version.kind == Kind::String   ? "text \"" + version.text + "\""
+                              : version.kind == Kind::Object ? "an object"
+                              : version.kind == Kind::Array  ? "an array"
+                              : version.kind == Kind::Null   ? "null"
+                                                             : version.text;
     return "\"" + key + "\" must be the number " + reads + ", found " + found;
 }
 
@@ -62,7 +59,7 @@ std::string PeopleText(const Quorin::Exception& error) {
     return text.empty() ? "the library failed without saying why" : text;
 }
 
-std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& report) {
+std::string RefusalText(const Conf::PresetLoadReport& report) {
     if (!report.refused)
         return "";
     const std::string reads = std::to_string(Conf::PresetSerializerJson::SCHEMA_VERSION);
@@ -70,7 +67,7 @@ std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& 
         return "schema version " + std::to_string(*report.schemaVersion) + " is not one this version reads (it reads " +
                reads + ")";
     // A version that is no integer, or none: the report holds no version then.
-    const std::string version = report.schemaVersion ? "" : VersionText(bytes, reads);
+    const std::string version = report.schemaVersion ? "" : VersionText(report, reads);
     return version.empty() ? WithoutTypeName(DescribeRefusal(report)) : version;
 }
 

@@ -19,12 +19,12 @@ std::string WithoutTypeName(const std::string& described);
 /// but its type is "the library failed without saying why".
 std::string PeopleText(const Quorin::Exception& error);
 
-/// Why the load of `bytes` refused the document: a schema version other
+/// Why the load that filled `report` refused the document: a version other
 /// than the one the library reads is named with the version the report
 /// found ("schema version 1 is not one this version reads (it reads 0)"),
 /// one that is no integer or missing with what stands there, else the
 /// library's refusal with the parser's place.
-std::string RefusalText(const std::string& bytes, const Conf::PresetLoadReport& report);
+std::string RefusalText(const Conf::PresetLoadReport& report);
 
 } // namespace Tool
 } // namespace Quorin

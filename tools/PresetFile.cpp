@@ -60,7 +60,7 @@ PresetFile PresetFile::Load(const std::string& path) {
 
 void PresetFile::RequireLoaded() const {
     if (m_report.refused)
-        throw ToolError(m_path + ": " + RefusalText(m_bytes, m_report), ToolError::TROUBLE, DescribeRefusal(m_report));
+        throw ToolError(m_path + ": " + RefusalText(m_report), ToolError::TROUBLE, DescribeRefusal(m_report));
 }
 
 void PresetFile::RequireComplete(bool force) const {

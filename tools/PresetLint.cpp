@@ -10,13 +10,13 @@
 
 #include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/PresetElementOutline.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
-#include "tools/PlacedJson.h"
 #include "tools/PresetFacts.h"
 #include "tools/ToolError.h"
 
@@ -27,7 +27,10 @@ namespace {
 
 using Conf::IFormatFile;
 using Conf::IPreset;
-using Kind = PlacedValue::Kind;
+using Conf::KeptMember;
+using Conf::OutlineMember;
+using Conf::OutlineValue;
+using Kind = OutlineValue::Kind;
 
 // Deep enough for every key the library reads; what lies deeper is only
 // looked at by the load.
@@ -103,7 +106,7 @@ const std::vector<std::string>& StreamTypes() {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // What a value is, as a person says it.
-std::string Found(const PlacedValue* value) {
+std::string Found(const OutlineValue* value) {
     if (value == nullptr)
         return "nothing";
     switch (value->kind) {
@@ -120,16 +123,6 @@ std::string Found(const PlacedValue* value) {
     default:
         return "an array";
     }
-}
-
-// The member whose value the tree keeps: the last of that name, a null
-// setting nothing unless all of them are null.
-const PlacedMember* KeptMember(const PlacedValue& object, const std::string& name) {
-    const PlacedMember* kept = nullptr;
-    for (const PlacedMember& member : object.members)
-        if (member.name == name && (kept == nullptr || member.value.kind != Kind::Null))
-            kept = &member;
-    return kept;
 }
 
 // 0 when the bytes at `i` do not start a valid UTF-8 sequence, else its length.
@@ -192,13 +185,13 @@ private:
     static bool MayWarnOfStreams(const Core::Property& streams);
     bool MayWarnOfKeys(const Core::Property& node);
     bool MayMisspell(const Core::Property& child);
-    void CheckId(const PlacedValue& element);
-    void CheckContainer(const PlacedValue& element);
-    void CheckStreams(const PlacedValue& streams);
-    void CheckStream(const PlacedMember& stream);
-    void CheckKeys(const PlacedValue& value);
-    void CheckSpelling(const PlacedMember& member);
-    void CheckComparedValue(const PlacedMember& member);
+    void CheckId(const OutlineValue& element);
+    void CheckContainer(const OutlineValue& element);
+    void CheckStreams(const OutlineValue& streams);
+    void CheckStream(const OutlineMember& stream);
+    void CheckKeys(const OutlineValue& value);
+    void CheckSpelling(const OutlineMember& member);
+    void CheckComparedValue(const OutlineMember& member);
     const std::string& Nearest(const std::string& typed, const std::vector<std::string>& names);
     void Warn(std::size_t offset, const std::string& message);
     LintFinding At(std::size_t offset) const;
@@ -342,7 +335,7 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
         finding.libraryMessage = skipped->reason.str();
         m_element.push_back(finding);
         // Its other members may hold the slip that made it skipped.
-        if (const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead))
+        if (const std::optional<OutlineValue> value = Conf::ReadPresetOutline(text, kDepthRead))
             CheckKeys(*value);
         return;
     }
@@ -358,7 +351,7 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
 // check reads the element again: an element may hold as many members as the
 // file has bytes.
 bool PresetLint::CheckKeysAndValues(std::string_view element) {
-    const std::optional<PlacedValue> value = ReadPlacedJson(element, kDepthRead);
+    const std::optional<OutlineValue> value = Conf::ReadPresetOutline(element, kDepthRead);
     if (!value)
         return false;
     CheckId(*value);
@@ -456,8 +449,8 @@ bool PresetLint::MayMisspell(const Core::Property& child) {
             !Nearest(value, values).empty());
 }
 
-void PresetLint::CheckId(const PlacedValue& element) {
-    const PlacedMember* id = KeptMember(element, IPreset::KEY_ID);
+void PresetLint::CheckId(const OutlineValue& element) {
+    const OutlineMember* id = KeptMember(element, IPreset::KEY_ID);
     if (id == nullptr || id->value.kind != Kind::String)
         return;
     const auto [first, added] = m_ids.emplace(id->value.text, std::make_pair(*m_index, m_base));
@@ -469,8 +462,8 @@ void PresetLint::CheckId(const PlacedValue& element) {
                 "); edits and lookups take the first of them");
 }
 
-void PresetLint::CheckContainer(const PlacedValue& element) {
-    const PlacedMember* container = KeptMember(element, IFormatFile::TAG_CONTAINER);
+void PresetLint::CheckContainer(const OutlineValue& element) {
+    const OutlineMember* container = KeptMember(element, IFormatFile::TAG_CONTAINER);
     if (container == nullptr)
         return;
     if (container->value.kind != Kind::Object) {
@@ -478,7 +471,7 @@ void PresetLint::CheckContainer(const PlacedValue& element) {
              Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
         return;
     }
-    const PlacedMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
+    const OutlineMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
     if (name == nullptr)
         Warn(container->value.offset, "the container names no format: it has no " + Quoted(IFormatFile::TAG_CONTAINER));
     else if (name->value.kind != Kind::String)
@@ -487,26 +480,26 @@ void PresetLint::CheckContainer(const PlacedValue& element) {
     else if (Conf::GetDefaultFileExtensionForContainer(name->value.text).empty())
         Warn(name->value.offset,
              "the container " + Quoted(name->value.text) + " is not one that the configuration library knows");
-    if (const PlacedMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
+    if (const OutlineMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
         CheckStreams(streams->value);
 }
 
-void PresetLint::CheckStreams(const PlacedValue& streams) {
+void PresetLint::CheckStreams(const OutlineValue& streams) {
     if (streams.kind != Kind::Object) {
         Warn(streams.offset, Quoted(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
         return;
     }
-    for (const PlacedMember& stream : streams.members)
+    for (const OutlineMember& stream : streams.members)
         CheckStream(stream);
 }
 
-void PresetLint::CheckStream(const PlacedMember& stream) {
+void PresetLint::CheckStream(const OutlineMember& stream) {
     const std::string name = "the stream " + Quoted(stream.name);
     if (stream.value.kind != Kind::Object) {
         Warn(stream.value.offset, name + " must be an object, found " + Found(&stream.value));
         return;
     }
-    const PlacedMember* type = KeptMember(stream.value, IPreset::KEY_TYPE_ID);
+    const OutlineMember* type = KeptMember(stream.value, IPreset::KEY_TYPE_ID);
     const auto& types = StreamTypes();
     if (type == nullptr)
         Warn(stream.offset, name + " has no " + Quoted(IPreset::KEY_TYPE_ID));
@@ -521,15 +514,15 @@ void PresetLint::CheckStream(const PlacedMember& stream) {
 // Names that the library would read but for their case or a slip of a
 // typist, and values of its compared settings likewise. Tag names and stream
 // names are the user's own.
-void PresetLint::CheckKeys(const PlacedValue& value) {
-    for (const PlacedMember& member : value.members) {
+void PresetLint::CheckKeys(const OutlineValue& value) {
+    for (const OutlineMember& member : value.members) {
         const bool own = member.name == Conf::TAGS_KEY || member.name == IPreset::KEY_STREAMS;
         CheckSpelling(member);
         CheckComparedValue(member);
         if (member.name == Conf::TAGS_KEY)
             continue;
         if (own)
-            for (const PlacedMember& stream : member.value.members)
+            for (const OutlineMember& stream : member.value.members)
                 CheckKeys(stream.value);
         else
             CheckKeys(member.value);
@@ -537,7 +530,7 @@ void PresetLint::CheckKeys(const PlacedValue& value) {
 }
 
 // A key of another case, or a few edits from one the library reads.
-void PresetLint::CheckSpelling(const PlacedMember& member) {
+void PresetLint::CheckSpelling(const OutlineMember& member) {
     const auto& keys = KnownKeys();
     if (std::find(keys.begin(), keys.end(), member.name) != keys.end())
         return;
@@ -552,7 +545,7 @@ void PresetLint::CheckSpelling(const PlacedMember& member) {
 // The library compares these settings with one value each ("auto",
 // "onePass", ...); every other value is the host's own, but one of another
 // case or a few edits from the compared one never matches it.
-void PresetLint::CheckComparedValue(const PlacedMember& member) {
+void PresetLint::CheckComparedValue(const OutlineMember& member) {
     const auto compared = ComparedValues().find(member.name);
     if (compared == ComparedValues().end() || member.value.kind != Kind::String)
         return;

@@ -163,12 +163,16 @@ bool PresetListReader::Scalar(const std::int64_t* integer, Apply apply) {
 }
 
 bool PresetListReader::Null() {
+    if (AtVersion())
+        ReadVersion(SchemaVersionMember::Kind::Null);
     if (m_losses)
         ExplainScalar(FoundValue::Null);
     return Scalar(nullptr, [](Core::Property&) {});
 }
 
 bool PresetListReader::Bool(bool value) {
+    if (AtVersion())
+        ReadVersion(SchemaVersionMember::Kind::Boolean, value ? "true" : "false");
     if (m_losses)
         ExplainScalar(value ? FoundValue::True : FoundValue::False);
     return Scalar(nullptr, [&](Core::Property& node) { node.SetChildValue(m_key, value); });
@@ -197,6 +201,8 @@ bool PresetListReader::Double(double value) {
 }
 
 bool PresetListReader::RawNumber(const char* end, rapidjson::SizeType length, bool) {
+    if (AtVersion())
+        ReadVersion(SchemaVersionMember::Kind::Number, std::string_view(end - length, length));
     return ReadPresetNumber(std::string_view(end - length, length), *this);
 }
 
@@ -213,6 +219,8 @@ bool PresetListReader::String(const char* text, rapidjson::SizeType length, bool
 
 // The value of the first "id" member names the element when it is a string.
 bool PresetListReader::Text(const char* text, std::size_t length) {
+    if (AtVersion())
+        ReadVersion(SchemaVersionMember::Kind::String, std::string_view(text, length));
     if (!m_levels.empty() && m_levels.back().kind == Kind::Element && m_element->idIsNext) {
         m_element->idIsText = true;
         m_element->id = std::string_view(text, length);
@@ -246,6 +254,11 @@ void PresetListReader::ReadRootMember(std::string_view name) {
         m_presetsSeen = true;
         m_member = Member::Presets;
     }
+}
+
+// What the first "schemaVersion" member holds, as the text holds it.
+void PresetListReader::ReadVersion(SchemaVersionMember::Kind kind, std::string_view text) {
+    m_frame.versionMember = SchemaVersionMember{kind, std::string(text)};
 }
 
 void PresetListReader::ReadElementMember(std::string_view name) {
@@ -284,6 +297,8 @@ void PresetListReader::Open(bool isArray) {
     const Level parent = m_levels.back();
     switch (parent.kind) {
     case Kind::Root:
+        if (AtVersion())
+            ReadVersion(isArray ? SchemaVersionMember::Kind::Array : SchemaVersionMember::Kind::Object);
         if (isArray && m_member == Member::Presets) {
             m_frame.presetsIsArray = true;
             m_levels.push_back({Kind::Presets, nullptr});
@@ -315,6 +330,8 @@ void PresetListReader::OpenOutermost(bool isArray) {
         m_levels.push_back({Kind::Presets, nullptr});
     } else {
         m_frame.root = isArray ? Root::Array : Root::Object;
+        if (!isArray)
+            m_frame.versionMember.emplace();
         m_levels.push_back({isArray ? Kind::Ignored : Kind::Root, nullptr});
     }
 }

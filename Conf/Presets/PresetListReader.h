@@ -16,6 +16,7 @@
 #include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/PresetInputBuffer.h"
 #include "Conf/Presets/PresetLoadOutcomes.h"
+#include "Conf/Presets/PresetLoadReport.h"
 #include "Conf/Presets/PresetLossRecorder.h"
 #include "Conf/Presets/PresetTextStream.h"
 #include "Core/Interfaces/Property.h"
@@ -47,6 +48,8 @@ public:
         bool versionIsZero = false;          ///< the first "schemaVersion" member holds the integer 0
         bool presetsIsArray = false;         ///< the first "presets" member holds an array
         std::optional<std::int64_t> version; ///< the integer of the first "schemaVersion" member
+        /// That member whatever it holds, once the root is an object.
+        std::optional<SchemaVersionMember> versionMember;
     };
 
     /// Reads a whole document, or with `presetsOnly` the "presets" array
@@ -124,6 +127,8 @@ private:
     void OpenInside(const Level& parent, bool isArray);
     void Close();
     void ReadRootMember(std::string_view name);
+    bool AtVersion() const { return m_levels.size() == 1 && m_member == Member::Version; }
+    void ReadVersion(SchemaVersionMember::Kind kind, std::string_view text = {});
     void ReadElementMember(std::string_view name);
     void StartElement(bool isObject, std::size_t offset);
     void FinishElement(std::size_t end);

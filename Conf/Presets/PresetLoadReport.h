@@ -64,6 +64,15 @@ struct ContentLoss {
     std::string written; ///< and as the library writes it back: "29.9700"
 };
 
+/// The first "schemaVersion" member of a root object, whatever it holds.
+struct SchemaVersionMember {
+    enum class Kind : unsigned char { Missing, Null, Boolean, Number, String, Object, Array };
+    Kind kind = Kind::Missing; ///< Missing when the root object has no such member
+    /// A number as the text writes it ("1.5", "-0"), a string's decoded
+    /// text, "true" or "false"; empty for the other kinds.
+    std::string text;
+};
+
 /// What a load skipped and, when the document was refused, why.
 /// PresetSerializerJson::Load with a report fills it; see there.
 struct PresetLoadReport {
@@ -80,6 +89,9 @@ struct PresetLoadReport {
     /// The integer of the first "schemaVersion" member, when it holds one
     /// (also when the load refused it as another version).
     std::optional<std::int64_t> schemaVersion;
+    /// That member as the text holds it, when the text's root is an object;
+    /// nothing for another root or a text read no further than its root.
+    std::optional<SchemaVersionMember> schemaVersionMember;
     /// The parser's own message, for a text that does not parse; else empty.
     /// A root that is a lone number, string or literal parses, but is no
     /// preset list; it gets "The document root is not an object or an array."

@@ -13,10 +13,6 @@ namespace Conf {
 
 namespace {
 
-bool SetsNothing(FoundValue found) {
-    return found == FoundValue::Null || found == FoundValue::Array || found == FoundValue::HugeNumber;
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // What a value is, as a person says it.
@@ -69,6 +65,10 @@ double NumberOf(std::string_view text) {
 }
 
 } // namespace
+
+bool PresetLossRecorder::SetsNothing(FoundValue found) {
+    return found == FoundValue::Null || found == FoundValue::Array || found == FoundValue::HugeNumber;
+}
 
 void PresetLossRecorder::StartElement(std::size_t position, bool isObject) {
     m_position = position;

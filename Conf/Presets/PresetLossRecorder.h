@@ -41,6 +41,12 @@ public:
     void Enter() { m_names.push_back(m_key); }
     void Leave() { m_names.pop_back(); }
 
+    /// Whether a member's value sets nothing in the tree: a null, an array
+    /// and an integer above the signed 64-bit range. The tree keeps the last
+    /// member of a name that sets something, and the words for a skip name
+    /// the last of them when none does.
+    static bool SetsNothing(FoundValue found);
+
     /// The losses of the element, for the preset made of it.
     std::vector<ContentLoss> TakeLosses() { return std::move(m_losses); }
     /// A member of the document that its frame does not read.

@@ -112,13 +112,12 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
     if (report != nullptr)
         reader.TrackPlaces();
     rapidjson::Reader parser;
-    // Numbers come as their text, which the reader reads correctly rounded.
-    constexpr unsigned kFlags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult parsed = parser.Parse<kFlags>(stream, reader);
+    const rapidjson::ParseResult parsed = parser.Parse<PRESET_PARSE_FLAGS>(stream, reader);
     const PresetListReader::Frame& frame = reader.GetFrame();
-    if (report != nullptr)
+    if (report != nullptr) {
         report->schemaVersion = frame.version;
+        report->schemaVersionMember = frame.versionMember;
+    }
     // A preset list text has an object or an array at its root; this parser
     // also takes a lone scalar, which is no such text.
     if (parsed.IsError() || frame.root == PresetListReader::Root::None || frame.root == PresetListReader::Root::Scalar)

@@ -15,6 +15,12 @@
 namespace Quorin {
 namespace Conf {
 
+/// How the loader parses a preset list, and every other reading of its text
+/// with it: in place, iteratively (no depth of nesting exhausts the stack),
+/// numbers as their text, which the reader reads correctly rounded.
+constexpr unsigned PRESET_PARSE_FLAGS =
+    rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+
 /// RapidJSON's in-situ input stream over the loader's own buffer: strings are
 /// decoded where they stand, without a copy. Unlike RapidJSON's own stream,
 /// the parser reads this one in place rather than through a local copy, so

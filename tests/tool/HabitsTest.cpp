@@ -37,6 +37,10 @@ TEST_F(HabitsTest, ErrorLinesSayWhatFailedInPeoplesWords) {
     Write("v1.json", "{\"schemaVersion\": 1, \"presets\": []}");
     Write("v-text.json", "{\"schemaVersion\": \"0\", \"presets\": []}");
     Write("v-none.json", "{\"presets\": []}");
+    Write("v-null.json", "{\"schemaVersion\": null, \"presets\": []}");
+    Write("v-object.json", "{\"schemaVersion\": {\"v\": 0}, \"presets\": []}");
+    Write("v-array.json", "{\"schemaVersion\": [0], \"presets\": []}");
+    Write("v-fraction.json", "{\"schemaVersion\": 0.0, \"presets\": []}");
     Write("no-presets.json", "{\"schemaVersion\": 0}");
     struct Case {
         std::vector<std::string> arguments;
@@ -51,6 +55,13 @@ TEST_F(HabitsTest, ErrorLinesSayWhatFailedInPeoplesWords) {
          "quorin-presets: v-text.json: \"schemaVersion\" must be the number 0, found text \"0\"\n"},
         {{"list", "v-none.json"},
          "quorin-presets: v-none.json: the document has no \"schemaVersion\" (this version reads schema version 0)\n"},
+        {{"list", "v-null.json"}, "quorin-presets: v-null.json: \"schemaVersion\" must be the number 0, found null\n"},
+        {{"list", "v-object.json"},
+         "quorin-presets: v-object.json: \"schemaVersion\" must be the number 0, found an object\n"},
+        {{"list", "v-array.json"},
+         "quorin-presets: v-array.json: \"schemaVersion\" must be the number 0, found an array\n"},
+        {{"list", "v-fraction.json"},
+         "quorin-presets: v-fraction.json: schema version 0.0 is not one this version reads (it reads 0)\n"},
         {{"list", "no-presets.json"}, "quorin-presets: no-presets.json: Not all required nodes are found\n"},
         {{"list", "nope.json", "--verbose"},
          "quorin-presets: nope.json: No such file or directory (the library: Quorin::Core::DataStreamException: "

@@ -164,6 +164,19 @@ TEST_F(ToolTest, ValidateNamesEachSkippedElementByPositionAndReason) {
     EXPECT_EQ(result.err, "");
 }
 
+// A member of a repeated name is checked as the loaded tree holds it: an
+// array after an object sets nothing, and only its drop is said.
+TEST_F(ToolTest, ValidateChecksTheRepeatedMemberThatTheTreeKeeps) {
+    const std::string file = Path("repeated.json");
+    WriteFile(file, R"({"schemaVersion": 0, "presets": [{"id": "a", "name": "n", )"
+                    R"("container": {"container": "mp4"}, "container": [1]}]})");
+    const ToolResult result = Run({"validate", file});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, file +
+                              ": presets[0] (line 1, column 94): warning: container: a rewrite drops it (an array)\n" +
+                              file + ": 1 preset loaded, none skipped, 1 warning\n");
+}
+
 TEST_F(ToolTest, ValidateSaysWhyADocumentIsRefused) {
     struct Case {
         std::string text;
