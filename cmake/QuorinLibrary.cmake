@@ -1,7 +1,10 @@
 # The ABI version of both libraries, apart from the project's version: raised
 # whenever an exported class changes its layout, so that a host built against
 # the old one does not load the new one. 1: Property's compact node; 2: its
-# five-word node with shared names; 3: Preset's mark of a tree read from text.
+# five-word node with shared names; 3: Preset's mark of a tree read from
+# text; the load report's SkippedPreset and PresetLoadReport gain members
+# (problem; losses, schemaVersion); FileDataOutput::Commit() is inline over
+# Commit(beforeReplace).
 set(QUORIN_SOVERSION 3)
 # The real file name follows the SONAME, as the libraries of the system do:
 # libquorin_presets.so.<soversion>.<minor>.<patch>.

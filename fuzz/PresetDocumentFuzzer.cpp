@@ -153,8 +153,10 @@ void DocumentCheck::Check() const {
              std::to_string(m_model.size()));
     const auto& oldArray = m_document.Report().presetsArray;
     const auto& newArray = edited.Report().presetsArray;
-    if (text.compare(0, newArray.offset, opened, 0, oldArray.offset) != 0 ||
-        text.compare(newArray.end, std::string::npos, opened, oldArray.end, std::string::npos) != 0)
+    // An empty text has no array: an edit of it writes the whole list.
+    const bool framed = !opened.empty();
+    if (framed && (text.compare(0, newArray.offset, opened, 0, oldArray.offset) != 0 ||
+                   text.compare(newArray.end, std::string::npos, opened, oldArray.end, std::string::npos) != 0))
         Fail("the bytes around the array changed");
     const std::vector<Quorin::Conf::ElementPlace> old = OpenedPlaces();
     const auto& placed = edited.Report().loaded;

@@ -18,6 +18,7 @@
 #include <glog/logging.h>
 
 #include "host/DataStreamException.h"
+#include "host/WriteFully.h"
 
 namespace Quorin {
 namespace Core {
@@ -347,16 +348,11 @@ void FileDataOutput::CheckOpen(const std::string& action) const {
 }
 
 void FileDataOutput::WriteAll(const char* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::write(m_descriptor, bytes + done, size - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            Fail("Cannot write", written < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(written);
-        m_flushed += static_cast<std::uint64_t>(written);
-    }
+    std::size_t written = 0;
+    const int error = WriteFully(m_descriptor, bytes, size, written);
+    m_flushed += static_cast<std::uint64_t>(written);
+    if (error != 0)
+        Fail("Cannot write", error);
 }
 
 void FileDataOutput::Flush() {

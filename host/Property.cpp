@@ -678,6 +678,7 @@ Property& Property::Append(Property* node) {
     Children& block = m_value.children;
     if (block.size == block.capacity)
         MakeRoom();
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a block has items whenever size < capacity.
     block.items[block.size++] = node;
     try {
         if (NameIndex* const index = Index())

@@ -1,5 +1,6 @@
 #include "host/Ratio.h"
 
+#include <cassert>
 #include <charconv>
 
 #include <boost/integer/common_factor_rt.hpp>
@@ -40,7 +41,9 @@ bool RatioFromString(const std::string& text, boost::rational<long long>& ratio)
     if (!ReadCanonicalNumber(p, end, true, true, numerator) || p == end || *p++ != '/' ||
         !ReadCanonicalNumber(p, end, false, false, denominator) || p != end)
         return false;
-    // Both fit in long long and the denominator is positive, so the gcd does too.
+    // Read without a sign or a leading zero, the denominator is positive;
+    // both fit in long long, so the gcd does too.
+    assert(denominator > 0);
     if (boost::integer::gcd(numerator, denominator) != 1)
         return false;
     ratio.assign(numerator, denominator);

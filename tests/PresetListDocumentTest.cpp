@@ -1,9 +1,15 @@
 #include "Conf/Presets/PresetListDocument.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 #include <boost/exception/get_error_info.hpp>
 #include <gtest/gtest.h>
@@ -12,6 +18,7 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "Core/Exceptions.h"
 #include "host/DataOutputString.h"
+#include "host/DataStreamException.h"
 
 namespace fs = std::filesystem;
 using namespace Quorin;
@@ -20,6 +27,7 @@ using Conf::PresetListDocument;
 namespace {
 
 using Losses = PresetListDocument::Losses;
+using Locking = PresetListDocument::Locking;
 
 boost::intrusive_ptr<Conf::IPreset> Renamed(const Conf::IPreset& preset, const std::string& name) {
     auto copy = Conf::Preset::Create(preset.GetPropertyTree());
@@ -226,4 +234,62 @@ TEST_F(PresetListDocumentFile, SaveAsAnotherNameOfTheFileIsSave) {
     EXPECT_TRUE(again.SaveAs(other.string()));
     EXPECT_EQ(Read(other), again.Text());
     EXPECT_EQ(Read(file), kHandMade + "\n");
+}
+
+namespace {
+
+// What an editor does that takes no lock: a new file renamed over the old one.
+void ReplaceFile(const fs::path& file, const std::string& text) {
+    Write(file.string() + ".new", text);
+    ASSERT_EQ(std::rename((file.string() + ".new").c_str(), file.c_str()), 0);
+}
+
+} // namespace
+
+TEST_F(PresetListDocumentFile, AChangeByAnotherProgramSinceTheOpenIsSeen) {
+    const std::string same = std::string(kHandMade.size(), ' ');
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"written in place", [&] { std::ofstream(file, std::ios::app) << " "; }},
+        {"replaced by a file of the same size", [&] { ReplaceFile(file, same); }},
+        {"removed", [&] { fs::remove(file); }},
+    };
+    for (const Case& c : cases) {
+        Write(file, kHandMade);
+        const PresetListDocument document = PresetListDocument::Open(file.string(), Locking::Exclusive);
+        EXPECT_NO_THROW(document.RequireUnchanged()) << c.change;
+        c.make();
+        EXPECT_THROW(document.RequireUnchanged(), Conf::PresetFileChanged) << c.change;
+    }
+}
+
+// The first holder saves by renaming a new file over the path; the one that
+// waited must lock that new file, not the old one it opened.
+TEST_F(PresetListDocumentFile, AWaitingOpenLocksTheFileThatReplacedTheOneItWaitedFor) {
+    auto first = std::make_unique<PresetListDocument>(PresetListDocument::Open(file.string(), Locking::Exclusive));
+    first->Remove(0);
+    std::atomic<bool> opened{false};
+    std::thread second([&] {
+        const PresetListDocument document = PresetListDocument::Open(file.string(), Locking::Exclusive);
+        opened = true;
+        EXPECT_NO_THROW(document.RequireUnchanged());
+        EXPECT_EQ(document.Presets().size(), 1u);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(first->Save());
+    first.reset();
+    second.join();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(PresetListDocumentFile, CountsTheNamesOfTheFile) {
+    EXPECT_EQ(PresetListDocument::Open(file.string()).Links(), 1u);
+    fs::create_hard_link(file, dir / "second.json");
+    EXPECT_EQ(PresetListDocument::Open(file.string()).Links(), 2u);
+    EXPECT_EQ(PresetListDocument::FromText(kHandMade).Links(), 1u);
+    EXPECT_THROW(PresetListDocument::Open((dir / "missing.json").string()), Core::DataStreamException);
 }

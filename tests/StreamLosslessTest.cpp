@@ -343,6 +343,18 @@ TEST(StreamLossless, EachTestInItsOrder) {
     }
 }
 
+// `call` raises for the target's branch node: one of type 6.
+void ExpectTargetRead(const std::function<void()>& call, const std::string& what) {
+    try {
+        call();
+        ADD_FAILURE() << what << ": nothing raised";
+    } catch (const Core::MethodIsNotApplicable& e) {
+        const auto* type = boost::get_error_info<Core::PropertyException::PropertyTypeInfo>(e);
+        ASSERT_NE(type, nullptr) << what;
+        EXPECT_EQ(*type, PROPERTY_TYPE_NODE) << what;
+    }
+}
+
 // Width before height, and on each side the target before the source: with
 // both nodes of the wrong kind, the raise names the target's branch node.
 TEST(StreamLossless, TheTargetSizeIsReadBeforeTheSourceSize) {
@@ -354,18 +366,9 @@ TEST(StreamLossless, TheTargetSizeIsReadBeforeTheSourceSize) {
             SetSourceSize(source, 1280, 720);
             TrapBoth(stream, source, side);
             const auto preset = PresetWith(stream);
-            const auto expectTargetRead = [&](const std::function<void()>& call, const char* api) {
-                try {
-                    call();
-                    ADD_FAILURE() << api << " " << mode << " " << side << ": nothing raised";
-                } catch (const Core::MethodIsNotApplicable& e) {
-                    const auto* type = boost::get_error_info<Core::PropertyException::PropertyTypeInfo>(e);
-                    ASSERT_NE(type, nullptr) << api;
-                    EXPECT_EQ(*type, PROPERTY_TYPE_NODE) << api << " " << mode << " " << side;
-                }
-            };
-            expectTargetRead([&] { preset->IsStreamLossless(0, source); }, "IsStreamLossless");
-            expectTargetRead([&] { Conf::ExplainStreamLossless(*preset, 0, source); }, "ExplainStreamLossless");
+            const std::string where = " " + mode + " " + side;
+            ExpectTargetRead([&] { preset->IsStreamLossless(0, source); }, "IsStreamLossless" + where);
+            ExpectTargetRead([&] { Conf::ExplainStreamLossless(*preset, 0, source); }, "ExplainStreamLossless" + where);
         }
     }
 }

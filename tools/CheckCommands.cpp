@@ -2,13 +2,10 @@
 
 #include <limits>
 #include <memory>
-#include <string_view>
-
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "Conf/Presets/ExceptionText.h"
 #include "tools/FfmpegLint.h"
+#include "tools/JsonOutput.h"
 #include "tools/LibraryText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
@@ -22,8 +19,6 @@ namespace Quorin {
 namespace Tool {
 
 namespace {
-
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 struct ValidateOptions {
     std::vector<std::string> files;
@@ -130,27 +125,6 @@ Tally PrintText(const ValidateOptions& options, const PresetFile& file, const st
               (skipped == 0 ? std::string("none") : std::to_string(skipped)) + " skipped" +
               (tally.warnings == 0 ? std::string() : ", " + Counted(tally.warnings, "warning")));
     return tally;
-}
-
-// The JSON as it is written, a problem at a time, so that a file of many
-// problems is not held as their text.
-class JsonOutput {
-public:
-    JsonOutput() : m_writer(m_buffer) {}
-    JsonWriter& Writer() { return m_writer; }
-    void Flush() {
-        PrintJsonPart(std::string_view(m_buffer.GetString(), m_buffer.GetSize()));
-        m_buffer.Clear();
-    }
-    void Finish() { Tool::PrintJson(std::string_view(m_buffer.GetString(), m_buffer.GetSize())); }
-
-private:
-    rapidjson::StringBuffer m_buffer;
-    JsonWriter m_writer;
-};
-
-void WriteString(JsonWriter& writer, const std::string& text) {
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
 void WriteFinding(JsonWriter& writer, const LintFinding& finding) {

@@ -7,15 +7,13 @@
 #include <unordered_map>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "host/PropertySerializer.h"
+#include "tools/JsonOutput.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PropertyText.h"
 #include "tools/SharedOptions.h"
-#include "tools/TerminalText.h"
 #include "tools/ToolOutput.h"
 #include "tools/TreeDiff.h"
 
@@ -25,7 +23,6 @@ namespace Tool {
 namespace {
 
 using Conf::IPreset;
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 struct DiffOptions {
     std::vector<std::string> arguments;
@@ -198,7 +195,7 @@ std::string Ordinal(std::size_t number) {
 // A preset after the first of its id is told apart from the first.
 std::string Label(const Listed& listed) {
     const IPreset& preset = *listed.preset;
-    return Escaped(IdOf(preset)) + " (\"" + Escaped(NameOf(preset)) + "\")" +
+    return IdOf(preset) + " (\"" + NameOf(preset) + "\")" +
            (listed.occurrence == 0 ? "" : ", the " + Ordinal(listed.occurrence + 1) + " preset with this id");
 }
 
@@ -243,10 +240,6 @@ void PrintFileChanges(const FileChanges& changes) {
 
 // JSON for scripts: what the text says, each value in its JSON form.
 
-void WriteString(JsonWriter& writer, const std::string& text) {
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 // A value as the file would hold it; a double the file cannot hold (not
 // finite) as its text.
 void WriteValue(JsonWriter& writer, const std::optional<Core::Property>& node) {
@@ -273,8 +266,7 @@ void WriteKind(JsonWriter& writer, const std::optional<Core::Property>& node) {
 
 void WriteDifference(JsonWriter& writer, const Difference& difference) {
     writer.StartObject();
-    writer.Key("path");
-    WriteString(writer, difference.path);
+    WriteMember(writer, "path", difference.path);
     writer.Key("before");
     WriteValue(writer, difference.before);
     writer.Key("after");
@@ -315,10 +307,8 @@ void WriteChanges(JsonWriter& writer, const PresetChanges& changes) {
 }
 
 void WriteIdentity(JsonWriter& writer, const Listed& listed) {
-    writer.Key("id");
-    WriteString(writer, IdOf(*listed.preset));
-    writer.Key("name");
-    WriteString(writer, NameOf(*listed.preset));
+    WriteMember(writer, "id", IdOf(*listed.preset));
+    WriteMember(writer, "name", NameOf(*listed.preset));
     writer.Key("occurrence");
     writer.Uint64(listed.occurrence + 1);
 }
@@ -365,12 +355,11 @@ void WriteChanged(JsonWriter& writer, const std::vector<PresetPair>& changed) {
 }
 
 void PrintJson(const std::function<void(JsonWriter&)>& write) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    write(writer);
-    writer.EndObject();
-    Tool::PrintJson(buffer.GetString());
+    JsonOutput output;
+    output.Writer().StartObject();
+    write(output.Writer());
+    output.Writer().EndObject();
+    output.Finish();
 }
 
 void PrintFileChangesJson(const FileChanges& changes) {

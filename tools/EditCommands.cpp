@@ -254,6 +254,7 @@ void RequireDistinctIds(const EditOptions& options) {
 }
 
 // With `severalIds`, ID takes one id or more, all changed in one edit.
+// NOLINTNEXTLINE(readability-function-size): one registration for every edit command, which differ in these
 CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
                   const std::shared_ptr<EditOptions>& options, Change change, bool severalIds,
                   void (*check)(const EditOptions&) = nullptr) {

@@ -41,10 +41,12 @@ private:
     std::map<std::pair<std::string, std::string>, ContainerAnswer> m_holds;
 };
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+// An FFmpeg name in single quotes, apart from the double-quoted file text.
+std::string SingleQuoted(const std::string& name) { return "'" + name + "'"; }
 
 std::string MuxerText(const std::string& container, const std::string& muxer) {
-    return muxer == container ? Quoted(muxer) : Quoted(muxer) + " (for container " + Quoted(container) + ")";
+    return muxer == container ? SingleQuoted(muxer)
+                              : SingleQuoted(muxer) + " (for container " + SingleQuoted(container) + ")";
 }
 
 void LintPreset(const Conf::IPreset& preset, Answers& answers, std::vector<std::string>& messages) {
@@ -60,9 +62,9 @@ void LintPreset(const Conf::IPreset& preset, Answers& answers, std::vector<std::
             continue;
         const std::string which = " (stream " + std::to_string(i) + ", " + StreamTypeOf(stream) + ")";
         if (!answers.Encoder(codec))
-            messages.push_back("no encoder " + Quoted(codec) + " in this build of FFmpeg" + which);
+            messages.push_back("no encoder " + SingleQuoted(codec) + " in this build of FFmpeg" + which);
         if (hasMuxer && answers.Holds(muxer, codec) == ContainerAnswer::No)
-            messages.push_back("FFmpeg's muxer " + MuxerText(container, muxer) + " cannot hold " + Quoted(codec) +
+            messages.push_back("FFmpeg's muxer " + MuxerText(container, muxer) + " cannot hold " + SingleQuoted(codec) +
                                which);
     }
 }

@@ -14,6 +14,7 @@
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
+#include "host/WriteFully.h"
 #include "tools/LibraryText.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -109,14 +110,11 @@ void WriteStream(const std::string& path, const std::string& bytes) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0)
         throw ToolError("Cannot open " + path + ": " + std::strerror(errno));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR) {
-            const int error = errno;
-            ::close(descriptor);
-            throw ToolError("Cannot write " + path + ": " + std::strerror(error));
-        }
-        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    std::size_t written = 0;
+    const int error = Core::WriteFully(descriptor, bytes.data(), bytes.size(), written);
+    if (error != 0) {
+        ::close(descriptor);
+        throw ToolError("Cannot write " + path + ": " + std::strerror(error));
     }
     if (::close(descriptor) != 0)
         throw ToolError("Cannot write " + path + ": " + std::strerror(errno));
@@ -193,6 +191,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes, const std
     for (const std::string& note : output->CommitNotes())
         PrintNote(path + ": " + note);
 }
+
+void NoteWritten(const std::string& path) { WrittenList().push_back(path); }
 
 const std::vector<std::string>& WrittenFiles() { return WrittenList(); }
 

@@ -36,6 +36,9 @@ bool IsSameFile(const std::string& a, const std::string& b);
 /// @throw ToolError naming the file when it cannot be written; it is then unchanged.
 void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace = {});
 
+/// For a save made elsewhere (through the library's document): `path` was replaced.
+void NoteWritten(const std::string& path);
+
 /// The files that this process has replaced, in order.
 const std::vector<std::string>& WrittenFiles();
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "Conf/Presets/IPreset.h"
-#include "tools/ArraySplice.h"
-#include "tools/FileLock.h"
+#include "Conf/Presets/PresetListDocument.h"
 #include "tools/PresetFile.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// One read-modify-write of a preset list file in place, under its lock.
-/// The presets that an edit names are written anew in the library's layout;
-/// every other byte of the file stays as it was.
+/// One read-modify-write of a preset list file in place, through the
+/// library's document under the file's lock. The presets that an edit names
+/// are written anew in the library's layout; every other byte of the file
+/// stays as it was.
 class FileEdit {
 public:
     /// Locks and reads `path`. Refused without `force`: a file whose load
@@ -53,10 +53,11 @@ private:
     std::string NamesText() const;
     void RequireSingleName() const;
     void NoteForced() const;
+    std::size_t DocumentIndex(std::size_t index) const;
+    void RequireUnchanged() const;
 
-    FileLock m_lock;
+    Conf::PresetListDocument m_document;
     PresetFile m_file;
-    ArraySplice m_splice;
     std::string m_target;
     bool m_force;
     bool m_changed = false;

@@ -60,14 +60,6 @@ void PrintText(const std::vector<PresetFit>& fits, const MediaFile& media) {
               " every stream of " + media.path);
 }
 
-void WriteText(JsonWriter& writer, const char* key, const std::string& text) {
-    writer.Key(key);
-    if (text.empty())
-        writer.Null();
-    else
-        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 void WriteHolds(JsonWriter& writer, ContainerAnswer holds) {
     writer.Key("containerHolds");
     if (holds == ContainerAnswer::CannotTell)
@@ -80,18 +72,18 @@ void WriteStream(JsonWriter& writer, const StreamFit& stream) {
     writer.StartObject();
     writer.Key("mediaStream");
     writer.Int(stream.stream->index);
-    WriteText(writer, "type", stream.stream->type);
-    WriteText(writer, "codecId", stream.stream->codecId);
+    WriteMemberOrNull(writer, "type", stream.stream->type);
+    WriteMemberOrNull(writer, "codecId", stream.stream->codecId);
     writer.Key("presetStream");
     if (stream.verdict.fate == SourceStreamFate::NotTaken)
         writer.Null();
     else
         writer.Uint(stream.verdict.presetStream);
-    WriteText(writer, "check", FateText(stream.verdict.fate));
+    WriteMemberOrNull(writer, "check", FateText(stream.verdict.fate));
     WriteHolds(writer, stream.holds);
     writer.Key("kept");
     writer.Bool(stream.kept);
-    WriteText(writer, "reason", stream.reason);
+    WriteMemberOrNull(writer, "reason", stream.reason);
     writer.EndObject();
 }
 
@@ -99,10 +91,10 @@ void WriteFit(JsonWriter& writer, std::size_t rank, const PresetFit& fit) {
     writer.StartObject();
     writer.Key("rank");
     writer.Uint64(rank);
-    WriteText(writer, "id", IdOf(*fit.lossless.preset));
-    WriteText(writer, "name", NameOf(*fit.lossless.preset));
-    WriteText(writer, "container", fit.container);
-    WriteText(writer, "muxer", fit.muxer);
+    WriteMemberOrNull(writer, "id", IdOf(*fit.lossless.preset));
+    WriteMemberOrNull(writer, "name", NameOf(*fit.lossless.preset));
+    WriteMemberOrNull(writer, "container", fit.container);
+    WriteMemberOrNull(writer, "muxer", fit.muxer);
     writer.Key("keepsEveryStream");
     writer.Bool(fit.fits);
     writer.Key("kept");
@@ -112,18 +104,18 @@ void WriteFit(JsonWriter& writer, std::size_t rank, const PresetFit& fit) {
     for (const StreamFit& stream : fit.streams)
         WriteStream(writer, stream);
     writer.EndArray();
-    WriteText(writer, "firstReason", fit.firstReason);
+    WriteMemberOrNull(writer, "firstReason", fit.firstReason);
     writer.EndObject();
 }
 
 void PrintJson(const std::vector<PresetFit>& fits) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+    JsonOutput output;
+    JsonWriter& writer = output.Writer();
     writer.StartArray();
     for (std::size_t i = 0; i < fits.size(); ++i)
         WriteFit(writer, i + 1, fits[i]);
     writer.EndArray();
-    Tool::PrintJson(buffer.GetString());
+    output.Finish();
 }
 
 int RunFit(const FitOptions& options) {

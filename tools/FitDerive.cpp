@@ -50,16 +50,16 @@ std::size_t IndexOf(const Document& document, const std::string& id) {
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (IdOf(*presets[i]) == id)
             return i;
-    throw ToolError(Escaped(document.Path()) + ": no preset has the id " + Escaped(id));
+    throw ToolError(document.Path() + ": no preset has the id " + id);
 }
 
 Document OpenList(const std::string& path) {
     Document document = Document::Open(path, Document::Locking::Exclusive);
     if (document.Report().refused)
-        throw ToolError(Escaped(path) + ": " + RefusalText(document.OpenedText(), document.Report()));
+        throw ToolError(path + ": " + RefusalText(document.OpenedText(), document.Report()));
     // A save gives the path a new file: its other names would keep the old one.
     if (document.Links() > 1)
-        throw ToolError(Escaped(path) + " has " + std::to_string(document.Links()) +
+        throw ToolError(path + " has " + std::to_string(document.Links()) +
                         " names (hard links); writing it would part this name from the others: derive into a copy");
     return document;
 }
@@ -76,15 +76,15 @@ boost::intrusive_ptr<Conf::IPreset> Derive(const Conf::IPreset& base, const Deri
 
 // Why the copy would still not keep the file, with a container that would where one would.
 std::string Refusal(const PresetFit& fit, const std::string& id, const MediaFile& media) {
-    std::string text = "a copy of " + Escaped(id) + " would not keep " + fit.firstReason;
+    std::string text = "a copy of " + id + " would not keep " + fit.firstReason;
     const auto unheld = std::find_if(fit.streams.begin(), fit.streams.end(),
                                      [](const StreamFit& stream) { return stream.holds == ContainerAnswer::No; });
     if (unheld == fit.streams.end())
         return text;
     const std::string other = ContainerThatHolds(fit.container, media);
-    return text + (other.empty() ? "; no container of its kind holds every stream of " + Escaped(media.path)
-                                 : "; \"" + other + "\" holds every stream of " + Escaped(media.path) +
-                                       ": derive from a preset in it");
+    return text + (other.empty()
+                       ? "; no container of its kind holds every stream of " + media.path
+                       : "; \"" + other + "\" holds every stream of " + media.path + ": derive from a preset in it");
 }
 
 } // namespace
@@ -97,8 +97,8 @@ int DeriveFittingPreset(const DeriveRequest& request) {
     const std::string id = IdOf(*derived);
     for (const auto& preset : document.Presets())
         if (IdOf(*preset) == id)
-            throw ToolError(Escaped(request.file) + ": the name \"" + Escaped(NameOf(*derived)) + "\" gives the id " +
-                            id + ", which another preset of the file has; nothing was changed");
+            throw ToolError(request.file + ": the name \"" + Escaped(NameOf(*derived)) + "\" gives the id " + id +
+                            ", which another preset of the file has; nothing was changed");
     const PresetFit fit = FitOf(*derived, media);
     if (!fit.fits) {
         PrintError(Refusal(fit, request.id, media) + "; nothing was changed");

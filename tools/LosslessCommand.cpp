@@ -61,7 +61,7 @@ void RequireOneForm(const LosslessOptions& options) {
     const bool hasStream = options.streamOption->count() > 0;
     const bool hasMedia = !options.media.empty();
     if (hasId && !hasStream && !hasMedia)
-        throw Usage("give STREAM and SOURCE, or --media MOVIE, to check preset " + Escaped(options.id));
+        throw Usage("give STREAM and SOURCE, or --media MOVIE, to check preset " + options.id);
     if (!options.source.empty() && hasMedia)
         throw Usage("give SOURCE or --media MOVIE, not both");
     if (!hasId && !hasMedia)
@@ -75,7 +75,7 @@ void RequireOneForm(const LosslessOptions& options) {
 }
 
 std::string PresetStreamText(const LosslessOptions& options) {
-    return "stream " + std::to_string(options.stream) + " of preset " + Escaped(options.id);
+    return "stream " + std::to_string(options.stream) + " of preset " + options.id;
 }
 
 void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) {
@@ -86,8 +86,8 @@ void RequireStream(const LosslessOptions& options, const Conf::IPreset& preset) 
                                 : count == 1
                                     ? std::string("1 stream (0)")
                                     : std::to_string(count) + " streams (0 to " + std::to_string(count - 1) + ")";
-    throw ToolError(Escaped(options.file) + ": preset " + Escaped(options.id) + " has " + streams +
-                    "; there is no stream " + std::to_string(options.stream));
+    throw ToolError(options.file + ": preset " + options.id + " has " + streams + "; there is no stream " +
+                    std::to_string(options.stream));
 }
 
 // The place of stream `index` among the preset's streams of its type, from 0.
@@ -101,11 +101,11 @@ unsigned int OrderOfType(const Conf::IPreset& preset, Conf::Index index, const s
 const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile& media, const std::string& type) {
     const std::size_t count = media.streams.size();
     if (options.mediaStream >= count)
-        throw ToolError(Escaped(media.path) + " has " + Counted(count, "stream") + " (0 to " +
-                        std::to_string(count - 1) + "); there is no stream " + std::to_string(options.mediaStream));
+        throw ToolError(media.path + " has " + Counted(count, "stream") + " (0 to " + std::to_string(count - 1) +
+                        "); there is no stream " + std::to_string(options.mediaStream));
     const MediaStream& stream = media.streams[options.mediaStream];
     if (stream.type != type)
-        throw ToolError("stream " + std::to_string(stream.index) + " of " + Escaped(media.path) + " is " +
+        throw ToolError("stream " + std::to_string(stream.index) + " of " + media.path + " is " +
                         (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
                         PresetStreamText(options) + " is " + Escaped(type));
     return stream;
@@ -118,7 +118,7 @@ const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFil
     const unsigned int order = OrderOfType(preset, options.stream, type);
     const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
     if (stream == nullptr)
-        throw ToolError(Escaped(media.path) + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
+        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
                         ", none to compare with " + PresetStreamText(options) + " (--media-stream picks one by index)");
     return *stream;
 }
@@ -128,8 +128,8 @@ Conf::LosslessExplanation Explain(const LosslessOptions& options, const Conf::IP
     try {
         return Conf::ExplainStreamLossless(preset, options.stream, source);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(Escaped(options.file) + ": preset " + Escaped(options.id) + ", stream " +
-                        std::to_string(options.stream) + ": " + CheckErrorText(e, preset.GetStream(options.stream)));
+        throw ToolError(options.file + ": preset " + options.id + ", stream " + std::to_string(options.stream) + ": " +
+                        CheckErrorText(e, preset.GetStream(options.stream)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Conf/Presets/LineCounter.h"
 #include "host/FormatKeys.h"
 #include "tools/FileBytes.h"
+#include "tools/PlaceText.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
@@ -34,7 +35,7 @@ std::string MemberName(const rapidjson::Value& name) { return std::string(name.G
 std::string Place(const std::string& text, std::size_t offset) {
     Conf::LineCounter counter(text.c_str());
     counter.MoveTo(std::min(offset, text.size()));
-    return "line " + std::to_string(counter.Line()) + ", column " + std::to_string(counter.ColumnOf(offset));
+    return LineColumnText(counter.Line(), counter.ColumnOf(offset));
 }
 
 // What a JSON value is, in words, with the value where it is short.
@@ -138,7 +139,7 @@ Core::Property ReadSourceDescription(const std::string& path) {
     try {
         return Describe(Parse(text));
     } catch (const ToolError& error) {
-        throw ToolError(Escaped(path) + ": " + error.what(), error.Status());
+        throw ToolError(path + ": " + error.what(), error.Status());
     }
 }
 

@@ -124,38 +124,30 @@ void PrintPresetText(const PresetMediaVerdict& verdict, const MediaFile& media) 
             {"-", left->type, "", std::to_string(left->index), "left out",
              "the preset has " + Counted(verdict.preset->GetStreamCount(left->type), left->type + " stream")});
     PrintTable(rows);
-    const std::string preset = "preset " + Escaped(IdOf(*verdict.preset));
+    const std::string preset = "preset " + IdOf(*verdict.preset);
     PrintLine(verdict.keepsFile ? preset + " keeps every stream of " + media.path
                                 : preset + " does not keep every stream of " + media.path + ": " + verdict.firstReason);
-}
-
-void WriteText(JsonWriter& writer, const char* key, const std::string& text) {
-    writer.Key(key);
-    if (text.empty())
-        writer.Null();
-    else
-        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
 void WriteStream(JsonWriter& writer, unsigned int index, const Verdict& stream) {
     writer.StartObject();
     writer.Key("index");
     writer.Uint(index);
-    WriteText(writer, "type", stream.type);
-    WriteText(writer, "codecId", stream.codecId);
+    WriteMemberOrNull(writer, "type", stream.type);
+    WriteMemberOrNull(writer, "codecId", stream.codecId);
     writer.Key("mediaStream");
     if (stream.source == nullptr)
         writer.Null();
     else
         writer.Int(stream.source->index);
-    WriteText(writer, "verdict", VerdictText(stream.verdict));
-    WriteText(writer, "reason", stream.reason);
+    WriteMemberOrNull(writer, "verdict", VerdictText(stream.verdict));
+    WriteMemberOrNull(writer, "reason", stream.reason);
     writer.EndObject();
 }
 
 void PrintJson(const std::vector<PresetMediaVerdict>& verdicts) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
+    JsonOutput output;
+    JsonWriter& writer = output.Writer();
     writer.StartArray();
     for (const PresetMediaVerdict& verdict : verdicts) {
         writer.StartObject();
@@ -163,7 +155,7 @@ void PrintJson(const std::vector<PresetMediaVerdict>& verdicts) {
         writer.EndObject();
     }
     writer.EndArray();
-    Tool::PrintJson(buffer.GetString());
+    output.Finish();
 }
 
 } // namespace
@@ -193,8 +185,8 @@ PresetMediaVerdict JudgePreset(const Conf::IPreset& preset, const MediaFile& med
 }
 
 void WritePresetVerdictMembers(JsonWriter& writer, const PresetMediaVerdict& verdict) {
-    WriteText(writer, "id", IdOf(*verdict.preset));
-    WriteText(writer, "name", NameOf(*verdict.preset));
+    WriteMemberOrNull(writer, "id", IdOf(*verdict.preset));
+    WriteMemberOrNull(writer, "name", NameOf(*verdict.preset));
     writer.Key("keepsEveryStream");
     writer.Bool(verdict.keepsFile);
     writer.Key("streams");
@@ -207,7 +199,7 @@ void WritePresetVerdictMembers(JsonWriter& writer, const PresetMediaVerdict& ver
     for (const MediaStream* stream : verdict.leftOut)
         writer.Int(stream->index);
     writer.EndArray();
-    WriteText(writer, "firstReason", verdict.firstReason);
+    WriteMemberOrNull(writer, "firstReason", verdict.firstReason);
 }
 
 std::string MediaStreamsText(const MediaFile& media) {
@@ -232,12 +224,12 @@ int PrintLosslessList(const PresetFile& file, const MediaFile& media, bool json)
 int PrintPresetAgainstMedia(const Conf::IPreset& preset, const MediaFile& media, bool json) {
     const PresetMediaVerdict verdict = JudgePreset(preset, media);
     if (json) {
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
+        JsonOutput output;
+        JsonWriter& writer = output.Writer();
         writer.StartObject();
         WritePresetVerdictMembers(writer, verdict);
         writer.EndObject();
-        Tool::PrintJson(buffer.GetString());
+        output.Finish();
     } else {
         PrintPresetText(verdict, media);
     }

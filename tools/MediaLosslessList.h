@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "Conf/Presets/IPreset.h"
 #include "Conf/Presets/SourceLosslessExplanation.h"
+#include "tools/JsonOutput.h"
 #include "tools/MediaFile.h"
 #include "tools/PresetFile.h"
 
@@ -40,8 +38,6 @@ std::vector<Conf::SourceStream> SourceStreamsOf(const MediaFile& media);
 
 /// What `preset` does to each stream of `media`.
 PresetMediaVerdict JudgePreset(const Conf::IPreset& preset, const MediaFile& media);
-
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 /// The members of one preset's object in the JSON output ("id" to
 /// "firstReason"), inside an object the caller has started.

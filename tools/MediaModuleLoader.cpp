@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 
-#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -30,13 +29,13 @@ const QuorinMediaModule& Open() {
     // Kept open for the rest of the process: the table points into it.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
-        Unavailable("its media module cannot be loaded: " + Escaped(dlerror()));
+        Unavailable(std::string("its media module cannot be loaded: ") + dlerror());
     const auto entry = reinterpret_cast<QuorinMediaModuleEntry>(dlsym(module, QUORIN_MEDIA_MODULE_ENTRY));
     const QuorinMediaModule* table = entry == nullptr ? nullptr : entry();
     if (table == nullptr)
-        Unavailable(Escaped(path.string()) + " is not its media module");
+        Unavailable(path.string() + " is not its media module");
     if (table->version != QUORIN_MEDIA_MODULE_VERSION)
-        Unavailable("its media module " + Escaped(path.string()) + " is of version " + std::to_string(table->version) +
+        Unavailable("its media module " + path.string() + " is of version " + std::to_string(table->version) +
                     ", not " + std::to_string(QUORIN_MEDIA_MODULE_VERSION));
     return *table;
 }

@@ -1,16 +1,14 @@
 #include "tools/PresetFile.h"
 
-#include <sstream>
-
 #include <boost/intrusive_ptr.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
-#include "tools/ContentLoss.h"
 #include "tools/FileBytes.h"
 #include "tools/LibraryText.h"
+#include "tools/LoadReportText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -25,18 +23,9 @@ boost::intrusive_ptr<Conf::PresetSerializerJson> Serializer() {
     return boost::dynamic_pointer_cast<Conf::PresetSerializerJson>(Conf::PresetSerializerJson::Create());
 }
 
-// "line 8, column 13" of `offset`, counted on from a place whose line and column are known.
-std::string PlaceText(std::string_view text, const Conf::ElementPlace& from, std::size_t offset) {
-    std::size_t line = from.line;
-    std::size_t column = from.column;
-    for (std::size_t i = from.offset; i < offset && i < text.size(); ++i) {
-        column = text[i] == '\n' ? 1 : column + 1;
-        line += text[i] == '\n';
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+std::string PlaceText(const Conf::ElementPlace& place) {
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
-
-const Conf::ElementPlace kTextStart{0, 0, 1, 1};
 
 // Lines of a refusal, or notes of what a forced rewrite loses.
 void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
@@ -46,10 +35,12 @@ void PrintLosses(const std::string& path, const std::vector<std::string>& losses
 
 } // namespace
 
-PresetFile PresetFile::Read(const std::string& path) {
+PresetFile PresetFile::Read(const std::string& path) { return FromBytes(path, ReadFileBytes(path)); }
+
+PresetFile PresetFile::FromBytes(const std::string& path, std::string bytes) {
     PresetFile file;
     file.m_path = path;
-    file.m_bytes = ReadFileBytes(path);
+    file.m_bytes = std::move(bytes);
     try {
         Serializer()->Load(Core::DataInputString::Create(&file.m_bytes), file.m_presets, file.m_report);
     } catch (const Core::JsonException&) {
@@ -122,27 +113,28 @@ std::size_t PresetFile::ArrayPosition(std::size_t index) const {
 
 std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
-    const std::string_view element = std::string_view(m_bytes).substr(place.offset, place.end - place.offset);
+    const std::size_t position = ArrayPosition(index);
     const std::string label =
-        "presets[" + std::to_string(ArrayPosition(index)) + "] (id \"" + Escaped(IdOf(*m_presets[index])) + "\"), ";
-    std::string rendered;
+        "presets[" + std::to_string(position) + "] (id \"" + Escaped(IdOf(*m_presets[index])) + "\"), ";
     try {
-        rendered = ElementText(*m_presets[index]);
+        ElementText(*m_presets[index]);
     } catch (const ToolError& error) {
         // Nothing of it would survive a rewrite.
-        return {label + PlaceText(m_bytes, place, place.offset) + ": " + Escaped(error.what())};
+        return {label + PlaceText(place) + ": " + Escaped(error.what())};
     }
     std::vector<std::string> texts;
-    for (const ContentLoss& loss : ContentLosses(element, rendered))
-        texts.push_back(label + PlaceText(m_bytes, place, place.offset + loss.offset) + ": " + Escaped(loss.path) +
-                        (loss.path.empty() ? "" : ": ") + Escaped(loss.what));
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == position)
+            texts.push_back(label + PlaceText(loss.place) + ": " + Escaped(MemberPath(loss.path)) + ": " +
+                            Escaped(Describe(loss)));
     return texts;
 }
 
 std::vector<std::string> PresetFile::AllLossTexts() const {
     std::vector<std::string> texts;
-    for (const ContentLoss& loss : DocumentLosses(m_bytes))
-        texts.push_back(PlaceText(m_bytes, kTextStart, loss.offset) + ": " + Escaped(loss.what));
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == Conf::ContentLoss::DOCUMENT)
+            texts.push_back(PlaceText(loss.place) + ": " + Escaped(Describe(loss)));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));
@@ -171,26 +163,13 @@ void PresetFile::RequireAllKept(bool force) const {
                                  "(--force rewrites it all the same, without that content)");
 }
 
-// The library fixes the layout of a document; a document of one preset is
-// that preset's element, eight spaces in, inside a fixed frame.
 std::string PresetFile::ElementText(const Conf::IPreset& preset) {
-    static const std::string head = "{\n    \"schemaVersion\": 0,\n    \"presets\": [\n";
-    static const std::string tail = "\n    ]\n}";
-    auto output = Core::DataOutputString::Create();
     try {
-        Serializer()->Save(output, std::vector<boost::intrusive_ptr<const Conf::IPreset>>{&preset});
+        return Conf::PresetSerializerJson::ElementText(preset);
     } catch (const Quorin::Exception& e) {
         throw ToolError("preset \"" + IdOf(preset) + "\" cannot be written: " + PeopleText(e), ToolError::TROUBLE,
                         Describe(e));
     }
-    const std::string& text = output->GetText();
-    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size())
-        throw ToolError("the library wrote a document of an unknown layout");
-    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
-    std::string element;
-    for (std::string line; std::getline(lines, line);)
-        element += (element.empty() ? "" : "\n") + line.substr(std::min<std::size_t>(8, line.size()));
-    return element;
 }
 
 std::string PresetFile::Text() const {

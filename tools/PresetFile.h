@@ -25,6 +25,8 @@ public:
     /// presets and a refused report; nothing is raised for it.
     /// @throw ToolError when the file cannot be read.
     static PresetFile Read(const std::string& path);
+    /// Loads `bytes`, read from `path`, as Read does.
+    static PresetFile FromBytes(const std::string& path, std::string bytes);
     /// Read, then RequireLoaded, for a command that only reads: elements
     /// that the load skipped are counted in a note on stderr.
     static PresetFile Load(const std::string& path);

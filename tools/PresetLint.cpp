@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
 
+#include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/IPreset.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
 #include "host/ProcessingKeys.h"
-#include "tools/ContentLoss.h"
 #include "tools/LibraryText.h"
+#include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
 #include "tools/PlacedJson.h"
+#include "tools/PresetFacts.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -118,13 +122,6 @@ std::string Found(const PlacedValue* value) {
     }
 }
 
-const PlacedMember* FirstMember(const PlacedValue& object, const std::string& name) {
-    for (const PlacedMember& member : object.members)
-        if (member.name == name)
-            return &member;
-    return nullptr;
-}
-
 // The member whose value the tree keeps: the last of that name, a null
 // setting nothing unless all of them are null.
 const PlacedMember* KeptMember(const PlacedValue& object, const std::string& name) {
@@ -159,6 +156,23 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
+std::size_t AsciiEnd(std::string_view text, std::size_t i) {
+    for (std::uint64_t word = 0; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// An object of the text: a node with children, or one of none.
+bool IsObject(const Core::Property& node) {
+    return node.GetType() == PROPERTY_TYPE_NODE || node.GetType() == PROPERTY_TYPE_EMPTY;
+}
+
 class PresetLint {
 public:
     PresetLint(const PresetFile& file, const LintSink& sink);
@@ -173,8 +187,11 @@ private:
     std::optional<LintFinding> NextEncodingFinding();
     LintFinding FileFinding(std::size_t offset, const std::string& message) const;
     bool CheckKeysAndValues(std::string_view element);
-    void CheckKept(const Conf::IPreset& preset, std::string_view element);
-    std::string SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const;
+    bool CheckKept();
+    bool MayWarn(const Core::Property& tree, const std::string& id);
+    static bool MayWarnOfStreams(const Core::Property& streams);
+    bool MayWarnOfKeys(const Core::Property& node);
+    bool MayMisspell(const Core::Property& child);
     void CheckId(const PlacedValue& element);
     void CheckContainer(const PlacedValue& element);
     void CheckStreams(const PlacedValue& streams);
@@ -196,9 +213,10 @@ private:
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
     /// Nearest of each name or value looked up so far: a long list repeats the same few.
     std::unordered_map<std::string, std::string> m_nearest;
-    std::vector<LintFinding> m_element;        ///< the findings of the element being checked
-    std::vector<ContentLoss> m_documentLosses; ///< of the whole document, in the order of the text
-    std::size_t m_nextLoss = 0;                ///< the first of them not yet given
+    std::vector<LintFinding> m_element;                     ///< the findings of the element being checked
+    std::vector<const Conf::ContentLoss*> m_documentLosses; ///< of the whole document, in the order of the text
+    std::size_t m_nextLoss = 0;                             ///< the first of them not yet given
+    std::size_t m_nextElementLoss = 0;         ///< the first loss of the report not yet warned of in an element
     std::optional<LintFinding> m_nextEncoding; ///< the first bytes that are not UTF-8 not yet given
     std::size_t m_scanned = 0;                 ///< how far the text was scanned for them
     std::size_t m_lastBadLine = 0;
@@ -206,9 +224,13 @@ private:
 
 PresetLint::PresetLint(const PresetFile& file, const LintSink& sink)
     : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink), m_lineStarts{0} {
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-        if (m_text[i] == '\n')
-            m_lineStarts.push_back(i + 1);
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
+        m_lineStarts.push_back(static_cast<std::size_t>(at - begin) + 1);
+    for (const Conf::ContentLoss& loss : m_report.losses)
+        if (loss.position == Conf::ContentLoss::DOCUMENT)
+            m_documentLosses.push_back(&loss);
 }
 
 // The findings of the whole file are given among those of the elements, in
@@ -222,7 +244,6 @@ void PresetLint::Run() {
                 ""});
         return;
     }
-    m_documentLosses = DocumentLosses(m_text);
     m_nextEncoding = NextEncodingFinding();
     CheckElements();
     GiveFileFindingsThrough(m_text.size());
@@ -267,13 +288,13 @@ void PresetLint::GiveElementFindings() {
 void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
     for (;;) {
         const bool encoding = m_nextEncoding && m_nextEncoding->offset <= offset;
-        const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss].offset <= offset;
-        if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss].offset)) {
+        const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss]->place.offset <= offset;
+        if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss]->place.offset)) {
             m_sink(*m_nextEncoding);
             m_nextEncoding = NextEncodingFinding();
         } else if (loss) {
-            const ContentLoss& next = m_documentLosses[m_nextLoss++];
-            m_sink(FileFinding(next.offset, next.what));
+            const Conf::ContentLoss& next = *m_documentLosses[m_nextLoss++];
+            m_sink(FileFinding(next.place.offset, Describe(next)));
         } else {
             return;
         }
@@ -283,7 +304,7 @@ void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
 // One finding per line at most: a file in another encoding would give one
 // for nearly every byte.
 std::optional<LintFinding> PresetLint::NextEncodingFinding() {
-    while (m_scanned < m_text.size()) {
+    while ((m_scanned = AsciiEnd(m_text, m_scanned)) < m_text.size()) {
         const std::size_t at = m_scanned;
         const std::size_t length = Utf8Length(m_text, at);
         m_scanned += length == 0 ? 1 : length;
@@ -314,17 +335,23 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
     const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
     const std::string_view text = std::string_view(m_text).substr(place.offset, length);
     if (skipped != nullptr) {
-        const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead);
+        // The library words the skip; where it knows no more than its own reason, that is said without its type.
         LintFinding finding = At(place.offset);
-        finding.message = value ? SkipReason(*value, *skipped) : WithoutTypeName(std::string(skipped->reason));
-        finding.libraryMessage = std::string(skipped->reason);
+        finding.message = skipped->problem.str() != skipped->reason.str() ? skipped->problem.str()
+                                                                          : WithoutTypeName(skipped->reason.str());
+        finding.libraryMessage = skipped->reason.str();
         m_element.push_back(finding);
         // Its other members may hold the slip that made it skipped.
-        if (value)
+        if (const std::optional<PlacedValue> value = ReadPlacedJson(text, kDepthRead))
             CheckKeys(*value);
-    } else if (CheckKeysAndValues(text)) {
-        CheckKept(*preset, text);
+        return;
     }
+    const bool lost = CheckKept();
+    const std::string id = IdOf(*preset);
+    if (lost || MayWarn(preset->GetPropertyTree(), id))
+        CheckKeysAndValues(text);
+    else
+        m_ids.emplace(id, std::make_pair(index, m_base));
 }
 
 // False for a text that is not JSON. Its tree is freed before the content
@@ -340,33 +367,93 @@ bool PresetLint::CheckKeysAndValues(std::string_view element) {
     return true;
 }
 
-// What an edit of this preset, or a format of the file, would not write back.
-void PresetLint::CheckKept(const Conf::IPreset& preset, std::string_view element) {
-    std::string rendered;
-    try {
-        rendered = PresetFile::ElementText(preset);
-    } catch (const ToolError& error) {
-        Warn(0, std::string("a rewrite cannot write this preset: ") + error.what());
-        return;
+// What an edit of this preset, or a format of the file, would not write back:
+// the losses of the load's report, which come in the order of the text.
+bool PresetLint::CheckKept() {
+    const std::vector<Conf::ContentLoss>& losses = m_report.losses;
+    while (m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position != *m_index &&
+           losses[m_nextElementLoss].place.offset < m_base)
+        ++m_nextElementLoss;
+    bool lost = false;
+    for (; m_nextElementLoss < losses.size() && losses[m_nextElementLoss].position == *m_index; ++m_nextElementLoss) {
+        const Conf::ContentLoss& loss = losses[m_nextElementLoss];
+        Warn(loss.place.offset - m_base, MemberPath(loss.path) + ": " + Describe(loss));
+        lost = true;
     }
-    for (const ContentLoss& loss : ContentLosses(element, rendered))
-        Warn(loss.offset, (loss.path.empty() ? "" : loss.path + ": ") + loss.what);
+    return lost;
 }
 
-// The checks of the load in its order, said as what is wrong; the load's own
-// reason when none of them explains the skip.
-std::string PresetLint::SkipReason(const PlacedValue& element, const Conf::SkippedPreset& skipped) const {
-    if (element.kind != Kind::Object)
-        return "a preset must be an object, found " + Found(&element);
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME, IFormatFile::TAG_CONTAINER})
-        if (FirstMember(element, key) == nullptr)
-            return Quoted(key) + " is missing";
-    for (const std::string& key : {IPreset::KEY_ID, IPreset::KEY_NAME}) {
-        const PlacedMember* member = KeptMember(element, key);
-        if (member->value.kind != Kind::String)
-            return Quoted(key) + " must be text, found " + Found(&member->value);
+// Whether a check of the element's text could warn, asked of what the load
+// made of it: only then is the text read again, for the places of the
+// members. An element that lost members (a null, a repeat) is read again
+// whatever its tree holds, since the tree does not show them.
+bool PresetLint::MayWarn(const Core::Property& tree, const std::string& id) {
+    if (m_ids.count(id) != 0 || MayWarnOfKeys(tree))
+        return true;
+    const auto container = tree.FindChild(IFormatFile::TAG_CONTAINER);
+    if (container == tree.end())
+        return false;
+    if (!IsObject(*container))
+        return true;
+    const auto format = container->FindChild(IFormatFile::TAG_CONTAINER);
+    if (format == container->end() || format->GetType() != PROPERTY_TYPE_STRING ||
+        Conf::GetDefaultFileExtensionForContainer(format->GetString()).empty())
+        return true;
+    const auto streams = container->FindChild(IPreset::KEY_STREAMS);
+    return streams != container->end() && MayWarnOfStreams(*streams);
+}
+
+bool PresetLint::MayWarnOfStreams(const Core::Property& streams) {
+    if (!IsObject(streams))
+        return true;
+    const auto& types = StreamTypes();
+    for (const Core::Property& stream : streams) {
+        if (!IsObject(stream))
+            return true;
+        const auto type = stream.FindChild(IPreset::KEY_TYPE_ID);
+        if (type == stream.end() || type->GetType() != PROPERTY_TYPE_STRING ||
+            std::find(types.begin(), types.end(), type->GetString()) == types.end())
+            return true;
     }
-    return WithoutTypeName(std::string(skipped.reason));
+    return false;
+}
+
+// As CheckKeys walks the members: tags are the user's, and so are the names of streams.
+bool PresetLint::MayWarnOfKeys(const Core::Property& node) {
+    if (node.GetType() != PROPERTY_TYPE_NODE)
+        return false;
+    for (const Core::Property& child : node) {
+        const std::string& name = child.GetName();
+        if (MayMisspell(child))
+            return true;
+        if (name == Conf::TAGS_KEY)
+            continue;
+        if (name != IPreset::KEY_STREAMS && MayWarnOfKeys(child))
+            return true;
+        if (name == IPreset::KEY_STREAMS && child.GetType() == PROPERTY_TYPE_NODE)
+            for (const Core::Property& stream : child)
+                if (MayWarnOfKeys(stream))
+                    return true;
+    }
+    return false;
+}
+
+// As CheckSpelling and CheckComparedValue ask of a member: a name near one
+// the library reads, a value near one it compares with.
+bool PresetLint::MayMisspell(const Core::Property& child) {
+    const std::string& name = child.GetName();
+    const auto& keys = KnownKeys();
+    if (std::find(keys.begin(), keys.end(), name) == keys.end() &&
+        (KnownKeysByLowerCase().count(Lower(name)) != 0 || !Nearest(name, keys).empty()))
+        return true;
+    const auto compared = ComparedValues().find(name);
+    if (compared == ComparedValues().end() || child.GetType() != PROPERTY_TYPE_STRING)
+        return false;
+    const std::vector<std::string>& values = compared->second;
+    const std::string value = child.GetString();
+    return std::find(values.begin(), values.end(), value) == values.end() &&
+           (std::any_of(values.begin(), values.end(), [&](const std::string& v) { return Lower(v) == Lower(value); }) ||
+            !Nearest(value, values).empty());
 }
 
 void PresetLint::CheckId(const PlacedValue& element) {

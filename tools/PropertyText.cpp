@@ -1,9 +1,10 @@
 #include "tools/PropertyText.h"
 
-#include <iomanip>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
+#include "Conf/Presets/PresetDoubleText.h"
 #include "tools/TerminalText.h"
 
 namespace Quorin {
@@ -21,7 +22,9 @@ bool NeedsQuotes(const std::string& text) {
     return text.find('"') != std::string::npos || Escaped(text) != text;
 }
 
-std::string Quoted(const std::string& text) {
+// In double quotes, a backslash before each quote and backslash, and the
+// rest escaped for a terminal.
+std::string QuotedWithEscapes(const std::string& text) {
     std::string quoted;
     for (char c : text) {
         if (c == '"' || c == '\\')
@@ -31,14 +34,18 @@ std::string Quoted(const std::string& text) {
     return "\"" + Escaped(quoted) + "\"";
 }
 
+} // namespace
+
 std::string DoubleText(double value) {
+    if (std::isfinite(value)) {
+        char text[Conf::PRESET_DOUBLE_ROOM];
+        return std::string(text, Conf::FormatPresetDouble(value, text));
+    }
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << std::showpoint << std::setprecision(6) << value;
+    text << value;
     return text.str();
 }
-
-} // namespace
 
 std::string ValueText(const Core::Property& node) {
     if (IsEmpty(node))
@@ -51,7 +58,7 @@ std::string ValueText(const Core::Property& node) {
     case PROPERTY_TYPE_DOUBLE:
         return DoubleText(node.GetDouble());
     case PROPERTY_TYPE_STRING:
-        return NeedsQuotes(node.GetString()) ? Quoted(node.GetString()) : node.GetString();
+        return NeedsQuotes(node.GetString()) ? QuotedWithEscapes(node.GetString()) : node.GetString();
     case PROPERTY_TYPE_RATIO:
         return node.GetString();
     default:

@@ -7,9 +7,13 @@
 namespace Quorin {
 namespace Tool {
 
+/// A double as the library writes it ("100000.0", "1.50000", "1.23457e+06");
+/// one the file cannot hold (not finite) as "inf", "-inf" or "nan".
+std::string DoubleText(double value);
+
 /// A node's value as a person reads it: strings bare (quoted with escapes
 /// when they are empty, padded or hold control bytes), integers and ratios as
-/// in the file, doubles with six significant digits, "{}" for a node without
+/// in the file, doubles as DoubleText gives them, "{}" for a node without
 /// value or children and "{...}" for one with children.
 std::string ValueText(const Core::Property& node);
 

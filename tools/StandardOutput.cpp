@@ -1,11 +1,11 @@
 #include "tools/StandardOutput.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <unistd.h>
 
+#include "host/WriteFully.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -48,14 +48,9 @@ int StandardOutput::sync() { return WriteOut() ? 0 : -1; }
 // After the first failure nothing more is written: the output is already
 // incomplete, and the first reason is the one to tell.
 bool StandardOutput::WriteOut() {
-    const char* next = pbase();
-    while (m_error == 0 && next < pptr()) {
-        const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
-        if (written < 0 && errno != EINTR)
-            m_error = errno;
-        else if (written > 0)
-            next += written;
-    }
+    std::size_t written = 0;
+    if (m_error == 0)
+        m_error = Core::WriteFully(STDOUT_FILENO, pbase(), static_cast<std::size_t>(pptr() - pbase()), written);
     setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
     return m_error == 0;
 }

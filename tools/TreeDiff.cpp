@@ -34,7 +34,10 @@ private:
 
 bool HasChildren(const Core::Property* node) { return node != nullptr && node->Count() > 0; }
 
-std::string Join(const std::string& path, const std::string& step) { return path.empty() ? step : path + "/" + step; }
+// The path of `step` below `path`: "container/streams".
+std::string ChildPath(const std::string& path, const std::string& step) {
+    return path.empty() ? step : path + "/" + step;
+}
 
 bool IsStreamList(const std::string& path) {
     return path == Conf::IFormatFile::TAG_CONTAINER + "/" + Conf::IPreset::KEY_STREAMS;
@@ -73,17 +76,17 @@ void TreeDiff::CompareChildren(const Core::Property* a, const Core::Property* b,
 void TreeDiff::CompareByName(const Core::Property* a, const Core::Property* b, const std::string& path) {
     if (a != nullptr)
         for (const Core::Property& child : *a)
-            Compare(&child, Child(b, child.GetName()), Join(path, child.GetName()));
+            Compare(&child, Child(b, child.GetName()), ChildPath(path, child.GetName()));
     if (b != nullptr)
         for (const Core::Property& child : *b)
             if (Child(a, child.GetName()) == nullptr)
-                Compare(nullptr, &child, Join(path, child.GetName()));
+                Compare(nullptr, &child, ChildPath(path, child.GetName()));
 }
 
 void TreeDiff::CompareByIndex(const Core::Property* a, const Core::Property* b, const std::string& path) {
     const int count = std::max(a != nullptr ? a->Count() : 0, b != nullptr ? b->Count() : 0);
     for (int i = 0; i < count; ++i) {
-        const std::string streamPath = Join(path, std::to_string(i));
+        const std::string streamPath = ChildPath(path, std::to_string(i));
         CompareNames(Child(a, i), Child(b, i), streamPath);
         Compare(Child(a, i), Child(b, i), streamPath);
     }
@@ -104,7 +107,7 @@ void TreeDiff::Add(const std::string& path, const Core::Property* a, const Core:
     m_differences.push_back({path, Copy(a), Copy(b)});
 }
 
-std::string DoubleText(double value, int digits) {
+std::string LongerDoubleText(double value, int digits) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << std::showpoint << std::setprecision(digits) << value;
@@ -120,14 +123,18 @@ bool ReadsBackAs(const std::string& text, double value) {
     return static_cast<bool>(in >> read) && read == value;
 }
 
-// Six digits hide a change in the seventh (1.23457e+06 -> 1.23457e+06).
+// The library's six digits first; they hide a change in the seventh
+// (1.23457e+06 -> 1.23457e+06).
 std::string ExactDoubleText(double value) {
-    for (int digits = 6; digits < 17; ++digits) {
-        const std::string text = DoubleText(value, digits);
-        if (ReadsBackAs(text, value))
-            return text;
+    const std::string text = DoubleText(value);
+    if (ReadsBackAs(text, value))
+        return text;
+    for (int digits = 7; digits < 17; ++digits) {
+        const std::string longer = LongerDoubleText(value, digits);
+        if (ReadsBackAs(longer, value))
+            return longer;
     }
-    return DoubleText(value, 17);
+    return LongerDoubleText(value, 17);
 }
 
 // An integer and a double of one value; a conversion of the integer to a

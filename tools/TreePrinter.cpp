@@ -5,7 +5,6 @@
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
 #include "tools/PropertyText.h"
-#include "tools/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -22,7 +21,7 @@ using Lines = std::vector<std::string>;
 void PrintChildren(const Core::Property& node, const std::string& path, int depth, Lines& out);
 
 void PrintNode(const Core::Property& node, const std::string& label, const std::string& path, int depth, Lines& out) {
-    out.push_back(std::string(2 * static_cast<std::size_t>(depth), ' ') + Escaped(label) + ':');
+    out.push_back(std::string(2 * static_cast<std::size_t>(depth), ' ') + label + ':');
     if (node.Count() == 0) {
         out.back() += ' ' + ValueText(node);
         return;

@@ -4,10 +4,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "Conf/Presets/PresetSelection.h"
+#include "tools/JsonOutput.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/SharedOptions.h"
@@ -104,20 +102,6 @@ void PrintPresetIds(const Listed& listed) {
         PrintLine(IdOf(*preset));
 }
 
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
-void WriteTextOrNull(JsonWriter& writer, const std::string& text) {
-    if (text.empty())
-        writer.Null();
-    else
-        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void WriteMember(JsonWriter& writer, const char* key, const std::string& text) {
-    writer.Key(key);
-    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
 void WriteStreams(JsonWriter& writer, const IPreset& preset) {
     writer.Key("streams");
     writer.StartArray();
@@ -126,8 +110,7 @@ void WriteStreams(JsonWriter& writer, const IPreset& preset) {
         writer.Key("index");
         writer.Uint(i);
         WriteMember(writer, "type", StreamTypeOf(preset.GetStream(i)));
-        writer.Key("codecId");
-        WriteTextOrNull(writer, StreamCodecOf(preset.GetStream(i)));
+        WriteMemberOrNull(writer, "codecId", StreamCodecOf(preset.GetStream(i)));
         writer.EndObject();
     }
     writer.EndArray();
@@ -139,27 +122,25 @@ void WritePreset(JsonWriter& writer, const IPreset& preset, const std::string* f
         WriteMember(writer, "file", *file);
     WriteMember(writer, "id", IdOf(preset));
     WriteMember(writer, "name", NameOf(preset));
-    writer.Key("baseId");
-    WriteTextOrNull(writer, BaseIdOf(preset));
+    WriteMemberOrNull(writer, "baseId", BaseIdOf(preset));
     WriteMember(writer, "container", ContainerOf(preset));
     WriteMember(writer, "extension", ExtensionOf(preset));
     WriteStreams(writer, preset);
     writer.Key("tags");
     writer.StartArray();
     for (const std::string& tag : TagsOf(preset))
-        writer.String(tag.c_str(), static_cast<rapidjson::SizeType>(tag.size()));
+        WriteString(writer, tag);
     writer.EndArray();
     writer.EndObject();
 }
 
 void PrintPresetJson(const Listed& listed, bool named) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartArray();
+    JsonOutput output;
+    output.Writer().StartArray();
     for (std::size_t i = 0; i < listed.presets.size(); ++i)
-        WritePreset(writer, *listed.presets[i], named ? &listed.files[i] : nullptr);
-    writer.EndArray();
-    PrintJson(buffer.GetString());
+        WritePreset(output.Writer(), *listed.presets[i], named ? &listed.files[i] : nullptr);
+    output.Writer().EndArray();
+    output.Finish();
 }
 
 int RunList(const ListOptions& options) {

@@ -102,7 +102,7 @@ std::string Describe(const Conf::ContentLoss& loss) {
     case Kind::ShortenedDouble:
         return "a rewrite changes " + loss.text + " to " + loss.written;
     case Kind::RepeatedValue:
-        return "a rewrite keeps this value and drops that of the earlier member of the same name";
+        return "a rewrite drops the earlier member of this name (this one replaces it)";
     case Kind::MergedObject:
         return "a rewrite writes this object and the earlier one of the same name as one";
     case Kind::TagContent:
@@ -110,7 +110,7 @@ std::string Describe(const Conf::ContentLoss& loss) {
     case Kind::DocumentMember:
         break;
     }
-    return "the document's \"" + MemberName(loss.path) + "\": a rewrite of the whole list drops it";
+    return "the document's \"" + MemberName(loss.path) + "\": a rewrite drops it";
 }
 
 } // namespace Quorin

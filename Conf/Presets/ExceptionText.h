@@ -29,7 +29,8 @@ QUORIN_PRESETS_EXPORT std::string DescribeRefusal(const Conf::PresetLoadReport& 
 
 /// What a rewrite does to a member that the load did not keep, in people's
 /// words: "a rewrite drops it (an array)", "a rewrite changes 29.97002997 to
-/// 29.9700", "the document's \"note\": a rewrite of the whole list drops it".
+/// 29.9700", "the document's \"note\": a rewrite drops it" (a rewrite of
+/// the whole list: the document keeps what it does not change).
 /// Texts of the file are not escaped.
 QUORIN_PRESETS_EXPORT std::string Describe(const Conf::ContentLoss& loss);
 

@@ -334,6 +334,11 @@ bool PresetListDocument::SaveAs(const std::string& path) {
     return m_state->Write(path, false);
 }
 
+void PresetListDocument::RequireUnchanged() const {
+    if (m_state->file)
+        m_state->file->RequireUnchanged();
+}
+
 const std::vector<std::string>& PresetListDocument::SaveNotes() const { return m_state->notes; }
 
 // A refused text has no array to edit, and a save would write what the load refused.

@@ -99,6 +99,10 @@ public:
     /// file (by device and inode) is Save.
     /// @throw as Save does.
     bool SaveAs(const std::string& path);
+    /// For a caller that writes the file itself: raises as Save does when
+    /// the opened file changed since it was read; a text never changes.
+    /// @throw PresetFileChanged when it changed.
+    void RequireUnchanged() const;
     /// What the last save could not keep of the replaced file (an owner that
     /// this process may not give), one plain sentence each.
     const std::vector<std::string>& SaveNotes() const;

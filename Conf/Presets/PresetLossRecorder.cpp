@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "Conf/Presets/IPreset.h"
-#include "Conf/Presets/PresetJsonWriter.h"
+#include "Conf/Presets/PresetDoubleText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/FormatKeys.h"
 

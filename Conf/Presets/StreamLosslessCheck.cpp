@@ -47,6 +47,9 @@ LosslessTest ImageContainerTest(const Property& container, std::string* reason) 
                 [&] { return "container " + Quoted(name) + " is an image container"; });
 }
 
+// The analyser takes the host's constants, which its library builds when it
+// loads, for uninitialised where a sentence quotes them.
+// NOLINTBEGIN(clang-analyzer-core.CallAndMessage)
 LosslessTest BitrateTest(const Property& codec, LosslessTest test, const char* media, std::string* reason) {
     const std::string& expected = IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO;
     std::string mode;
@@ -94,6 +97,7 @@ LosslessTest FrameRateTest(const Property& stream, std::string* reason) {
                Core::RatioToString(original) + ")";
     });
 }
+// NOLINTEND(clang-analyzer-core.CallAndMessage)
 
 // For a sentence only: the check may have stopped before reading this value,
 // so a node of another kind shows as "?" instead of raising.
@@ -155,6 +159,7 @@ LosslessTest VideoTests(const Property& stream, const Property& source, std::str
     std::string multipass;
     if (SettingDiffers(codec, IFormatCodec::TAG_MULTIPASS_ENCODING, onePass, multipass))
         return Fail(LosslessTest::Multipass, reason,
+                    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): as in BitrateTest
                     [&] { return "multipass encoding is " + Quoted(multipass) + ", not " + Quoted(onePass); });
     codecId = codec[IFormatCodec::TAG_CODEC_ID].GetString();
     LosslessTest failed = FrameRateTest(stream, reason);

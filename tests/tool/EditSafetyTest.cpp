@@ -163,7 +163,7 @@ TEST_F(EditSafetyTest, AnEditThatWouldDropOrChangeContentIsRefusedAndNamesIt) {
         {R"("container": {"container": "mp4", "streams": {"v": {"fps": 29.97002997}}})",
          "container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700"},
         {R"("huge": 12345678901234567890123)", "huge: a rewrite changes 12345678901234567890123 to 1.23457e+22"},
-        {R"("level": 1, "level": 2)", "level: a rewrite drops it (a later member of the same name replaces it)"},
+        {R"("level": 1, "level": 2)", "level: a rewrite drops the earlier member of this name (this one replaces it)"},
     };
     for (const Case& c : cases) {
         const std::string text =
@@ -197,7 +197,7 @@ TEST_F(EditSafetyTest, WhatTheLibraryKeepsAsItIsIsNoLoss) {
     const std::string text =
         "{\"schemaVersion\": 0, \"presets\": [\n"
         "{\"comment\": \"kept\", \"id\": \"a\", \"name\": \"A\", \"q\": 1.0, \"n\": -1, \"big\": 4294967296,\n"
-        " \"r\": \"30000/1001\", \"e\": 1e3, \"s\": \"a\\u0000b\", \"t\": true,\n"
+        " \"r\": \"30000/1001\", \"e\": 1e3, \"s\": \"a\\u0000b\", \"k\\u0000x\": 1, \"t\": true,\n"
         " \"container\": {\"container\": \"mp4\", \"streams\": {}}, \"tags\": {\"x\": {}}}]}";
     WriteFile(m_file, text);
     const ToolResult result = Run({"tag", m_file, "a", "--add", "y"});

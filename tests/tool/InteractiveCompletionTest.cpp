@@ -3,6 +3,7 @@
 // it, then Enter. What the Tab put on the line is what the tool receives.
 #include "ToolFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -25,24 +26,33 @@ namespace {
 // The prompt, which the line that sets it shows as [q''p]$.
 const std::string kPrompt = "[qp]$ ";
 
-// An interactive bash in `folder` on a terminal of its own, with the
-// directory of the built tool first on its PATH and no start-up files.
+// The environment of the test with the directory of the built tool first
+// on PATH, `folder` as HOME, a terminal without features, no start-up
+// files, history or prompt command, and a UTF-8 locale.
+std::vector<std::string> BashEnvironment(const std::string& folder) {
+    const char* const path = std::getenv("PATH");
+    std::vector<std::string> environment = {"PATH=" + fs::path(QUORIN_TOOL_PATH).parent_path().string() + ":" +
+                                                (path == nullptr ? "/usr/bin:/bin" : path),
+                                            "HOME=" + folder,
+                                            "TERM=dumb",
+                                            "INPUTRC=/dev/null",
+                                            "HISTFILE=",
+                                            "PROMPT_COMMAND=",
+                                            "LC_ALL=C.UTF-8"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string name = std::string(*variable).substr(0, std::string(*variable).find('=') + 1);
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const std::string& set) { return set.rfind(name, 0) == 0; }))
+            environment.push_back(*variable);
+    }
+    return environment;
+}
+
+// An interactive bash in `folder` on a terminal of its own.
 class InteractiveBash {
 public:
     explicit InteractiveBash(const std::string& folder) {
-        std::vector<std::string> environment = {"PATH=" + fs::path(QUORIN_TOOL_PATH).parent_path().string() + ":" +
-                                                    std::getenv("PATH"),
-                                                "HOME=" + folder,
-                                                "TERM=dumb",
-                                                "INPUTRC=/dev/null",
-                                                "HISTFILE=",
-                                                "LC_ALL=C.UTF-8"};
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            const std::string name = std::string(*variable).substr(0, std::string(*variable).find('=') + 1);
-            if (std::none_of(environment.begin(), environment.end(),
-                             [&](const std::string& set) { return set.rfind(name, 0) == 0; }))
-                environment.push_back(*variable);
-        }
+        std::vector<std::string> environment = BashEnvironment(folder);
         std::vector<char*> envp;
         for (std::string& variable : environment)
             envp.push_back(variable.data());

@@ -154,9 +154,8 @@ TEST_F(UnixToolTest, CompletionOffersCommandsOptionsFilesAndTheIdsAndTagsOfTheFi
 // that the shell passes the id on as it is: nothing in it expands or runs,
 // and controls and bidirectional characters are \x escapes on the line.
 TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
-    const std::string file =
-        Write("hostile.json",
-              Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"), Element("n\\nl"), Element("q'x\\\"!y")}));
+    const std::string file = Write("hostile.json", Document({Element("d$(touch PWNED)"), Element("r\\u202eRLO"),
+                                                             Element("n\\nl"), Element("q'x\\\"!y"), Element("-opt")}));
     const std::pair<std::string, std::string> cases[] = {
         {"d", "d\\$\\(touch\\ PWNED\\)"},
         {"'d", "'d$(touch PWNED)"},
@@ -170,6 +169,7 @@ TEST_F(UnixToolTest, CompletionQuotesIdsForTheQuotingOfTheWord) {
         {"\"q", "\"q'x\\\"\"'!'\"y"},
         {"$'q", "$'q\\x27x\"!y"},
         {"$'\\x71", "$'\\x71\\x27x\"!y"},
+        {"-- -", "-opt"},
     };
     for (const auto& [typed, answer] : cases)
         EXPECT_EQ(Completions("show " + file + " " + typed), std::vector<std::string>{answer}) << typed;
@@ -332,6 +332,22 @@ TEST_F(UnixToolTest, DiffShowsTheDigitsThatTellValuesApartAndWhenOnlyTheKindChan
         EXPECT_EQ(result.status, 1) << c.before;
         const std::string expected = "id: a -> b\nname: a -> b\n" + (c.line.empty() ? "" : c.line + "\n");
         EXPECT_EQ(result.out, expected) << c.before << " -> " << c.after;
+    }
+}
+
+// show prints a double as the library writes it into a file, diff too
+// where six digits tell the values apart.
+TEST_F(UnixToolTest, ShowAndDiffPrintADoubleAsTheLibraryWritesIt) {
+    for (const std::string written : {"100000.0", "1.50000", "1.23457e+06", "1.23450e-05", "-0.00100000"}) {
+        const std::string file = Write("double.json", Document({Element("a", "\"v\": " + written), Element("b")}));
+        const std::string formatted = Path("formatted.json");
+        ASSERT_EQ(Run({"format", file, "-o", formatted}).status, 0) << written;
+        const std::string text = QuorinTest::ReadFile(formatted);
+        const std::size_t at = text.find("\"v\": " + written);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(std::string(",\n").find(text[at + 5 + written.size()]), std::string::npos) << text;
+        EXPECT_TRUE(QuorinTest::HasLine(Run({"show", file, "a"}).out, "v: " + written)) << written;
+        EXPECT_TRUE(QuorinTest::HasLine(Run({"diff", file, "a", "b"}).out, "v: " + written + " -> (none)")) << written;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetJsonWriter.h"
+#include "Conf/Presets/PresetDoubleText.h"
 
 #include <algorithm>
 #include <charconv>
