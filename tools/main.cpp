@@ -95,15 +95,18 @@ int Run(const Quorin::Tool::Action& action) {
 }
 
 // One line naming the subcommand, if one was recognised, and where to read more.
-int UsageError(CLI::App& app, const CLI::ParseError& error) {
+// `options` are the words before "--": a word after it is an operand, never
+// an unknown option.
+int UsageError(CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& options) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
         return Run([&] { return app.exit(error); }); // --help and --version
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     const std::string command = chosen.empty() ? "quorin-presets" : "quorin-presets " + chosen.front()->get_name();
     std::string message = error.what();
     const std::vector<std::string> extras = app.remaining(true);
-    const auto option = std::find_if(extras.begin(), extras.end(),
-                                     [](const std::string& word) { return word.size() > 1 && word[0] == '-'; });
+    const auto option = std::find_if(extras.begin(), extras.end(), [&](const std::string& word) {
+        return word.size() > 1 && word[0] == '-' && std::find(options.begin(), options.end(), word) != options.end();
+    });
     if (option != extras.end())
         message = Quorin::Tool::UnknownOptionText(chosen.empty() ? app : *chosen.front(), *option);
     else if (chosen.empty() && !extras.empty())
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return UsageError(app, error);
+        const std::vector<std::string> words(argv + 1, argv + argc);
+        return UsageError(app, error, {words.begin(), std::find(words.begin(), words.end(), "--")});
     }
     SetUpLogging(argv[0], verbose);
     Quorin::Tool::SetVerbose(verbose);

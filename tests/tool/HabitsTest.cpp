@@ -121,6 +121,26 @@ TEST_F(HabitsTest, DoubleDashEndsTheOptionsAnywhereOnTheLine) {
     }
 }
 
+// A usage error after "--" names what is wrong, never a word after it as an
+// unknown option: that word is an operand.
+TEST_F(HabitsTest, AWordAfterDoubleDashIsNeverAnUnknownOption) {
+    Copy(kSample, "my.json");
+    Copy(kSample, "-dash.json");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"tag", "my.json", "audio_flac", "--", "audio_mp3_320"},
+         "quorin-presets tag: give at least one --add or --remove (see 'quorin-presets tag --help')\n"},
+        {{"show", "--", "-dash.json", "audio_flac", "--json"},
+         "quorin-presets show: The following argument was not expected: --json (see 'quorin-presets show --help')\n"},
+        {{"show", "my.json", "--jsn", "--", "audio_flac"},
+         "quorin-presets show: unknown option \"--jsn\"; did you mean '--json'? (see 'quorin-presets show --help')\n"},
+    };
+    for (const auto& [arguments, err] : cases) {
+        const ToolResult result = RunHere(arguments);
+        EXPECT_EQ(result.status, 2) << arguments[0];
+        EXPECT_EQ(result.err, err);
+    }
+}
+
 // No FILE reads standard input when that is no terminal; on a terminal the
 // missing FILE is a usage error, as it was.
 TEST_F(HabitsTest, NoFileReadsStandardInputUnlessItIsATerminal) {
