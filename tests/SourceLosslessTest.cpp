@@ -17,7 +17,7 @@ namespace {
 // A stream of a preset or of a source: its type and codec id. In a preset,
 // the codec "!" is a node where the check reads text, so that the check raises;
 // the type "-" leaves the preset stream without a type.
-struct StreamSpec {
+struct StreamShape {
     const char* type;
     const char* codec;
 };
@@ -32,8 +32,8 @@ struct Expected {
 struct Case {
     const char* name;
     const char* container;
-    std::vector<StreamSpec> preset;
-    std::vector<StreamSpec> source;
+    std::vector<StreamShape> preset;
+    std::vector<StreamShape> source;
     std::vector<Expected> expected;
     std::vector<Conf::Index> withoutSource;
     bool keepsEveryStream;
@@ -132,25 +132,25 @@ const Case kCases[] = {
     {"a preset without streams leaves out every stream", "matroska", {}, {{"video", "ffv1"}}, {kNotTaken}, {}, false},
 };
 
-Property PresetStream(const StreamSpec& spec, int n) {
+Property PresetStream(const StreamShape& shape, int n) {
     Property stream("s" + std::to_string(n));
-    if (std::string(spec.type) != "-")
-        stream.SetChildT<std::string>(IPreset::KEY_TYPE_ID, spec.type);
+    if (std::string(shape.type) != "-")
+        stream.SetChildT<std::string>(IPreset::KEY_TYPE_ID, shape.type);
     const std::string& codecKey =
-        std::string(spec.type) == "video" ? IPreset::KEY_FILTER_VIDEO_CODEC : IPreset::KEY_FILTER_AUDIO_CODEC;
+        std::string(shape.type) == "video" ? IPreset::KEY_FILTER_VIDEO_CODEC : IPreset::KEY_FILTER_AUDIO_CODEC;
     Property& codec = stream.SetChild(codecKey);
-    if (std::string(spec.codec) == "!")
+    if (std::string(shape.codec) == "!")
         codec.SetChild(IFormatCodec::TAG_CODEC_ID).SetChild("not text");
     else
-        codec.SetChildT<std::string>(IFormatCodec::TAG_CODEC_ID, spec.codec);
+        codec.SetChildT<std::string>(IFormatCodec::TAG_CODEC_ID, shape.codec);
     return stream;
 }
 
 boost::intrusive_ptr<IPreset> PresetOf(const Case& c) {
     const auto preset = Conf::Preset::Create(QuorinTest::PresetTree("p", "P", c.container));
     int n = 0;
-    for (const StreamSpec& spec : c.preset)
-        preset->AddStream(PresetStream(spec, n++));
+    for (const StreamShape& shape : c.preset)
+        preset->AddStream(PresetStream(shape, n++));
     return preset;
 }
 
@@ -163,11 +163,11 @@ const Case& CaseNamed(const std::string& name) {
 
 std::vector<Conf::SourceStream> SourceOf(const Case& c) {
     std::vector<Conf::SourceStream> source;
-    for (const StreamSpec& spec : c.source) {
+    for (const StreamShape& shape : c.source) {
         Conf::SourceStream stream;
-        stream.type = spec.type;
-        if (*spec.codec != '\0')
-            stream.description.SetChildT<std::string>(IFormatCodec::TAG_CODEC_ID, spec.codec);
+        stream.type = shape.type;
+        if (*shape.codec != '\0')
+            stream.description.SetChildT<std::string>(IFormatCodec::TAG_CODEC_ID, shape.codec);
         source.push_back(stream);
     }
     return source;
