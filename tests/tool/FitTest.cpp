@@ -2,7 +2,6 @@
 #include "ToolFixture.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -10,7 +9,6 @@
 #include "MediaMaker.h"
 #include "MediaToolFixture.h"
 
-namespace fs = std::filesystem;
 using QuorinTest::Lines;
 using QuorinTest::Media;
 using QuorinTest::ToolResult;
