@@ -18,6 +18,7 @@
 #include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
 #include "tools/PresetFacts.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -123,30 +124,6 @@ std::string Found(const OutlineValue* value) {
     default:
         return "an array";
     }
-}
-
-// 0 when the bytes at `i` do not start a valid UTF-8 sequence, else its length.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U;
-    };
-    const auto next = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
-        return byte(k) >= low && byte(k) <= high;
-    };
-    const unsigned c = byte(0);
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return next(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        const bool second = c == 0xE0 ? next(1, 0xA0) : c == 0xED ? next(1, 0x80, 0x9F) : next(1);
-        return second && next(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        const bool second = c == 0xF0 ? next(1, 0x90) : c == 0xF4 ? next(1, 0x80, 0x8F) : next(1);
-        return second && next(2) && next(3) ? 4 : 0;
-    }
-    return 0;
 }
 
 // Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
@@ -299,7 +276,8 @@ void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
 std::optional<LintFinding> PresetLint::NextEncodingFinding() {
     while ((m_scanned = AsciiEnd(m_text, m_scanned)) < m_text.size()) {
         const std::size_t at = m_scanned;
-        const std::size_t length = Utf8Length(m_text, at);
+        char32_t point = 0;
+        const std::size_t length = DecodeUtf8(std::string_view(m_text).substr(at), point);
         m_scanned += length == 0 ? 1 : length;
         if (length != 0)
             continue;
