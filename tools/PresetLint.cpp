@@ -17,6 +17,7 @@
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
+#include "tools/PlaceText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -435,9 +436,9 @@ void PresetLint::CheckId(const OutlineValue& element) {
     if (added)
         return;
     const LintFinding place = At(first->second.second);
-    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of presets[" + std::to_string(first->second.first) +
-                "] (line " + std::to_string(place.line) + ", column " + std::to_string(place.column) +
-                "); edits and lookups take the first of them");
+    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of " +
+                ElementPlaceText(first->second.first, LineColumnText(place.line, place.column)) +
+                "; edits and lookups take the first of them");
 }
 
 void PresetLint::CheckContainer(const OutlineValue& element) {
