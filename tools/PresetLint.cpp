@@ -105,7 +105,9 @@ const std::vector<std::string>& StreamTypes() {
     return types;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// In double quotes and not escaped: a finding's message is escaped where it
+// is printed, and JSON output carries the text as the file holds it.
+std::string QuotedUnescaped(const std::string& text) { return "\"" + text + "\""; }
 
 // What a value is, as a person says it.
 std::string Found(const OutlineValue* value) {
@@ -119,7 +121,7 @@ std::string Found(const OutlineValue* value) {
     case Kind::Number:
         return "a number";
     case Kind::String:
-        return "text " + Quoted(value->text);
+        return "text " + QuotedUnescaped(value->text);
     case Kind::Object:
         return "an object";
     default:
@@ -436,7 +438,7 @@ void PresetLint::CheckId(const OutlineValue& element) {
     if (added)
         return;
     const LintFinding place = At(first->second.second);
-    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of " +
+    Warn(0, "the id " + QuotedUnescaped(id->value.text) + " is also the id of " +
                 ElementPlaceText(first->second.first, LineColumnText(place.line, place.column)) +
                 "; edits and lookups take the first of them");
 }
@@ -447,25 +449,26 @@ void PresetLint::CheckContainer(const OutlineValue& element) {
         return;
     if (container->value.kind != Kind::Object) {
         Warn(container->value.offset,
-             Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
+             QuotedUnescaped(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
         return;
     }
     const OutlineMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
     if (name == nullptr)
-        Warn(container->value.offset, "the container names no format: it has no " + Quoted(IFormatFile::TAG_CONTAINER));
+        Warn(container->value.offset,
+             "the container names no format: it has no " + QuotedUnescaped(IFormatFile::TAG_CONTAINER));
     else if (name->value.kind != Kind::String)
-        Warn(name->value.offset,
-             "the container's " + Quoted(IFormatFile::TAG_CONTAINER) + " must be text, found " + Found(&name->value));
+        Warn(name->value.offset, "the container's " + QuotedUnescaped(IFormatFile::TAG_CONTAINER) +
+                                     " must be text, found " + Found(&name->value));
     else if (Conf::GetDefaultFileExtensionForContainer(name->value.text).empty())
         Warn(name->value.offset,
-             "the container " + Quoted(name->value.text) + " is not one that the configuration library knows");
+             "the container " + QuotedUnescaped(name->value.text) + " is not one that the configuration library knows");
     if (const OutlineMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
         CheckStreams(streams->value);
 }
 
 void PresetLint::CheckStreams(const OutlineValue& streams) {
     if (streams.kind != Kind::Object) {
-        Warn(streams.offset, Quoted(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
+        Warn(streams.offset, QuotedUnescaped(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
         return;
     }
     for (const OutlineMember& stream : streams.members)
@@ -473,7 +476,7 @@ void PresetLint::CheckStreams(const OutlineValue& streams) {
 }
 
 void PresetLint::CheckStream(const OutlineMember& stream) {
-    const std::string name = "the stream " + Quoted(stream.name);
+    const std::string name = "the stream " + QuotedUnescaped(stream.name);
     if (stream.value.kind != Kind::Object) {
         Warn(stream.value.offset, name + " must be an object, found " + Found(&stream.value));
         return;
@@ -481,11 +484,11 @@ void PresetLint::CheckStream(const OutlineMember& stream) {
     const OutlineMember* type = KeptMember(stream.value, IPreset::KEY_TYPE_ID);
     const auto& types = StreamTypes();
     if (type == nullptr)
-        Warn(stream.offset, name + " has no " + Quoted(IPreset::KEY_TYPE_ID));
+        Warn(stream.offset, name + " has no " + QuotedUnescaped(IPreset::KEY_TYPE_ID));
     else if (type->value.kind != Kind::String || std::find(types.begin(), types.end(), type->value.text) == types.end())
         Warn(type->value.offset,
              name + " has the type " +
-                 (type->value.kind == Kind::String ? Quoted(type->value.text) : Found(&type->value)) +
+                 (type->value.kind == Kind::String ? QuotedUnescaped(type->value.text) : Found(&type->value)) +
                  ", which is none of \"" + types[0] + "\", \"" + types[1] + "\", \"" + types[2] + "\", \"" + types[3] +
                  "\"");
 }
@@ -517,8 +520,8 @@ void PresetLint::CheckSpelling(const OutlineMember& member) {
     const auto known = lower.find(Lower(member.name));
     const std::string& nearest = known != lower.end() ? known->second : Nearest(member.name, keys);
     if (!nearest.empty())
-        Warn(member.offset,
-             "the key " + Quoted(member.name) + " is not one the library reads; did you mean " + Quoted(nearest) + "?");
+        Warn(member.offset, "the key " + QuotedUnescaped(member.name) + " is not one the library reads; did you mean " +
+                                QuotedUnescaped(nearest) + "?");
 }
 
 // The library compares these settings with one value each ("auto",
@@ -535,8 +538,9 @@ void PresetLint::CheckComparedValue(const OutlineMember& member) {
                                    [&](const std::string& value) { return Lower(value) == Lower(member.value.text); });
     const std::string& nearest = same != values.end() ? *same : Nearest(member.value.text, values);
     if (!nearest.empty())
-        Warn(member.value.offset, Quoted(member.name) + " is " + Quoted(member.value.text) +
-                                      ", not a value the library knows; did you mean " + Quoted(nearest) + "?");
+        Warn(member.value.offset, QuotedUnescaped(member.name) + " is " + QuotedUnescaped(member.value.text) +
+                                      ", not a value the library knows; did you mean " + QuotedUnescaped(nearest) +
+                                      "?");
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {
