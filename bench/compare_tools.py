@@ -10,6 +10,9 @@ With WORKERS=N, N processes share the cases, each with its own seed and file.
 """
 import os, random, subprocess, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from text_mutations import mutate  # noqa: E402
+
 old, new, seeds = sys.argv[1], sys.argv[2], sys.argv[3:]
 workers = int(os.environ.get('WORKERS', '1'))
 worker = 0
@@ -19,27 +22,9 @@ for worker in range(1, workers):
 else:
     worker = 0
 random.seed(20261224 + worker)
-tokens = ['{', '}', '[', ']', ',', ':', '"', 'null', '0', '-1', '1e999', '2.5', 'true', '"x"', '\\n', '\\u0000',
-          '"tags"', '{"id":"z","name":"n","container":{"container":"mp4"}}', '"id"', '"name"', '[[[[', '{}', '"\\u00e9"',
-          '\n', ' ', '"30000/1001"', '9223372036854775808', '1.0000001']
 bases = [open(p, 'rb').read() for p in seeds]
 work = os.path.join(os.environ.get('TMPDIR', '/tmp'), 'quorin_compare_case%s.json' % (worker or ''))
 
-def mutate(text):
-    b = bytearray(text)
-    for _ in range(random.randint(1, 3)):
-        at = random.randrange(len(b) + 1)
-        kind = random.randrange(4)
-        if kind == 0 and b:
-            del b[at:at + random.randint(1, 20)]
-        elif kind == 1:
-            b[at:at] = random.choice(tokens).encode()
-        elif kind == 2 and b:
-            start = random.randrange(len(b))
-            b[at:at] = b[start:start + random.randint(1, 200)]
-        elif b:
-            b[min(at, len(b) - 1)] = random.randrange(256)
-    return bytes(b)
 
 def outputs(tool):
     got = []

@@ -254,17 +254,6 @@ std::string ShellQuoted(std::string_view text, ShellQuote open) {
 
 namespace {
 
-std::vector<std::string> OptionNames(const CLI::App& command) {
-    std::vector<std::string> names;
-    for (const CLI::Option* option : command.get_options()) {
-        for (const std::string& name : option->get_lnames())
-            names.push_back("--" + name);
-        for (const std::string& name : option->get_snames())
-            names.push_back("-" + name);
-    }
-    return names;
-}
-
 const CLI::Option* OptionNamed(const CLI::App& command, const std::string& word) {
     if (!IsOption(word))
         return nullptr;

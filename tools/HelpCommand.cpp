@@ -118,7 +118,7 @@ std::string UnknownCommandText(const CLI::App& app, const std::string& typed) {
     return "unknown subcommand \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
 }
 
-std::string UnknownOptionText(const CLI::App& command, const std::string& typed) {
+std::vector<std::string> OptionNames(const CLI::App& command) {
     std::vector<std::string> names;
     for (const CLI::Option* option : command.get_options()) {
         for (const std::string& name : option->get_lnames())
@@ -126,6 +126,11 @@ std::string UnknownOptionText(const CLI::App& command, const std::string& typed)
         for (const std::string& name : option->get_snames())
             names.push_back("-" + name);
     }
+    return names;
+}
+
+std::string UnknownOptionText(const CLI::App& command, const std::string& typed) {
+    const std::vector<std::string> names = OptionNames(command);
     const std::string nearest = typed.size() > 2 ? NearestName(typed, names) : "";
     return "unknown option \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
 }

@@ -18,6 +18,9 @@ void AddHelpCommand(CLI::App& app, Action& action);
 /// The commands a person may type, in the order --help lists them.
 std::vector<std::string> CommandNames(const CLI::App& app);
 
+/// The names of `command`'s options as a person types them: "--json", "-o".
+std::vector<std::string> OptionNames(const CLI::App& command);
+
 /// "unknown subcommand \"lsit\"; did you mean 'list'?", the question only
 /// when a command is near enough.
 std::string UnknownCommandText(const CLI::App& app, const std::string& typed);

@@ -8,11 +8,6 @@ namespace Conf {
 
 namespace {
 
-bool IsStreamType(const std::string& type) {
-    return type == IPreset::STREAM_TYPE_VIDEO || type == IPreset::STREAM_TYPE_AUDIO ||
-           type == IPreset::STREAM_TYPE_SUBTITLES_VIDEO || type == IPreset::STREAM_TYPE_SUBTITLES_TEXT;
-}
-
 // The codec the source names: its codec id, else the first of its further ids.
 std::string SourceCodecOf(const Core::Property& description) {
     if (description.ChildExists(IFormatCodec::TAG_CODEC_ID))
@@ -65,7 +60,7 @@ boost::intrusive_ptr<IPreset> DeriveCopyingPreset(const IPreset& base, const std
             Core::Property stream = copy->GetStream(pair.presetStream);
             MakeCopying(stream, source[i].type, source[i].description);
             copy->SetStream(pair.presetStream, stream);
-        } else if (IsStreamType(source[i].type)) {
+        } else if (source[i].HasStreamType()) {
             copy->AddStream(NewStream(source[i]));
         }
     }

@@ -10,11 +10,6 @@ namespace Conf {
 
 namespace {
 
-bool IsStreamType(const std::string& type) {
-    return type == IPreset::STREAM_TYPE_VIDEO || type == IPreset::STREAM_TYPE_AUDIO ||
-           type == IPreset::STREAM_TYPE_SUBTITLES_VIDEO || type == IPreset::STREAM_TYPE_SUBTITLES_TEXT;
-}
-
 // The type of a preset stream, or "" when it has none that is text: such a
 // stream takes no source stream, and it is not a reason to stop.
 std::string TypeOf(const Core::Property& stream) {
@@ -28,7 +23,7 @@ std::string TypeOf(const Core::Property& stream) {
 std::map<std::string, std::vector<std::size_t>> PositionsByType(const std::vector<SourceStream>& source) {
     std::map<std::string, std::vector<std::size_t>> positions;
     for (std::size_t i = 0; i < source.size(); ++i)
-        if (IsStreamType(source[i].type))
+        if (source[i].HasStreamType())
             positions[source[i].type].push_back(i);
     return positions;
 }
@@ -45,7 +40,7 @@ void Check(const IPreset& preset, Index index, const Core::Property& description
 }
 
 bool Kept(const SourceStream& stream, const SourceStreamVerdict& verdict) {
-    return !IsStreamType(stream.type) || verdict.fate == SourceStreamFate::Kept;
+    return !stream.HasStreamType() || verdict.fate == SourceStreamFate::Kept;
 }
 
 } // namespace

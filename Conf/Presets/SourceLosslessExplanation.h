@@ -22,6 +22,12 @@ struct SourceStream {
     /// The node IsStreamLossless reads: the codec id, further codec ids and,
     /// for video, the frame size.
     Core::Property description{"root"};
+
+    /// True for the four stream types, the streams a preset stream can take.
+    bool HasStreamType() const {
+        return type == IPreset::STREAM_TYPE_VIDEO || type == IPreset::STREAM_TYPE_AUDIO ||
+               type == IPreset::STREAM_TYPE_SUBTITLES_VIDEO || type == IPreset::STREAM_TYPE_SUBTITLES_TEXT;
+    }
 };
 
 /// What a preset does to one source stream.

@@ -2,14 +2,13 @@
 #include "ToolFixture.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "MediaMaker.h"
+#include "MediaToolFixture.h"
 
-namespace fs = std::filesystem;
 using QuorinTest::Lines;
 using QuorinTest::Media;
 using QuorinTest::ToolResult;
@@ -28,24 +27,8 @@ const char* const kPcm = R"({"schemaVersion": 0, "presets": [
     {"id": "ts_pcm", "name": "TS PCM", "container": {"container": "mpegts", "streams": {
         "a": {"type": "audio", "audioCodec": {"codecId": "pcm_s16le"}}}}}]})";
 
-class FitTest : public QuorinTest::ToolFixture {
+class FitTest : public QuorinTest::MediaToolFixture {
 protected:
-    void SetUp() override {
-        if (!QUORIN_HAS_MEDIA_PROBE)
-            GTEST_SKIP() << "this build of quorin-presets has no media probe";
-        if (!QuorinTest::CanMakeMedia())
-            GTEST_SKIP() << "no ffmpeg command to make media files (scripts/setup.sh installs it)";
-        ToolFixture::SetUp();
-    }
-
-    std::string File(Media kind, const std::string& name) {
-        const std::string path = Path(name);
-        if (!fs::exists(path)) {
-            EXPECT_TRUE(QuorinTest::MakeMedia(kind, path)) << name;
-        }
-        return path;
-    }
-
     ToolResult Run(const std::vector<std::string>& arguments) const {
         return ToolFixture::Run(arguments, {"/usr/bin/timeout", "60"});
     }

@@ -13,6 +13,7 @@
 
 #include "LoopbackListener.h"
 #include "MediaMaker.h"
+#include "MediaToolFixture.h"
 
 namespace fs = std::filesystem;
 using QuorinTest::Lines;
@@ -56,24 +57,8 @@ ToolResult RunInFolder(const std::vector<std::string>& arguments) {
     return result;
 }
 
-class MediaLosslessTest : public QuorinTest::ToolFixture {
+class MediaLosslessTest : public QuorinTest::MediaToolFixture {
 protected:
-    void SetUp() override {
-        if (!QUORIN_HAS_MEDIA_PROBE)
-            GTEST_SKIP() << "this build of quorin-presets has no media probe";
-        if (!QuorinTest::CanMakeMedia())
-            GTEST_SKIP() << "no ffmpeg command to make media files (scripts/setup.sh installs it)";
-        ToolFixture::SetUp();
-    }
-
-    // The file of `kind`, made on first use.
-    std::string File(Media kind, const std::string& name) {
-        const std::string path = Path(name);
-        if (!fs::exists(path)) {
-            EXPECT_TRUE(QuorinTest::MakeMedia(kind, path)) << name;
-        }
-        return path;
-    }
     std::string Presets(const char* text) const { return Write("presets.json", text); }
 
     ToolResult Run(const std::vector<std::string>& arguments) const {
