@@ -43,8 +43,9 @@ TEST(TerminalText, DecodesExactlyTheValidUtf8Sequences) {
     for (const Case& c : cases) {
         char32_t point = 0;
         EXPECT_EQ(DecodeUtf8(c.bytes + "tail", point), c.length) << Escaped(c.bytes);
-        if (c.length != 0)
+        if (c.length != 0) {
             EXPECT_EQ(point, c.point) << Escaped(c.bytes);
+        }
     }
 }
 
