@@ -7,6 +7,7 @@
 #include "tools/FfmpegLint.h"
 #include "tools/JsonOutput.h"
 #include "tools/LibraryText.h"
+#include "tools/PlaceText.h"
 #include "tools/PresetFacts.h"
 #include "tools/PresetFile.h"
 #include "tools/PresetLint.h"
@@ -47,9 +48,9 @@ LintFinding Refusal(const PresetFile& file) {
 }
 
 std::string Place(const LintFinding& finding) {
-    const std::string place = "line " + std::to_string(finding.line) + ", column " + std::to_string(finding.column);
+    const std::string place = LineColumnText(finding.line, finding.column);
     if (finding.element)
-        return "presets[" + std::to_string(*finding.element) + "] (" + place + "): ";
+        return ElementPlaceText(*finding.element, place) + ": ";
     return finding.line == 0 ? "" : place + ": ";
 }
 

@@ -9,6 +9,7 @@
 #include "tools/FileBytes.h"
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
+#include "tools/PlaceText.h"
 #include "tools/PresetFacts.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
@@ -23,9 +24,7 @@ boost::intrusive_ptr<Conf::PresetSerializerJson> Serializer() {
     return boost::dynamic_pointer_cast<Conf::PresetSerializerJson>(Conf::PresetSerializerJson::Create());
 }
 
-std::string PlaceText(const Conf::ElementPlace& place) {
-    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
-}
+std::string LineColumnOf(const Conf::ElementPlace& place) { return LineColumnText(place.line, place.column); }
 
 // Lines of a refusal, or notes of what a forced rewrite loses.
 void PrintLosses(const std::string& path, const std::vector<std::string>& losses, bool force) {
@@ -114,18 +113,17 @@ std::size_t PresetFile::ArrayPosition(std::size_t index) const {
 std::vector<std::string> PresetFile::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
     const std::size_t position = ArrayPosition(index);
-    const std::string label =
-        "presets[" + std::to_string(position) + "] (id \"" + Escaped(IdOf(*m_presets[index])) + "\"), ";
+    const std::string label = ElementPlaceText(position, "id \"" + Escaped(IdOf(*m_presets[index])) + "\"") + ", ";
     try {
         ElementText(*m_presets[index]);
     } catch (const ToolError& error) {
         // Nothing of it would survive a rewrite.
-        return {label + PlaceText(place) + ": " + Escaped(error.what())};
+        return {label + LineColumnOf(place) + ": " + Escaped(error.what())};
     }
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == position)
-            texts.push_back(label + PlaceText(loss.place) + ": " + Escaped(MemberPath(loss.path)) + ": " +
+            texts.push_back(label + LineColumnOf(loss.place) + ": " + Escaped(MemberPath(loss.path)) + ": " +
                             Escaped(Describe(loss)));
     return texts;
 }
@@ -134,7 +132,7 @@ std::vector<std::string> PresetFile::AllLossTexts() const {
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == Conf::ContentLoss::DOCUMENT)
-            texts.push_back(PlaceText(loss.place) + ": " + Escaped(Describe(loss)));
+            texts.push_back(LineColumnOf(loss.place) + ": " + Escaped(Describe(loss)));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));

@@ -17,7 +17,9 @@
 #include "tools/LibraryText.h"
 #include "tools/LoadReportText.h"
 #include "tools/NearestName.h"
+#include "tools/PlaceText.h"
 #include "tools/PresetFacts.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace Quorin {
@@ -103,7 +105,9 @@ const std::vector<std::string>& StreamTypes() {
     return types;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// In double quotes and not escaped: a finding's message is escaped where it
+// is printed, and JSON output carries the text as the file holds it.
+std::string QuotedUnescaped(const std::string& text) { return "\"" + text + "\""; }
 
 // What a value is, as a person says it.
 std::string Found(const OutlineValue* value) {
@@ -117,36 +121,12 @@ std::string Found(const OutlineValue* value) {
     case Kind::Number:
         return "a number";
     case Kind::String:
-        return "text " + Quoted(value->text);
+        return "text " + QuotedUnescaped(value->text);
     case Kind::Object:
         return "an object";
     default:
         return "an array";
     }
-}
-
-// 0 when the bytes at `i` do not start a valid UTF-8 sequence, else its length.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U;
-    };
-    const auto next = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
-        return byte(k) >= low && byte(k) <= high;
-    };
-    const unsigned c = byte(0);
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return next(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        const bool second = c == 0xE0 ? next(1, 0xA0) : c == 0xED ? next(1, 0x80, 0x9F) : next(1);
-        return second && next(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        const bool second = c == 0xF0 ? next(1, 0x90) : c == 0xF4 ? next(1, 0x80, 0x8F) : next(1);
-        return second && next(2) && next(3) ? 4 : 0;
-    }
-    return 0;
 }
 
 // Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
@@ -299,7 +279,8 @@ void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
 std::optional<LintFinding> PresetLint::NextEncodingFinding() {
     while ((m_scanned = AsciiEnd(m_text, m_scanned)) < m_text.size()) {
         const std::size_t at = m_scanned;
-        const std::size_t length = Utf8Length(m_text, at);
+        char32_t point = 0;
+        const std::size_t length = DecodeUtf8(std::string_view(m_text).substr(at), point);
         m_scanned += length == 0 ? 1 : length;
         if (length != 0)
             continue;
@@ -457,9 +438,9 @@ void PresetLint::CheckId(const OutlineValue& element) {
     if (added)
         return;
     const LintFinding place = At(first->second.second);
-    Warn(0, "the id " + Quoted(id->value.text) + " is also the id of presets[" + std::to_string(first->second.first) +
-                "] (line " + std::to_string(place.line) + ", column " + std::to_string(place.column) +
-                "); edits and lookups take the first of them");
+    Warn(0, "the id " + QuotedUnescaped(id->value.text) + " is also the id of " +
+                ElementPlaceText(first->second.first, LineColumnText(place.line, place.column)) +
+                "; edits and lookups take the first of them");
 }
 
 void PresetLint::CheckContainer(const OutlineValue& element) {
@@ -468,25 +449,26 @@ void PresetLint::CheckContainer(const OutlineValue& element) {
         return;
     if (container->value.kind != Kind::Object) {
         Warn(container->value.offset,
-             Quoted(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
+             QuotedUnescaped(IFormatFile::TAG_CONTAINER) + " must be an object, found " + Found(&container->value));
         return;
     }
     const OutlineMember* name = KeptMember(container->value, IFormatFile::TAG_CONTAINER);
     if (name == nullptr)
-        Warn(container->value.offset, "the container names no format: it has no " + Quoted(IFormatFile::TAG_CONTAINER));
+        Warn(container->value.offset,
+             "the container names no format: it has no " + QuotedUnescaped(IFormatFile::TAG_CONTAINER));
     else if (name->value.kind != Kind::String)
-        Warn(name->value.offset,
-             "the container's " + Quoted(IFormatFile::TAG_CONTAINER) + " must be text, found " + Found(&name->value));
+        Warn(name->value.offset, "the container's " + QuotedUnescaped(IFormatFile::TAG_CONTAINER) +
+                                     " must be text, found " + Found(&name->value));
     else if (Conf::GetDefaultFileExtensionForContainer(name->value.text).empty())
         Warn(name->value.offset,
-             "the container " + Quoted(name->value.text) + " is not one that the configuration library knows");
+             "the container " + QuotedUnescaped(name->value.text) + " is not one that the configuration library knows");
     if (const OutlineMember* streams = KeptMember(container->value, IPreset::KEY_STREAMS))
         CheckStreams(streams->value);
 }
 
 void PresetLint::CheckStreams(const OutlineValue& streams) {
     if (streams.kind != Kind::Object) {
-        Warn(streams.offset, Quoted(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
+        Warn(streams.offset, QuotedUnescaped(IPreset::KEY_STREAMS) + " must be an object, found " + Found(&streams));
         return;
     }
     for (const OutlineMember& stream : streams.members)
@@ -494,7 +476,7 @@ void PresetLint::CheckStreams(const OutlineValue& streams) {
 }
 
 void PresetLint::CheckStream(const OutlineMember& stream) {
-    const std::string name = "the stream " + Quoted(stream.name);
+    const std::string name = "the stream " + QuotedUnescaped(stream.name);
     if (stream.value.kind != Kind::Object) {
         Warn(stream.value.offset, name + " must be an object, found " + Found(&stream.value));
         return;
@@ -502,11 +484,11 @@ void PresetLint::CheckStream(const OutlineMember& stream) {
     const OutlineMember* type = KeptMember(stream.value, IPreset::KEY_TYPE_ID);
     const auto& types = StreamTypes();
     if (type == nullptr)
-        Warn(stream.offset, name + " has no " + Quoted(IPreset::KEY_TYPE_ID));
+        Warn(stream.offset, name + " has no " + QuotedUnescaped(IPreset::KEY_TYPE_ID));
     else if (type->value.kind != Kind::String || std::find(types.begin(), types.end(), type->value.text) == types.end())
         Warn(type->value.offset,
              name + " has the type " +
-                 (type->value.kind == Kind::String ? Quoted(type->value.text) : Found(&type->value)) +
+                 (type->value.kind == Kind::String ? QuotedUnescaped(type->value.text) : Found(&type->value)) +
                  ", which is none of \"" + types[0] + "\", \"" + types[1] + "\", \"" + types[2] + "\", \"" + types[3] +
                  "\"");
 }
@@ -538,8 +520,8 @@ void PresetLint::CheckSpelling(const OutlineMember& member) {
     const auto known = lower.find(Lower(member.name));
     const std::string& nearest = known != lower.end() ? known->second : Nearest(member.name, keys);
     if (!nearest.empty())
-        Warn(member.offset,
-             "the key " + Quoted(member.name) + " is not one the library reads; did you mean " + Quoted(nearest) + "?");
+        Warn(member.offset, "the key " + QuotedUnescaped(member.name) + " is not one the library reads; did you mean " +
+                                QuotedUnescaped(nearest) + "?");
 }
 
 // The library compares these settings with one value each ("auto",
@@ -556,8 +538,9 @@ void PresetLint::CheckComparedValue(const OutlineMember& member) {
                                    [&](const std::string& value) { return Lower(value) == Lower(member.value.text); });
     const std::string& nearest = same != values.end() ? *same : Nearest(member.value.text, values);
     if (!nearest.empty())
-        Warn(member.value.offset, Quoted(member.name) + " is " + Quoted(member.value.text) +
-                                      ", not a value the library knows; did you mean " + Quoted(nearest) + "?");
+        Warn(member.value.offset, QuotedUnescaped(member.name) + " is " + QuotedUnescaped(member.value.text) +
+                                      ", not a value the library knows; did you mean " + QuotedUnescaped(nearest) +
+                                      "?");
 }
 
 const std::string& PresetLint::Nearest(const std::string& typed, const std::vector<std::string>& names) {

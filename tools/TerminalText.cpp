@@ -8,12 +8,7 @@
 namespace Quorin {
 namespace Tool {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of `text`, storing its
-// code point; 0 when it is not one (overlong forms, surrogates and code
-// points above U+10FFFF are not).
-std::size_t DecodeOne(std::string_view text, char32_t& point) {
+std::size_t DecodeUtf8(std::string_view text, char32_t& point) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     std::size_t length = lead < 0x80                   ? 1
@@ -34,6 +29,8 @@ std::size_t DecodeOne(std::string_view text, char32_t& point) {
         return 0;
     return length;
 }
+
+namespace {
 
 // Controls, line and paragraph separators, and the bidirectional formatting
 // characters (the marks, embeddings, overrides and isolates), which reorder
@@ -88,7 +85,7 @@ template <class Take>
 void ForEachPoint(std::string_view text, Take take) {
     while (!text.empty()) {
         char32_t point = 0;
-        const std::size_t length = DecodeOne(text, point);
+        const std::size_t length = DecodeUtf8(text, point);
         take(text.substr(0, length == 0 ? 1 : length), length == 0 ? 0 : point, length != 0);
         text.remove_prefix(length == 0 ? 1 : length);
     }

@@ -11,6 +11,11 @@
 namespace Quorin {
 namespace Tool {
 
+/// The length of the valid UTF-8 sequence at the start of `text`, which is
+/// not empty, storing its code point in `point`; 0 when it is not one
+/// (overlong forms, surrogates and code points above U+10FFFF are not).
+std::size_t DecodeUtf8(std::string_view text, char32_t& point);
+
 /// `text` with every C0 and C1 control, DEL, line and paragraph separator,
 /// bidirectional formatting character (U+061C, U+200E, U+200F,
 /// U+202A-U+202E, U+2066-U+2069) and byte that is not part of valid UTF-8

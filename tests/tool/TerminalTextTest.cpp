@@ -3,10 +3,51 @@
 
 #include <gtest/gtest.h>
 
+using Quorin::Tool::DecodeUtf8;
 using Quorin::Tool::DisplayWidth;
 using Quorin::Tool::Escaped;
 using Quorin::Tool::PaddedTo;
 using Quorin::Tool::TerminalJson;
+
+// The edges of each length: the least and greatest code point, the overlong
+// form below it, surrogates, above U+10FFFF, a cut-off sequence.
+TEST(TerminalText, DecodesExactlyTheValidUtf8Sequences) {
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+        char32_t point;
+    };
+    const Case cases[] = {
+        {"A", 1, 0x41},
+        {"\x7f", 1, 0x7F},
+        {"\xc2\x80", 2, 0x80},
+        {"\xdf\xbf", 2, 0x7FF},
+        {"\xc1\xbf", 0, 0},
+        {"\xc2\x41", 0, 0},
+        {"\xe0\xa0\x80", 3, 0x800},
+        {"\xe0\x9f\xbf", 0, 0},
+        {"\xed\x9f\xbf", 3, 0xD7FF},
+        {"\xed\xa0\x80", 0, 0},
+        {"\xed\xbf\xbf", 0, 0},
+        {"\xee\x80\x80", 3, 0xE000},
+        {"\xef\xbf\xbf", 3, 0xFFFF},
+        {"\xf0\x90\x80\x80", 4, 0x10000},
+        {"\xf0\x8f\xbf\xbf", 0, 0},
+        {"\xf4\x8f\xbf\xbf", 4, 0x10FFFF},
+        {"\xf4\x90\x80\x80", 0, 0},
+        {"\xf5\x80\x80\x80", 0, 0},
+        {"\xf0\x9f\x8e", 0, 0},
+        {"\x80", 0, 0},
+        {"\xff", 0, 0},
+    };
+    for (const Case& c : cases) {
+        char32_t point = 0;
+        EXPECT_EQ(DecodeUtf8(c.bytes + "tail", point), c.length) << Escaped(c.bytes);
+        if (c.length != 0) {
+            EXPECT_EQ(point, c.point) << Escaped(c.bytes);
+        }
+    }
+}
 
 TEST(TerminalText, EscapesControlsDelInvalidUtf8AndBidiFormattingAndKeepsTheRest) {
     struct Case {
