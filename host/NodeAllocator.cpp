@@ -7,6 +7,7 @@
 #include <new>
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 namespace Quorin {
 namespace Core {
@@ -14,7 +15,8 @@ namespace Core {
 namespace {
 
 // A chunk is aligned to its size, so a slot finds its chunk by its address.
-constexpr std::size_t kChunkBytes = 1024 * 1024;
+// It is one large page of the system, where it has them.
+constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
 // Slots are cut at pointer alignment, which every part of a tree needs and
 // which keeps a five-word node at five words.
 constexpr std::size_t kAlignment = NodeAllocator::ALIGNMENT;
@@ -116,10 +118,25 @@ struct CursorRetirer {
 
 thread_local CursorRetirer t_retirer;
 
+// Whether this thread has started a chunk before.
+thread_local bool t_startedBefore __attribute__((tls_model("initial-exec"))) = false;
+
+// A thread's chunks past its first are backed by a large page: the trees
+// that fill them took a fault per small page, a fifth of a load's time. The
+// first keeps small pages, so that a thread that makes a few nodes holds
+// only the pages it touched. Only a hint; a system without large pages
+// keeps small ones.
+void AdviseLargePage(void* memory) noexcept {
+    if (t_startedBefore)
+        madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+    t_startedBefore = true;
+}
+
 void StartChunk(Cursor& cursor) {
     void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr)
         throw std::bad_alloc();
+    AdviseLargePage(memory);
     if (cursor.chunk == nullptr)
         t_retirer.armed = true;
     Retire(cursor);
