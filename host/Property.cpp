@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/CallStack.h"
-#include "host/NodeAllocator.h"
-#include "host/PropertyNode.h"
+#include "host/Private/NodeAllocator.h"
+#include "host/Private/PropertyNode.h"
 #include "host/Ratio.h"
 
 namespace Quorin {

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "Core/Interfaces/Property.h"
-#include "host/NameIndex.h"
-#include "host/NodeAllocator.h"
-#include "host/PropertyNode.h"
+#include "host/Private/NameIndex.h"
+#include "host/Private/NodeAllocator.h"
+#include "host/Private/PropertyNode.h"
 
 namespace Quorin {
 namespace Core {

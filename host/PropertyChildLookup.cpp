@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "Core/Interfaces/Property.h"
-#include "host/NameIndex.h"
-#include "host/PropertyNode.h"
+#include "host/Private/NameIndex.h"
+#include "host/Private/PropertyNode.h"
 
 namespace Quorin {
 namespace Core {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Interfaces/Property.h"
-#include "host/PropertyNode.h"
+#include "host/Private/PropertyNode.h"
 
 namespace Quorin {
 namespace Core {

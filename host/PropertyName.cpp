@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Core/Interfaces/Property.h"
-#include "host/NameTable.h"
-#include "host/PropertyNode.h"
+#include "host/Private/NameTable.h"
+#include "host/Private/PropertyNode.h"
 
 namespace Quorin {
 namespace Core {

@@ -258,7 +258,7 @@ public:
 
 private:
     // The members declared inline here are defined in the tree's private
-    // header host/PropertyNode.h, for the library's own units alone.
+    // header host/Private/PropertyNode.h, for the library's own units alone.
     template <typename T>
     static constexpr bool IsValueType() {
         return std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, double> ||

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "Core/Interfaces/Property.h"
-#include "host/NameTable.h"
+#include "host/Private/NameTable.h"
 
 namespace Quorin {
 namespace Core {
