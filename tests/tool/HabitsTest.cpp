@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/LibraryText.h"
+#include "tools/output/LibraryText.h"
 
 using QuorinTest::Document;
 using QuorinTest::Element;

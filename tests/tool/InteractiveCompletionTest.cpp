@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/TerminalText.h"
+#include "tools/output/TerminalText.h"
 
 extern char** environ;
 

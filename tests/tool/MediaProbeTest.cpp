@@ -1,6 +1,6 @@
 // The media probe reads what a container needs to name its streams, however
 // large the file: a 10 GiB file costs the bytes of its header.
-#include "tools/MediaContainerProbe.h"
+#include "tools/media/MediaContainerProbe.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,6 +1,6 @@
 // The name a typist most likely meant: the fewest insertions, deletions,
 // replacements and swaps of neighbours, within the edits allowed.
-#include "tools/NearestName.h"
+#include "tools/check/NearestName.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
 
-#include "tools/TerminalText.h"
+#include "tools/output/TerminalText.h"
 
 namespace fs = std::filesystem;
 using QuorinTest::ReadFile;

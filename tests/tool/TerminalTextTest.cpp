@@ -1,5 +1,5 @@
 // The escaping and the column count that every printed file text goes through.
-#include "tools/TerminalText.h"
+#include "tools/output/TerminalText.h"
 
 #include <gtest/gtest.h>
 
