@@ -5,17 +5,24 @@
 #include <glog/logging.h>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "tools/cli/CommandNames.h"
 #include "tools/cli/Completion.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/cli/ToolError.h"
 #include "tools/cli/ToolFormatter.h"
+#include "tools/commands/CloneCommand.h"
 #include "tools/commands/DiffCommand.h"
-#include "tools/commands/EditCommands.h"
 #include "tools/commands/FitCommand.h"
+#include "tools/commands/FormatCommand.h"
 #include "tools/commands/HelpCommand.h"
+#include "tools/commands/ImportCommand.h"
+#include "tools/commands/ListCommand.h"
 #include "tools/commands/LosslessCommand.h"
+#include "tools/commands/RemoveCommand.h"
+#include "tools/commands/RenameCommand.h"
+#include "tools/commands/ShowCommand.h"
+#include "tools/commands/TagCommand.h"
 #include "tools/commands/ValidateCommand.h"
-#include "tools/commands/ViewCommands.h"
 #include "tools/files/FileBytes.h"
 #include "tools/output/LibraryText.h"
 #include "tools/output/StandardOutput.h"
@@ -116,9 +123,15 @@ int UsageError(CLI::App& app, const CLI::ParseError& error, const std::vector<st
 }
 
 void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
-    Quorin::Tool::AddViewCommands(app, action);
+    Quorin::Tool::AddListCommand(app, action);
+    Quorin::Tool::AddShowCommand(app, action);
     Quorin::Tool::AddValidateCommand(app, action);
-    Quorin::Tool::AddEditCommands(app, action);
+    Quorin::Tool::AddFormatCommand(app, action);
+    Quorin::Tool::AddRenameCommand(app, action);
+    Quorin::Tool::AddTagCommand(app, action);
+    Quorin::Tool::AddRemoveCommand(app, action);
+    Quorin::Tool::AddCloneCommand(app, action);
+    Quorin::Tool::AddImportCommand(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
     Quorin::Tool::AddFitCommand(app, action);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tools/cli/CommandNames.h"
 #include "tools/cli/ToolError.h"
-#include "tools/commands/HelpCommand.h"
 #include "tools/files/FileBytes.h"
 #include "tools/files/LoadedPresetList.h"
 #include "tools/output/PresetFacts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "tools/check/NearestName.h"
+#include "tools/cli/CommandNames.h"
 #include "tools/cli/ToolError.h"
 #include "tools/output/ToolOutput.h"
 
@@ -104,35 +104,6 @@ void AddHelpCommand(CLI::App& app, Action& action) {
                    "Follow the help of quorin-presets with that of every subcommand, as the manual page has it");
     help->footer("Examples:\n  quorin-presets help diff\n  quorin-presets help --all");
     help->callback([options, &app, &action] { action = [options, &app] { return RunHelp(app, *options); }; });
-}
-
-std::vector<std::string> CommandNames(const CLI::App& app) {
-    std::vector<std::string> names;
-    for (const CLI::App* command : app.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); }))
-        names.push_back(command->get_name());
-    return names;
-}
-
-std::string UnknownCommandText(const CLI::App& app, const std::string& typed) {
-    const std::string nearest = NearestName(typed, CommandNames(app));
-    return "unknown subcommand \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
-}
-
-std::vector<std::string> OptionNames(const CLI::App& command) {
-    std::vector<std::string> names;
-    for (const CLI::Option* option : command.get_options()) {
-        for (const std::string& name : option->get_lnames())
-            names.push_back("--" + name);
-        for (const std::string& name : option->get_snames())
-            names.push_back("-" + name);
-    }
-    return names;
-}
-
-std::string UnknownOptionText(const CLI::App& command, const std::string& typed) {
-    const std::vector<std::string> names = OptionNames(command);
-    const std::string nearest = typed.size() > 2 ? NearestName(typed, names) : "";
-    return "unknown option \"" + typed + "\"" + (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
 }
 
 } // namespace Tool

@@ -1,4 +1,4 @@
-#include "tools/commands/ViewCommands.h"
+#include "tools/commands/ListCommand.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +10,6 @@
 #include "tools/files/LoadedPresetList.h"
 #include "tools/output/JsonOutput.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/PresetTreeLines.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -28,12 +27,6 @@ struct ListOptions {
     bool json = false;
     bool ids = false;
     bool noHeader = false;
-};
-
-struct ShowOptions {
-    std::string file;
-    std::string id;
-    bool json = false;
 };
 
 // An empty list of tags selects every preset.
@@ -155,22 +148,9 @@ int RunList(const ListOptions& options) {
     return listed.status;
 }
 
-void PrintTags(const IPreset& preset) { PrintLine("tags: " + Join(TagsOf(preset), ", ")); }
+} // namespace
 
-int RunShow(const ShowOptions& options) {
-    const LoadedPresetList file = LoadedPresetList::Load(options.file);
-    const auto& preset = file.GetPresets()[file.Find(options.id)];
-    if (options.json) {
-        PrintJson(LoadedPresetList::ElementText(*preset));
-        return 0;
-    }
-    for (const std::string& line : PresetTreeLines(TreeWithoutTags(*preset)))
-        PrintLine(line);
-    PrintTags(*preset);
-    return 0;
-}
-
-void AddList(CLI::App& app, Action& action) {
+void AddListCommand(CLI::App& app, Action& action) {
     auto options = std::make_shared<ListOptions>();
     CLI::App* list = app.add_subcommand("list", "List the presets of a file: id, name, container, streams, tags");
     AddFileArguments(*list, options->files);
@@ -194,32 +174,6 @@ void AddList(CLI::App& app, Action& action) {
         TakeStandardInput(options->files);
         action = [options] { return RunList(*options); };
     });
-}
-
-void AddShow(CLI::App& app, Action& action) {
-    auto options = std::make_shared<ShowOptions>();
-    CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    AddReadFileArgument(*show, options->file);
-    // Required in effect: a missing ID is refused when the command runs.
-    show->add_option("ID", options->id, "Id of the preset")->option_text("ID");
-    AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
-    show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
-    show->callback([options, &action] {
-        // One operand from a pipe is the ID.
-        if (options->id.empty() && IsStandardInputPiped())
-            std::swap(options->id, options->file);
-        TakeStandardInput(options->file);
-        if (options->id.empty())
-            throw CLI::RequiredError("ID");
-        action = [options] { return RunShow(*options); };
-    });
-}
-
-} // namespace
-
-void AddViewCommands(CLI::App& app, Action& action) {
-    AddList(app, action);
-    AddShow(app, action);
 }
 
 } // namespace Tool
