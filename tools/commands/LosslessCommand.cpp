@@ -7,7 +7,7 @@
 #include "tools/cli/ToolError.h"
 #include "tools/files/LoadedPresetList.h"
 #include "tools/files/LosslessSource.h"
-#include "tools/media/MediaLosslessList.h"
+#include "tools/media/MediaLosslessPrinter.h"
 #include "tools/media/MediaProbe.h"
 #include "tools/output/LosslessErrorText.h"
 #include "tools/output/PresetFacts.h"

@@ -8,7 +8,7 @@
 #include "Conf/Presets/SourceLosslessExplanation.h"
 #include "tools/media/MediaCapabilities.h"
 #include "tools/media/MediaFile.h"
-#include "tools/media/MediaLosslessList.h"
+#include "tools/media/MediaVerdict.h"
 
 namespace Quorin {
 namespace Tool {
