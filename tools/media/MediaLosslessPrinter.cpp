@@ -1,7 +1,6 @@
 #include "tools/media/MediaLosslessPrinter.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "tools/output/PresetFacts.h"
 #include "tools/output/TerminalText.h"

@@ -1,6 +1,6 @@
 // lossless with a SOURCE file: members the check would not read are refused,
 // and what is wrong is said in people's words, whatever the nesting.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <filesystem>
 #include <sstream>

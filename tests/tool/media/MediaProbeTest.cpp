@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MediaMaker.h"
+#include "tests/tool/support/MediaMaker.h"
 
 namespace fs = std::filesystem;
 using QuorinTest::Media;

@@ -1,6 +1,6 @@
 // lossless --media: presets compared with the streams of real media files,
 // one stream or the whole list, and the one line for a file that is no media.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "LoopbackListener.h"
-#include "MediaMaker.h"
-#include "MediaToolFixture.h"
+#include "tests/tool/support/LoopbackListener.h"
+#include "tests/tool/support/MediaMaker.h"
+#include "tests/tool/support/MediaToolFixture.h"
 
 namespace fs = std::filesystem;
 using QuorinTest::Lines;

@@ -1,7 +1,7 @@
 // Edits that change only what they name: the other presets stay byte for
 // byte, content the library does not keep is never dropped unasked, two
 // edits at once both arrive, and a file's other names are not left behind.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // quorin-presets in pipes and scripts: standard input and output in place of
 // files, several files and ids in one call, and refusals a script can trust.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <fstream>
 

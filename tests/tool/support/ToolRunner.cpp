@@ -1,4 +1,4 @@
-#include "ToolRunner.h"
+#include "tests/tool/support/ToolRunner.h"
 
 #include <fcntl.h>
 #include <fstream>

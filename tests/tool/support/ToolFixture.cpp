@@ -1,4 +1,4 @@
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <cstdlib>

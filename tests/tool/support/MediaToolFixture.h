@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MediaMaker.h"
-#include "ToolFixture.h"
+#include "tests/tool/support/MediaMaker.h"
+#include "tests/tool/support/ToolFixture.h"
 
 namespace QuorinTest {
 

@@ -1,6 +1,6 @@
 // quorin-presets driven as a process: each subcommand on the sample presets,
 // the refusals that keep a file intact, and the one-line errors.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <cstdlib>

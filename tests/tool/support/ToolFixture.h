@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "ToolRunner.h"
+#include "tests/tool/support/ToolRunner.h"
 
 namespace QuorinTest {
 

@@ -1,7 +1,7 @@
 // The bash completion as a person meets it: an interactive bash on a
 // pseudo-terminal with the completion sourced, a line typed with a Tab in
 // it, then Enter. What the Tab put on the line is what the tool receives.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <chrono>

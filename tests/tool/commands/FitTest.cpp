@@ -1,13 +1,13 @@
 // fit: the presets of a list ranked against the streams of real media files.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "MediaMaker.h"
-#include "MediaToolFixture.h"
+#include "tests/tool/support/MediaMaker.h"
+#include "tests/tool/support/MediaToolFixture.h"
 
 using QuorinTest::Lines;
 using QuorinTest::Media;

@@ -1,5 +1,5 @@
 // validate --ffmpeg: what the FFmpeg of this machine cannot write, at the preset's place.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // What a file holds never reaches the terminal raw, and output that could not
 // be written is a failure, not a success.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <filesystem>
 #include <sstream>

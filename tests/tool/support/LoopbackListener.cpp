@@ -1,4 +1,4 @@
-#include "LoopbackListener.h"
+#include "tests/tool/support/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // quorin-presets as a packaged command: its version, help and suggestions,
 // the completion it answers for the shell, and the manual page made from its
 // help.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // quorin-presets as people and scripts used to other tools expect it: error
 // lines in people's words, standard input without naming it, many files, --
 // and output a script can take apart.
-#include "ToolFixture.h"
+#include "tests/tool/support/ToolFixture.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "MediaMaker.h"
+#include "tests/tool/support/MediaMaker.h"
 
 #include <cstdlib>
 #include <fstream>
