@@ -158,24 +158,29 @@ int RunLossless(const LosslessOptions& options) {
 
 } // namespace
 
-void AddLosslessCommand(CLI::App& app, Action& action) {
+void AddLosslessOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<LosslessOptions>();
-    CLI::App* lossless =
-        app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
-    AddFileArgument(*lossless, options->file);
-    lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
-    options->streamOption = lossless->add_option(
-        "STREAM", options->stream,
-        "Index of the preset's stream, from 0 (see 'show'); without it, every stream against --media");
-    lossless->add_option("SOURCE", options->source, "JSON file describing the source stream");
-    lossless->add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE");
+    ValueKinds& kinds = registration.kinds;
+    AddFileArgument(command, kinds, options->file);
+    kinds.Declare(command.add_option("ID", options->id, "Id of the preset; without it, every preset against --media"),
+                  {ValueKind::Id});
+    options->streamOption = kinds.Declare(
+        command.add_option(
+            "STREAM", options->stream,
+            "Index of the preset's stream, from 0 (see 'show'); without it, every stream against --media"),
+        {ValueKind::Text});
+    kinds.Declare(command.add_option("SOURCE", options->source, "JSON file describing the source stream"),
+                  {ValueKind::File});
+    kinds.Declare(
+        command.add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE"),
+        {ValueKind::File});
     options->mediaStreamOption =
-        lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
+        command.add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
             ->type_name("K");
-    AddJsonFlag(*lossless, options->json,
+    AddJsonFlag(command, options->json,
                 "Without STREAM: print JSON, an object for ID or an array of one object per preset");
-    lossless->footer(kFooter);
-    lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
+    command.footer(kFooter);
+    BindRun(command, registration, options, RunLossless);
 }
 
 } // namespace Tool
