@@ -247,10 +247,10 @@ void AddValidateOptions(CLI::App& command, Registration& registration) {
                      "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
                      "codec, a muxer for the container, a container that holds each codec");
     command.footer(kFooter);
-    const CLI::Option* verbose = command.get_parent()->get_option("--verbose");
-    const auto prepare = [verbose](ValidateOptions& parsed) {
+    const CLI::App& app = *command.get_parent();
+    const auto prepare = [&app](ValidateOptions& parsed) {
         TakeStandardInput(parsed.files);
-        parsed.verbose = verbose->count() > 0;
+        parsed.verbose = app.get_option("--verbose")->count() > 0;
     };
     BindRun(command, registration, options, prepare, RunValidate);
 }
