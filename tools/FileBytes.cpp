@@ -174,7 +174,8 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 
 void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace) {
     WriteFile(
-        path, [&bytes](const boost::intrusive_ptr<Core::IDataOutput>& output) { output->Write(bytes.data(), bytes.size()); },
+        path,
+        [&bytes](const boost::intrusive_ptr<Core::IDataOutput>& output) { output->Write(bytes.data(), bytes.size()); },
         beforeReplace);
 }
 

@@ -42,7 +42,8 @@ QUORIN_PRESETS_EXPORT void SavePresetFile(const std::string& path,
 /// is compared as it is made and never held, and the comparison stops at the
 /// first byte that differs.
 /// @throw whatever Save raises for a preset that it cannot write.
-QUORIN_PRESETS_EXPORT bool IsSavedText(std::string_view text, const std::vector<boost::intrusive_ptr<IPreset>>& presets);
+QUORIN_PRESETS_EXPORT bool IsSavedText(std::string_view text,
+                                       const std::vector<boost::intrusive_ptr<IPreset>>& presets);
 
 } // namespace Conf
 } // namespace Quorin
