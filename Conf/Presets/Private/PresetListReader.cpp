@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetListReader.h"
+#include "Conf/Presets/Private/PresetListReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <boost/throw_exception.hpp>
 
 #include "Conf/Presets/Preset.h"
-#include "Conf/Presets/PresetJsonErrors.h"
-#include "Conf/Presets/PresetNumberText.h"
 #include "Conf/Presets/PresetSerializerJson.h"
+#include "Conf/Presets/Private/PresetJsonErrors.h"
+#include "Conf/Presets/Private/PresetNumberText.h"
 #include "host/FormatKeys.h"
 #include "host/Ratio.h"
 

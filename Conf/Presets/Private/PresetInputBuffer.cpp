@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetInputBuffer.h"
+#include "Conf/Presets/Private/PresetInputBuffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetNumberText.h"
+#include "Conf/Presets/Private/PresetNumberText.h"
 
 #include <cmath>
 #include <limits>

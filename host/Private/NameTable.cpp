@@ -1,4 +1,4 @@
-#include "host/NameTable.h"
+#include "host/Private/NameTable.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Conf/Presets/StreamLosslessCheck.h"
+#include "Conf/Presets/Private/StreamLosslessCheck.h"
 
 #include <boost/container/flat_set.hpp>
 

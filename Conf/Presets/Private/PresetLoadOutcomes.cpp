@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetLoadOutcomes.h"
+#include "Conf/Presets/Private/PresetLoadOutcomes.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include <glog/logging.h>
 
 #include "Conf/Presets/ExceptionText.h"
-#include "Conf/Presets/PresetJsonErrors.h"
+#include "Conf/Presets/Private/PresetJsonErrors.h"
 
 namespace Quorin {
 namespace Conf {

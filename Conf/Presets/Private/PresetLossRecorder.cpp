@@ -1,4 +1,4 @@
-#include "Conf/Presets/PresetLossRecorder.h"
+#include "Conf/Presets/Private/PresetLossRecorder.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "host/NodeAllocator.h"
+#include "host/Private/NodeAllocator.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "host/NameIndex.h"
+#include "host/Private/NameIndex.h"
 
 namespace Quorin {
 namespace Core {

@@ -14,11 +14,11 @@
 #include <rapidjson/reader.h>
 
 #include "Conf/Presets/LineCounter.h"
-#include "Conf/Presets/PresetInputBuffer.h"
-#include "Conf/Presets/PresetLoadOutcomes.h"
 #include "Conf/Presets/PresetLoadReport.h"
-#include "Conf/Presets/PresetLossRecorder.h"
-#include "Conf/Presets/PresetTextStream.h"
+#include "Conf/Presets/Private/PresetInputBuffer.h"
+#include "Conf/Presets/Private/PresetLoadOutcomes.h"
+#include "Conf/Presets/Private/PresetLossRecorder.h"
+#include "Conf/Presets/Private/PresetTextStream.h"
 #include "Core/Interfaces/Property.h"
 
 namespace Quorin {

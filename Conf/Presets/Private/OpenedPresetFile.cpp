@@ -1,4 +1,4 @@
-#include "Conf/Presets/OpenedPresetFile.h"
+#include "Conf/Presets/Private/OpenedPresetFile.h"
 
 #include <cerrno>
 #include <cstring>
