@@ -110,24 +110,9 @@ const std::vector<std::string>& StreamTypes() {
 // is printed, and JSON output carries the text as the file holds it.
 std::string QuotedUnescaped(const std::string& text) { return "\"" + text + "\""; }
 
-// What a value is, as a person says it.
+// What a value is, as a person says it: as the load's reasons say it.
 std::string Found(const OutlineValue* value) {
-    if (value == nullptr)
-        return "nothing";
-    switch (value->kind) {
-    case Kind::Null:
-        return "null";
-    case Kind::Boolean:
-        return value->text;
-    case Kind::Number:
-        return "a number";
-    case Kind::String:
-        return "text " + QuotedUnescaped(value->text);
-    case Kind::Object:
-        return "an object";
-    default:
-        return "an array";
-    }
+    return value == nullptr ? Conf::ValueInWords(std::nullopt) : Conf::ValueInWords(value->kind, value->text);
 }
 
 // Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
