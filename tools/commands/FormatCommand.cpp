@@ -35,7 +35,7 @@ void PrintFormatted(const std::string& target, bool wrote, std::size_t presets) 
 // changed; a file whose load skipped elements is not in the layout either.
 int CheckFormat(const LoadedPresetList& file) {
     file.RequireLoaded();
-    const bool formatted = file.Report().skipped.empty() && file.Text() == file.Bytes();
+    const bool formatted = file.Report().skipped.empty() && file.IsFormatted();
     if (!formatted)
         PrintLine(file.Path());
     return formatted ? 0 : 1;
@@ -69,9 +69,9 @@ int RunFormat(const FormatOptions& options) {
         return CheckFormats(options.files);
     if (IsInPlace(options)) {
         const std::string& target = options.output.empty() ? options.file : options.output;
-        FileEdit edit(options.file, options.force, target);
+        FileEdit edit(options.file, options.force, target, FileEdit::Scope::WholeFile);
         edit.File().RequireAllKept(options.force);
-        PrintFormatted(target, edit.Save(edit.File().Text()), edit.File().GetPresets().size());
+        PrintFormatted(target, edit.SaveFormatted(), edit.File().GetPresets().size());
         return 0;
     }
     const LoadedPresetList file = LoadedPresetList::Read(options.file);

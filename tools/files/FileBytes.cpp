@@ -11,6 +11,7 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
@@ -170,16 +171,26 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace) {
-    if (IsStandardOutput(path))
-        return PrintDocument(bytes);
-    if (IsStream(path))
-        return WriteStream(path, bytes);
+    WriteFile(
+        path,
+        [&bytes](const boost::intrusive_ptr<Core::IDataOutput>& output) { output->Write(bytes.data(), bytes.size()); },
+        beforeReplace);
+}
+
+void WriteFile(const std::string& path,
+               const std::function<void(const boost::intrusive_ptr<Core::IDataOutput>&)>& write,
+               const std::function<void()>& beforeReplace) {
+    if (IsStandardOutput(path) || IsStream(path)) {
+        const auto text = Core::DataOutputString::Create();
+        write(text);
+        return IsStandardOutput(path) ? PrintDocument(text->GetText()) : WriteStream(path, text->GetText());
+    }
     struct stat status {};
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     boost::intrusive_ptr<Core::FileDataOutput> output;
     try {
         output = Core::FileDataOutput::Create(path);
-        output->Write(bytes.data(), bytes.size());
+        write(output);
         output->Commit(beforeReplace);
     } catch (const Core::DataStreamException& e) {
         throw ToolError(PeopleText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"),
