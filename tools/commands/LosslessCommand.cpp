@@ -11,7 +11,6 @@
 #include "tools/media/MediaProbe.h"
 #include "tools/output/LosslessErrorText.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -107,7 +106,7 @@ const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile&
     if (stream.type != type)
         throw ToolError("stream " + std::to_string(stream.index) + " of " + media.path + " is " +
                         (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
-                        PresetStreamText(options) + " is " + Escaped(type));
+                        PresetStreamText(options) + " is " + type);
     return stream;
 }
 
@@ -118,7 +117,7 @@ const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFil
     const unsigned int order = OrderOfType(preset, options.stream, type);
     const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
     if (stream == nullptr)
-        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
+        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), type + " stream") +
                         ", none to compare with " + PresetStreamText(options) + " (--media-stream picks one by index)");
     return *stream;
 }
