@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ios>
 #include <limits>
+#include <list>
 
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
@@ -529,6 +530,34 @@ rapidjson::Document HostParsed(const std::string& text) {
 const size_t kHostDepth = 200000;
 
 } // namespace
+
+// A repeated member merges into the first of its name, in text and in a
+// host's document alike: tags are taken once each, in order, and two
+// streams of one name are one stream.
+TEST(PresetSerializerLoad, RepeatedTagsAndStreamsMembersMergeIntoTheFirst) {
+    const std::string text = Document({R"({"id": "r", "name": "n", "tags": {"a": {}, "b": {}},)"
+                                       R"( "container": {"streams": {"s": {"x": 1}, "t": {}, "s": {"y": 2}}},)"
+                                       R"( "tags": {"c": {}, "a": {}, "b": {"d": {}}}})"});
+    const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    ASSERT_TRUE(serializer);
+    Presets fromText;
+    Load(text, fromText);
+    rapidjson::Document document = HostParsed(text);
+    Presets fromDocument;
+    serializer->LoadVersion0(document, fromDocument);
+    for (const Presets* presets : {&fromText, &fromDocument}) {
+        ASSERT_EQ(presets->size(), 1u);
+        const IPreset& preset = *presets->front();
+        std::list<std::string> tags;
+        EXPECT_EQ(preset.GetTags(tags), 3);
+        EXPECT_EQ(tags, (std::list<std::string>{"a", "b", "c"}));
+        ASSERT_EQ(preset.GetStreamCount(), 2u);
+        EXPECT_EQ(preset.GetStream(0).GetName(), "s");
+        EXPECT_EQ(preset.GetStream(0)["x"].GetInt64(), 1);
+        EXPECT_EQ(preset.GetStream(0)["y"].GetInt64(), 2);
+        EXPECT_EQ(preset.GetStream(1).GetName(), "t");
+    }
+}
 
 TEST(PresetSerializerLoad, LoadVersion0SkipsAnElementNestedTooDeeplyInAHostParsedDocument) {
     const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());

@@ -111,7 +111,17 @@ boost::intrusive_ptr<IPreset> Preset::Create(Core::Property&& tree) {
     return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree)));
 }
 
+boost::intrusive_ptr<IPreset> Preset::CreateRead(Core::Property&& tree, bool fromText) {
+    if (!tree.ChildExists(IFormatFile::TAG_CONTAINER))
+        return Create(std::move(tree)); // which refuses it, as it refuses any tree without one
+    return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree), fromText));
+}
+
 Preset::Preset(const Core::Property& tree) : m_tree(tree) { Normalise(); }
+
+Preset::Preset(Core::Property&& tree, bool fromText) : m_tree(std::move(tree)), m_knownWritable(fromText) {
+    TakeReadTags();
+}
 
 Preset::Preset(Core::Property&& tree) : m_tree(std::move(tree)) { Normalise(); }
 
@@ -137,6 +147,17 @@ void Preset::TakeTags() {
                 m_tags.push_back(tag.GetName());
         m_tree.RemoveChild(static_cast<unsigned long>(tags - m_tree.begin()));
     }
+}
+
+// The one "tags" child, whose children's names are distinct.
+void Preset::TakeReadTags() {
+    const auto tags = m_tree.FindChild(KEY_TAGS);
+    if (tags == m_tree.end())
+        return;
+    m_tags.reserve(static_cast<std::size_t>(tags->Count()));
+    for (const Core::Property& tag : *tags)
+        m_tags.push_back(tag.GetName());
+    m_tree.RemoveChild(static_cast<unsigned long>(tags - m_tree.begin()));
 }
 
 // Whether the list lacks `tag`: a scan while it is short, then a set that

@@ -65,12 +65,23 @@ public:
 
 private:
     // Saving reads a Preset's tree and tags in place instead of exporting a
-    // copy; loading marks what it read from text.
+    // copy.
     friend class ExportedTree;
+    // The list reader makes a Preset of each tree it reads.
+    friend class PresetListReader;
+
+    // A tree that the list reader built, whose id and name it found as text:
+    // a repeated member there merged into the first, so no node has two
+    // children of one name. Create's check of the container alone, then the
+    // tags are taken as they stand and no stream needs a new name.
+    // `fromText` marks the preset read from a list's text.
+    static boost::intrusive_ptr<IPreset> CreateRead(Core::Property&& tree, bool fromText);
+    Preset(Core::Property&& tree, bool fromText);
 
     Core::Property& WritableStreams();
     void Normalise();
     void TakeTags();
+    void TakeReadTags();
     bool IsNewTag(std::unordered_set<std::string>& taken, const std::string& tag) const;
     void MakeStreamNamesDistinct();
 

@@ -48,13 +48,6 @@ public:
         return ExportedTree(preset.GetPropertyTree());
     }
 
-    /// Marks a Preset just read from a preset list's text, which holds
-    /// nothing that Save refuses.
-    static void MarkReadFromText(IPreset& preset) {
-        if (auto* own = dynamic_cast<Preset*>(&preset))
-            own->m_knownWritable = true;
-    }
-
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
     const std::vector<std::string>* Tags() const { return m_tags; }
     /// Whether Save may write the tree without checking it first.
@@ -302,10 +295,7 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
     PresetLoadOutcomes outcomes(report, true);
     PresetListReader reader(outcomes, false);
     ReadDocument(buffer, reader, report);
-    const std::size_t first = result.size();
     outcomes.Deliver(result);
-    for (std::size_t i = first; i < result.size(); ++i)
-        ExportedTree::MarkReadFromText(*result[i]);
 }
 
 void PresetSerializerJson::LoadVersion0(rapidjson::Document& document,

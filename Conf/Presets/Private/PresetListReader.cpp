@@ -405,10 +405,11 @@ void PresetListReader::FinishElement(std::size_t end) {
     ReleaseInputBefore(Tell());
 }
 
-// Preset::Create refuses a tree before it takes it.
+// Preset::CreateRead refuses a tree before it takes it. A preset read from
+// text holds nothing that Save refuses.
 void PresetListReader::CreatePreset(Element& element) {
     try {
-        m_outcomes->Loaded(Preset::Create(std::move(element.tree)), element.place,
+        m_outcomes->Loaded(Preset::CreateRead(std::move(element.tree), m_stream != nullptr), element.place,
                            m_losses ? m_losses->TakeLosses() : std::vector<ContentLoss>());
     } catch (const Quorin::Exception&) {
         m_outcomes->Failed(std::current_exception(),
