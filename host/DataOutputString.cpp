@@ -54,26 +54,27 @@ void AdviseLargePages(char* data, std::size_t size) {
 
 } // namespace
 
-// Writes of more than one byte, and any write that the room cannot take.
-// The capacity grows geometrically, and a growth copies only the bytes
-// written, not the zeroed room past them.
-std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
-    if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
-        std::memcpy(m_cursor, bytes, size);
-        m_cursor += size;
-        return size;
-    }
+// Room of at least `size` bytes past the written ones, or all the capacity
+// there is. The capacity grows geometrically, and a growth copies only the
+// bytes written, not the zeroed room past them.
+void DataOutputString::MakeRoom(std::uint64_t size) {
     const std::size_t length = static_cast<std::size_t>(m_cursor - m_text.data());
-    m_text.resize(length);
-    if (size > m_text.capacity() - length) {
-        m_text.reserve(GrownCapacity(m_text.capacity(), length + size));
+    const std::size_t room = std::max(static_cast<std::size_t>(size), kRoomStep);
+    if (length + size > m_text.capacity()) {
+        m_text.resize(length);
+        m_text.reserve(GrownCapacity(m_text.capacity(), length + static_cast<std::size_t>(size)));
         AdviseLargePages(m_text.data(), m_text.capacity());
     }
-    m_text.append(bytes, size);
-    const std::size_t written = m_text.size();
-    m_text.resize(std::min(m_text.capacity(), written + kRoomStep));
-    m_cursor = m_text.data() + written;
+    m_text.resize(std::min(m_text.capacity(), length + room));
+    m_cursor = m_text.data() + length;
     m_limit = m_text.data() + m_text.size();
+}
+
+// Writes of more than one byte, and any write that the room cannot take.
+std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
+    Reserve(size);
+    std::memcpy(m_cursor, bytes, size);
+    m_cursor += size;
     return size;
 }
 

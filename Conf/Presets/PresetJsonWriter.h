@@ -3,10 +3,14 @@
 // Private to the JSON serializer.
 
 #include <cmath>
+#include <cstddef>
 
 #include <rapidjson/prettywriter.h>
 
 #include "Conf/Presets/PresetDoubleText.h"
+#include "Core/JsonQuorinStreamOut.h"
+#include "host/DataOutputString.h"
+#include "host/FileDataOutput.h"
 
 namespace Quorin {
 namespace Conf {
@@ -27,5 +31,37 @@ public:
     }
 };
 
+/// Puts the characters of `is` up to the first that the writer escapes, or
+/// to the string's end at `length`, as one run of the stream; returns
+/// whether characters are left. The writer escapes what JSON requires of a
+/// string: the quote, the backslash and the control characters.
+template <typename Stream>
+bool PutPlainRun(Stream& stream, rapidjson::StringStream& is, std::size_t length) {
+    const char* const end = is.head_ + length;
+    is.src_ = stream.PutUntil(is.src_, end,
+                              [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    return is.src_ != end;
+}
+
 } // namespace Conf
 } // namespace Quorin
+
+namespace rapidjson {
+
+// The writer's hook before each character of a string, which it otherwise
+// writes one at a time, each tested for escaping and for room on its own.
+template <>
+inline bool
+Writer<Quorin::Core::JsonQuorinStreamOut<Quorin::Core::DataOutputString>>::ScanWriteUnescapedString(StringStream& is,
+                                                                                                    size_t length) {
+    return Quorin::Conf::PutPlainRun(*os_, is, length);
+}
+
+template <>
+inline bool
+Writer<Quorin::Core::JsonQuorinStreamOut<Quorin::Core::FileDataOutput>>::ScanWriteUnescapedString(StringStream& is,
+                                                                                                  size_t length) {
+    return Quorin::Conf::PutPlainRun(*os_, is, length);
+}
+
+} // namespace rapidjson
