@@ -31,17 +31,19 @@ namespace {
 // nor faulted in.
 constexpr std::size_t kRoomStep = 64 * 1024;
 
-// Each growth copies the text and faults in fresh pages, and the system
-// zeroes them and later unmaps the old ones: past a few MiB, growing by four
-// instead of two halves the growths and the bytes copied.
-constexpr std::size_t kFourfoldFrom = 4 * 1024 * 1024;
+// Each growth copies the text, and room is opened only as it is written, so
+// capacity that is never written costs address space but no memory: the text
+// grows sixteenfold, which makes few growths and copies few bytes in all.
+// From 64 MiB it grows fourfold, so that a large text holds no more than four
+// times its size of address space.
+constexpr std::size_t kFourfoldFrom = 64 * 1024 * 1024;
 // Large pages cut the faults of a large text by a factor of 512 where the
 // system gives them on request; a hint only.
 constexpr std::size_t kLargePagesFrom = 32 * 1024 * 1024;
 constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
 
 std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
-    return std::max(capacity >= kFourfoldFrom ? 4 * capacity : 2 * capacity, needed);
+    return std::max(capacity >= kFourfoldFrom ? 4 * capacity : 16 * capacity, needed);
 }
 
 void AdviseLargePages(char* data, std::size_t size) {

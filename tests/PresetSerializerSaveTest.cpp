@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <rapidjson/document.h>
 
 #include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetDoubleText.h"
 #include "Core/JsonQuorinStreamOut.h"
 #include "PresetFixtures.h"
 #include "TestSupport.h"
@@ -420,6 +423,46 @@ TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
     }
     EXPECT_EQ(compared, kCount);
     EXPECT_EQ(Save({loaded[0]}), saved);
+}
+
+// "%#g" as the C standard defines it, from the C library's "%e" and "%f":
+// the exponent of "%.5e" picks the form (glibc's own "%#g" drops the zeros
+// where rounding carries into a new digit: "1.e+06" for 999999.5).
+std::string GeneralByDefinition(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5e", value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent < -4 || exponent >= 6)
+        return text;
+    std::snprintf(text, sizeof text, "%#.*f", 5 - exponent, value);
+    std::string fixed = text;
+    if (fixed.back() == '.')
+        fixed += '0';
+    return fixed;
+}
+
+// Where the fixed form is picked (exponents -4 to 5 after rounding) and
+// around its edges, where rounding moves the exponent.
+TEST(PresetSerializerSave, DoublesMatchTheCLibraryAcrossTheFixedRange) {
+    std::mt19937_64 random(20270101);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    int compared = 0;
+    for (int exponent = -7; exponent <= 8; ++exponent) {
+        const double scale = std::pow(10.0, exponent);
+        std::vector<double> values = {scale, 9.999995 * scale, 9.9999949 * scale, 9.99999500001 * scale,
+                                      1.0000005 * scale};
+        for (int i = 0; i < 2000; ++i)
+            values.push_back(mantissa(random) * scale);
+        for (const double value : values) {
+            for (const double signedValue : {value, -value}) {
+                char text[Conf::PRESET_DOUBLE_ROOM];
+                const std::string ours(text, Conf::FormatPresetDouble(signedValue, text));
+                ASSERT_EQ(ours, GeneralByDefinition(signedValue)) << std::hexfloat << signedValue;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 16 * 2005 * 2);
 }
 
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {

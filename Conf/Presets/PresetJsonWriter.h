@@ -31,15 +31,28 @@ public:
     }
 };
 
+/// Whether the writer escapes `c` in a string: the quote, the backslash and
+/// the control characters, as JSON requires.
+inline bool EscapedInString(char c) {
+    static constexpr struct Table {
+        constexpr Table() {
+            for (int i = 0; i < 0x20; ++i)
+                escaped[i] = true;
+            escaped[static_cast<unsigned char>('"')] = true;
+            escaped[static_cast<unsigned char>('\\')] = true;
+        }
+        bool escaped[256] = {};
+    } kTable;
+    return kTable.escaped[static_cast<unsigned char>(c)];
+}
+
 /// Puts the characters of `is` up to the first that the writer escapes, or
 /// to the string's end at `length`, as one run of the stream; returns
-/// whether characters are left. The writer escapes what JSON requires of a
-/// string: the quote, the backslash and the control characters.
+/// whether characters are left.
 template <typename Stream>
 bool PutPlainRun(Stream& stream, rapidjson::StringStream& is, std::size_t length) {
     const char* const end = is.head_ + length;
-    is.src_ = stream.PutUntil(is.src_, end,
-                              [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    is.src_ = stream.PutUntil(is.src_, end, EscapedInString);
     return is.src_ != end;
 }
 

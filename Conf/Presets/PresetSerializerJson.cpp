@@ -43,9 +43,13 @@ const int PresetSerializerJson::MAX_PRESET_DEPTH = 256;
 class ExportedTree {
 public:
     static ExportedTree Of(const IPreset& preset) {
-        const auto* own = dynamic_cast<const Preset*>(&preset);
-        if (own != nullptr && typeid(preset) == typeid(Preset) && own->m_tree.GetType() == PROPERTY_TYPE_NODE)
-            return ExportedTree(*own);
+        // Of exactly this type, the whole object is the Preset: no search
+        // of the class hierarchy is needed to reach it.
+        if (typeid(preset) == typeid(Preset)) {
+            const auto& own = *static_cast<const Preset*>(dynamic_cast<const void*>(&preset));
+            if (own.m_tree.GetType() == PROPERTY_TYPE_NODE)
+                return ExportedTree(own);
+        }
         return ExportedTree(preset.GetPropertyTree());
     }
 
