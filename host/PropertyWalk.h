@@ -120,6 +120,10 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
             continue;
         }
         const Property& child = *top.next++;
+        // The next sibling came in with its parent's prefetch; its own
+        // children's slots are asked for now, a sibling ahead of their use.
+        if (top.next != top.end)
+            __builtin_prefetch(top.next->begin().base());
         if constexpr (handsOver)
             handler.Key(child.GetName().data(), static_cast<rapidjson::SizeType>(child.GetName().size()), true);
         if (!IsJsonObject(child)) {
