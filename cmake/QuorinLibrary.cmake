@@ -54,12 +54,23 @@ endfunction()
 # the project's root, and they are recorded in the global property
 # QUORIN_PUBLIC_HEADERS (by that path) for the check that the tool and the
 # examples include nothing else. The PRIVATE ones serve the library's own
-# sources and its tests, and are never installed.
+# sources and its tests, and are never installed; they, and they alone, stand
+# in the library's folder Private/, so that a reader tells them at a glance.
 function(quorin_library_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorin_library_headers: each header follows PUBLIC or PRIVATE: ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  foreach(header IN LISTS arg_PUBLIC)
+    if(header MATCHES "(^|/)Private/")
+      message(FATAL_ERROR "quorin_library_headers: a header in Private/ is not PUBLIC: ${header}")
+    endif()
+  endforeach()
+  foreach(header IN LISTS arg_PRIVATE)
+    if(NOT header MATCHES "^Private/")
+      message(FATAL_ERROR "quorin_library_headers: a PRIVATE header belongs in Private/: ${header}")
+    endif()
+  endforeach()
   target_sources(${target} PRIVATE ${arg_PUBLIC} ${arg_PRIVATE})
   foreach(header IN LISTS arg_PUBLIC)
     get_filename_component(path ${header} ABSOLUTE)

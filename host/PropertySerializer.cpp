@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-#include "host/PropertyWalk.h"
+#include "host/Private/PropertyWalk.h"
 
 namespace Quorin {
 namespace Core {

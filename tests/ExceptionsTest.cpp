@@ -185,12 +185,12 @@ TEST(Exceptions, LocationsNameSourcesFromTheProjectRoot) {
     Conf::PresetSerializerJson::Create()->Load(Core::DataInputString::Create(&list), presets);
     ASSERT_EQ(log.entries.size(), 2u) << "the start of the load and the skipped element";
     EXPECT_EQ(log.entries[0].first, "Conf/Presets/PresetSerializerJson.cpp") << log.entries[0].second;
-    EXPECT_EQ(log.entries[1].first, "Conf/Presets/PresetLoadOutcomes.cpp") << log.entries[1].second;
+    EXPECT_EQ(log.entries[1].first, "Conf/Presets/Private/PresetLoadOutcomes.cpp") << log.entries[1].second;
     const struct {
         std::string diagnostic;
         std::string location;
     } raises[] = {
-        {log.entries[1].second, "Conf/Presets/PresetLoadOutcomes.cpp("},
+        {log.entries[1].second, "Conf/Presets/Private/PresetLoadOutcomes.cpp("},
         {DiagnosticOf<Conf::PresetBadStructure>(RaisePresetBadStructure), "Conf/Presets/Preset.cpp("},
         {DiagnosticOf<Core::MethodIsNotApplicable>(RaiseMethodIsNotApplicable), "host/Property.cpp("},
         {DiagnosticOf<Core::MethodIsNotApplicable>([] { Core::Property("leaf", 1LL).SetChildT("x", 1LL); }),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Core/Interfaces/Property.h"
-#include "host/NameTable.h"
+#include "host/Private/NameTable.h"
 
 using Quorin::Core::NameTable;
 using Quorin::Core::Property;

@@ -8,7 +8,7 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/trim.hpp>
 
-#include "Conf/Presets/StreamLosslessCheck.h"
+#include "Conf/Presets/Private/StreamLosslessCheck.h"
 #include "host/CallStack.h"
 #include "host/Containers.h"
 #include "host/DataInputString.h"

@@ -5,10 +5,10 @@
 
 #include <rapidjson/reader.h>
 
-#include "Conf/Presets/PresetInputBuffer.h"
-#include "Conf/Presets/PresetLossRecorder.h"
-#include "Conf/Presets/PresetNumberText.h"
-#include "Conf/Presets/PresetTextStream.h"
+#include "Conf/Presets/Private/PresetInputBuffer.h"
+#include "Conf/Presets/Private/PresetLossRecorder.h"
+#include "Conf/Presets/Private/PresetNumberText.h"
+#include "Conf/Presets/Private/PresetTextStream.h"
 
 namespace Quorin {
 namespace Conf {

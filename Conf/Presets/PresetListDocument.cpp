@@ -7,9 +7,9 @@
 #include <boost/throw_exception.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
-#include "Conf/Presets/OpenedPresetFile.h"
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetSerializerJson.h"
+#include "Conf/Presets/Private/OpenedPresetFile.h"
 #include "host/CallStack.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"

@@ -18,17 +18,17 @@
 
 #include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/Preset.h"
-#include "Conf/Presets/PresetInputBuffer.h"
-#include "Conf/Presets/PresetJsonErrors.h"
-#include "Conf/Presets/PresetJsonWriter.h"
-#include "Conf/Presets/PresetListReader.h"
-#include "Conf/Presets/PresetLoadOutcomes.h"
-#include "Conf/Presets/PresetTextStream.h"
+#include "Conf/Presets/Private/PresetInputBuffer.h"
+#include "Conf/Presets/Private/PresetJsonErrors.h"
+#include "Conf/Presets/Private/PresetJsonWriter.h"
+#include "Conf/Presets/Private/PresetListReader.h"
+#include "Conf/Presets/Private/PresetLoadOutcomes.h"
+#include "Conf/Presets/Private/PresetTextStream.h"
 #include "Core/JsonQuorinStreamOut.h"
 #include "host/CallStack.h"
 #include "host/DataOutputString.h"
 #include "host/FileDataOutput.h"
-#include "host/PropertyWalk.h"
+#include "host/Private/PropertyWalk.h"
 
 namespace Quorin {
 namespace Conf {

@@ -1,6 +1,6 @@
 #include "Conf/Presets/StreamLosslessExplanation.h"
 
-#include "Conf/Presets/StreamLosslessCheck.h"
+#include "Conf/Presets/Private/StreamLosslessCheck.h"
 
 namespace Quorin {
 namespace Conf {

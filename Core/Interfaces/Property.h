@@ -36,12 +36,12 @@ class QUORIN_HOST_EXPORT Property {
     // of the handle set).
     class Name {
     public:
-        Name() noexcept;
+        inline Name() noexcept;
         explicit Name(std::string_view text);
         Name(const Name& other);
-        Name(Name&& other) noexcept;
+        inline Name(Name&& other) noexcept;
         Name& operator=(Name other) noexcept;
-        ~Name();
+        inline ~Name();
         const std::string& Text() const noexcept {
             // NOLINTNEXTLINE(performance-no-int-to-ptr)
             return *reinterpret_cast<const std::string*>(m_handle & ~kOwned);
@@ -257,6 +257,8 @@ public:
     MethodIsNotApplicable NotApplicable(const std::string& method) const;
 
 private:
+    // The members declared inline here are defined in the tree's private
+    // header host/Private/PropertyNode.h, for the library's own units alone.
     template <typename T>
     static constexpr bool IsValueType() {
         return std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, double> ||
@@ -269,10 +271,10 @@ private:
     // A node named `name` with the value of `content`, without its children.
     Property(const Name& name, const Property& content);
     // A node of type 6, and one holding `value`, that take `name` over.
-    explicit Property(Name&& name) noexcept;
+    inline explicit Property(Name&& name) noexcept;
     template <typename T>
     Property(Name&& name, const T& value);
-    void SetText(std::string_view text);
+    inline void SetText(std::string_view text);
     // The slot of the first child named `name`, or null.
     Property* const* Find(std::string_view name) const;
     Property* const* Find(const Name& name) const;
@@ -289,9 +291,9 @@ private:
     Property& Append(const Property& node);
     Property& Append(Property* node);
     void MakeRoom();
-    std::string_view StoredText() const noexcept;
-    NameIndex* Index() const;
-    static NameIndex** IndexSlot(const Children& block);
+    inline std::string_view StoredText() const noexcept;
+    inline NameIndex* Index() const;
+    static inline NameIndex** IndexSlot(const Children& block);
     void ReindexChildren();
     void Unindex(const std::string& name, std::size_t index);
     static void DeleteChildren(Children block, int depth) noexcept;

@@ -1,0 +1,194 @@
+#include "host/Private/NameTable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace Quorin {
+namespace Core {
+
+namespace {
+
+// Open addressing at most half full, so that every probe ends.
+constexpr std::size_t kTableSlots = 2 * NameTable::MAX_NAMES;
+// A thread's cache starts over when three quarters full.
+constexpr std::size_t kCacheSlots = 512;
+constexpr std::size_t kCacheFill = kCacheSlots * 3 / 4;
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    hash = (hash ^ word) * kMultiplier;
+    return hash ^ (hash >> 32);
+}
+
+// A name's size and two words of it, read in loads of a fixed size (the
+// last overlapping the one before), never a copy of the tail into a word
+// that the processor would have to wait for. Up to 16 bytes they tell a
+// name from every other; a longer name is told by its text as well.
+struct Key {
+    static constexpr std::size_t kWhole = 16;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::size_t size;
+
+    explicit Key(std::string_view name) : size(name.size()) {
+        const char* const text = name.data();
+        if (size >= 8) {
+            head = NameTable::Word<std::uint64_t>(text);
+            tail = NameTable::Word<std::uint64_t>(text + size - 8);
+        } else if (size >= 4) {
+            head = NameTable::Word<std::uint32_t>(text);
+            tail = NameTable::Word<std::uint32_t>(text + size - 4);
+        } else {
+            const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
+            head = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+            tail = 0;
+        }
+    }
+
+    std::uint64_t Hash(std::string_view name) const {
+        std::uint64_t hash = Mix(Mix(size, head), tail);
+        for (std::size_t at = 8; at + 8 < size; at += 8)
+            hash = Mix(hash, NameTable::Word<std::uint64_t>(name.data() + at));
+        return hash;
+    }
+};
+
+// The shared table. Its names are never freed: nodes anywhere point at
+// them, up to the end of the process. Once full it never changes again, and
+// is read without the lock.
+std::mutex g_lock;
+const std::string* g_names[kTableSlots];
+std::size_t g_count = 0;
+std::atomic<bool> g_full{false};
+
+// The slot that holds `name`, or the empty slot where it would go.
+std::size_t Probe(std::string_view name, std::uint64_t hash) {
+    std::size_t slot = hash & (kTableSlots - 1);
+    while (g_names[slot] != nullptr && !NameTable::Same(*g_names[slot], name))
+        slot = (slot + 1) & (kTableSlots - 1);
+    return slot;
+}
+
+const std::string* Shared(std::string_view name, std::uint64_t hash) {
+    if (g_full.load(std::memory_order_acquire))
+        return g_names[Probe(name, hash)];
+    const std::lock_guard<std::mutex> hold(g_lock);
+    const std::size_t slot = Probe(name, hash);
+    if (g_names[slot] != nullptr)
+        return g_names[slot];
+    if (g_count == NameTable::MAX_NAMES) {
+        g_full.store(true, std::memory_order_release);
+        return nullptr;
+    }
+    g_names[slot] = new std::string(name);
+    ++g_count;
+    return g_names[slot];
+}
+
+// A thread's names found so far, with their keys: a name of up to 16
+// bytes is found without reading its text.
+struct Cache {
+    struct Entry {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::size_t size;
+        const std::string* name;
+    };
+    Entry entries[kCacheSlots];
+    std::size_t used;
+};
+
+// Initial-exec, as the node allocator's cursor: a lookup reaches the cache
+// without a call into the dynamic loader. The cache itself is on the heap,
+// so that the library takes little of the static room for thread data.
+thread_local Cache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local bool t_cacheGone __attribute__((tls_model("initial-exec"))) = false;
+
+// Frees the thread's cache when the thread ends; lookups after that go to
+// the shared table.
+struct CacheOwner {
+    bool armed = false;
+    ~CacheOwner() {
+        delete t_cache;
+        t_cache = nullptr;
+        t_cacheGone = true;
+    }
+};
+
+thread_local CacheOwner t_cacheOwner;
+
+[[gnu::noinline]] Cache* StartThreadCache() {
+    if (!t_cacheGone) {
+        t_cache = new (std::nothrow) Cache();
+        t_cacheOwner.armed = true;
+    }
+    return t_cache;
+}
+
+Cache* ThreadCache() { return t_cache != nullptr ? t_cache : StartThreadCache(); }
+
+void Remember(Cache& cache, const Key& key, std::uint64_t hash, const std::string* name) {
+    if (cache.used == kCacheFill) {
+        std::memset(static_cast<void*>(cache.entries), 0, sizeof(cache.entries));
+        cache.used = 0;
+    }
+    std::size_t slot = hash & (kCacheSlots - 1);
+    while (cache.entries[slot].name != nullptr)
+        slot = (slot + 1) & (kCacheSlots - 1);
+    cache.entries[slot] = {key.head, key.tail, key.size, name};
+    ++cache.used;
+}
+
+// The entry of `name` in the cache, or the empty entry where it would go.
+const Cache::Entry& CacheEntry(const Cache& cache, std::string_view name, const Key& key, std::uint64_t hash) {
+    std::size_t slot = hash & (kCacheSlots - 1);
+    for (;; slot = (slot + 1) & (kCacheSlots - 1)) {
+        const Cache::Entry& entry = cache.entries[slot];
+        if (entry.name == nullptr || (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
+                                      (key.size <= Key::kWhole || NameTable::Same(*entry.name, name))))
+            return entry;
+    }
+}
+
+// A name that the cache has not yet, or one too long to be told by its key
+// alone; out of line, so that a name found in the cache saves no registers.
+[[gnu::noinline]] const std::string* InternUncached(std::string_view name, const Key& key, std::uint64_t hash) {
+    Cache* const cache = ThreadCache();
+    if (cache == nullptr)
+        return Shared(name, hash);
+    if (const std::string* const cached = CacheEntry(*cache, name, key, hash).name)
+        return cached;
+    const std::string* const shared = Shared(name, hash);
+    if (shared != nullptr)
+        Remember(*cache, key, hash, shared);
+    return shared;
+}
+
+} // namespace
+
+const std::string* NameTable::Intern(std::string_view name) {
+    if (name.empty())
+        return &Empty();
+    if (name.size() > MAX_LENGTH)
+        return nullptr;
+    const Key key(name);
+    const std::uint64_t hash = key.Hash(name);
+    if (t_cache != nullptr && key.size <= Key::kWhole)
+        if (const std::string* const cached = CacheEntry(*t_cache, name, key, hash).name)
+            return cached;
+    return InternUncached(name, key, hash);
+}
+
+const std::string& NameTable::Empty() noexcept {
+    // Made in place and never destroyed, as the table's names: a node may
+    // outlive the statics.
+    alignas(std::string) static unsigned char room[sizeof(std::string)];
+    static const std::string* const empty = new (room) std::string();
+    return *empty;
+}
+
+} // namespace Core
+} // namespace Quorin

@@ -1,0 +1,123 @@
+#pragma once
+
+// Private to the property tree: what Property's units share. The members
+// defined here are declared inline, so that each unit that builds, searches
+// or fills nodes compiles them into its own loops.
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "Core/Interfaces/Property.h"
+#include "host/Private/NameTable.h"
+
+namespace Quorin {
+namespace Core {
+namespace PropertyNode {
+
+// Nodes with fewer children are searched in order; a block with room for
+// this many or more has a slot for the name index after its children.
+constexpr std::uint32_t kIndexedChildCount = 16;
+// Subtrees up to this deep are released by recursion.
+constexpr int kRecursionDepth = 256;
+// Room taken at the first child. Most nodes with children have two, and a
+// larger first block would cost more than the few growths it saves.
+constexpr std::uint32_t kFirstChildrenCapacity = 2;
+// Strings up to this size are held in the node.
+constexpr std::size_t kShortText = 15;
+// m_textSize of a string held in a block of its own.
+constexpr std::uint8_t kLongTextSize = 0xFF;
+
+// Siblings' names mostly differ in size, and shared names are the same
+// text in memory: both settle a comparison without a call.
+inline bool SameName(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    return left.data() == right.data() || NameTable::Same(left, right);
+}
+
+// The bit of a name in a node's m_childNames. Removed children keep their
+// bits: a stale bit costs a search, never a miss.
+inline std::uint16_t NameBit(std::string_view name) {
+    if (name.empty())
+        return 1;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return static_cast<std::uint16_t>(1u << ((first * 31u + last + name.size()) & 15u));
+}
+
+} // namespace PropertyNode
+
+inline Property::Name::Name() noexcept : m_handle(reinterpret_cast<std::uintptr_t>(&NameTable::Empty())) {}
+
+inline Property::Name::~Name() {
+    if ((m_handle & kOwned) != 0)
+        delete &Text();
+}
+
+inline Property::Name::Name(Name&& other) noexcept : m_handle(other.m_handle) {
+    other.m_handle = reinterpret_cast<std::uintptr_t>(&NameTable::Empty());
+}
+
+inline Property::Property(Name&& name) noexcept : m_name(std::move(name)), m_type(PROPERTY_TYPE_NODE) {}
+
+template <typename T>
+Property::Property(Name&& name, const T& value) : m_name(std::move(name)) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+        SetText(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        m_value.boolean = value;
+        m_type = PROPERTY_TYPE_BOOL;
+    } else if constexpr (std::is_same_v<T, long long>) {
+        m_value.integer = value;
+        m_type = PROPERTY_TYPE_INT64;
+    } else if constexpr (std::is_same_v<T, double>) {
+        m_value.real = value;
+        m_type = PROPERTY_TYPE_DOUBLE;
+    } else {
+        static_assert(std::is_same_v<T, boost::rational<long long>>, "a value type of the tree");
+        new (&m_value.ratio) boost::rational<long long>(value);
+        m_type = PROPERTY_TYPE_RATIO;
+    }
+}
+
+// Makes this node, which holds nothing yet, a string node holding `text`.
+inline void Property::SetText(std::string_view text) {
+    if (text.size() <= PropertyNode::kShortText) {
+        m_value.shortText = ShortText{};
+        if (!text.empty())
+            std::memcpy(m_value.shortText.data, text.data(), text.size());
+        m_textSize = static_cast<std::uint8_t>(text.size());
+    } else {
+        char* const data = static_cast<char*>(::operator new(text.size()));
+        std::memcpy(data, text.data(), text.size());
+        m_value.longText = LongText{data, text.size()};
+        m_textSize = PropertyNode::kLongTextSize;
+    }
+    m_type = PROPERTY_TYPE_STRING;
+}
+
+inline std::string_view Property::StoredText() const noexcept {
+    if (m_textSize == PropertyNode::kLongTextSize)
+        return {m_value.longText.data, m_value.longText.size};
+    return {m_value.shortText.data, m_textSize};
+}
+
+// The slot of the name index in a block that has room for one, else null.
+inline NameIndex** Property::IndexSlot(const Children& block) {
+    if (block.capacity < PropertyNode::kIndexedChildCount)
+        return nullptr;
+    return std::launder(reinterpret_cast<NameIndex**>(block.items + block.capacity));
+}
+
+inline NameIndex* Property::Index() const {
+    NameIndex** const slot = IndexSlot(m_value.children);
+    return slot == nullptr ? nullptr : *slot;
+}
+
+} // namespace Core
+} // namespace Quorin

@@ -1,0 +1,192 @@
+// Adding and removing a node's children, and keeping the name index and the
+// bits of the children's names in step. The nodes that join a tree come
+// from the node allocator.
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "Core/Interfaces/Property.h"
+#include "host/Private/NameIndex.h"
+#include "host/Private/NodeAllocator.h"
+#include "host/Private/PropertyNode.h"
+
+namespace Quorin {
+namespace Core {
+
+using PropertyNode::kIndexedChildCount;
+using PropertyNode::NameBit;
+using PropertyNode::SameName;
+
+// A class derived from Property is larger, and comes from the heap.
+void* Property::operator new(std::size_t size) {
+    return size == sizeof(Property) ? NodeAllocator::Allocate(size) : ::operator new(size);
+}
+
+void Property::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(Property))
+        NodeAllocator::Free(node, size);
+    else
+        ::operator delete(node);
+}
+
+void Property::RequireBranch(const char* method) {
+    if (GetType() == PROPERTY_TYPE_EMPTY)
+        m_type = PROPERTY_TYPE_NODE;
+    else if (GetType() != PROPERTY_TYPE_NODE)
+        BOOST_THROW_EXCEPTION(NotApplicable(method));
+}
+
+Property& Property::operator[](const std::string& name) {
+    const auto child = FindChild(name);
+    if (child != end())
+        return *child;
+    RequireBranch("operator[]");
+    return Append(new Property(name));
+}
+
+Property& Property::SetChild(const std::string& name) { return SetChild(std::string_view(name)); }
+
+Property& Property::SetChild(std::string_view name) {
+    RequireBranch("SetChild");
+    Name made(name);
+    if (Property* const* const slot = Find(made))
+        return **slot;
+    return Append(new Property(std::move(made)));
+}
+
+Property& Property::SetChild(const std::string& name, const Property& node) {
+    RequireBranch("SetChild");
+    const auto child = FindChild(name);
+    if (child != end())
+        return *child = node;
+    auto added = std::make_unique<Property>(node);
+    added->m_name = Name(name);
+    return Append(added.release());
+}
+
+// As SetChildT does, for a name held as a view.
+template <typename T>
+Property& Property::SetChildValueOf(std::string_view name, const T& value) {
+    if (GetType() != PROPERTY_TYPE_NODE)
+        BOOST_THROW_EXCEPTION(NotApplicable("SetChildT"));
+    Name made(name);
+    if (Property* const* const slot = Find(made)) {
+        if constexpr (std::is_same_v<T, std::string_view>)
+            return **slot = std::string(value);
+        else
+            return **slot = value;
+    }
+    return Append(new Property(std::move(made), value));
+}
+
+Property& Property::SetChildValue(std::string_view name, std::string&& value) {
+    return SetChildValueOf(name, static_cast<const std::string&>(value));
+}
+
+Property& Property::SetChildValue(std::string_view name, std::string_view value) {
+    return SetChildValueOf(name, value);
+}
+
+Property& Property::SetChildValue(std::string_view name, bool value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, long long value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, double value) { return SetChildValueOf(name, value); }
+
+Property& Property::SetChildValue(std::string_view name, const boost::rational<long long>& value) {
+    return SetChildValueOf(name, value);
+}
+
+Property& Property::Add(const Property& node) {
+    RequireBranch("Add");
+    return Append(node);
+}
+
+void Property::RemoveChild(const std::string& name) {
+    const auto child = FindChild(name);
+    if (child != end())
+        RemoveChild(static_cast<unsigned long>(child - begin()));
+}
+
+void Property::RemoveChild(unsigned long index) {
+    CheckIndex(index, "RemoveChild");
+    Children& block = m_value.children;
+    const std::unique_ptr<Property> removed(block.items[index]);
+    std::copy(block.items + index + 1, block.items + block.size, block.items + index);
+    --block.size;
+    if (Index() != nullptr)
+        Unindex(removed->GetName(), index);
+    if (block.size == 0) {
+        FreeBlock(block);
+        block = Children{nullptr, 0, 0};
+        m_childNames = 0;
+    }
+}
+
+// Mends the name index after the child at `index`, named `name`, went: the
+// next child of that name, if any, may become the first.
+void Property::Unindex(const std::string& name, std::size_t index) {
+    NameIndex** const slot = IndexSlot(m_value.children);
+    if (m_value.children.size < kIndexedChildCount) {
+        delete *slot;
+        *slot = nullptr;
+        return;
+    }
+    if (!(*slot)->Remove(name, index))
+        return;
+    const auto next = std::find_if(begin() + static_cast<std::ptrdiff_t>(index), end(),
+                                   [&](const Property& child) { return SameName(child.GetName(), name); });
+    (*slot)->SetFirst(name, static_cast<std::size_t>(next - begin()));
+}
+
+void Property::RemoveAll() {
+    if (!HasChildren())
+        return;
+    DeleteChildren(m_value.children, 0);
+    m_value.children = Children{nullptr, 0, 0};
+    m_childNames = 0;
+}
+
+Property& Property::Append(const Property& node) { return Append(new Property(node)); }
+
+// Takes `node` over. Should the name index fail to take it, the node goes
+// again, so that the children stay as they were.
+Property& Property::Append(Property* node) {
+    std::unique_ptr<Property> added(node);
+    Children& block = m_value.children;
+    if (block.size == block.capacity)
+        MakeRoom();
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a block has items whenever size < capacity.
+    block.items[block.size++] = node;
+    try {
+        if (NameIndex* const index = Index())
+            index->Add(node->GetName(), block.size - 1);
+        else if (block.size >= kIndexedChildCount)
+            ReindexChildren();
+    } catch (...) {
+        --block.size;
+        throw;
+    }
+    m_childNames |= NameBit(node->GetName());
+    return *added.release();
+}
+
+void Property::ReindexChildren() {
+    Children& block = m_value.children;
+    if (block.size < kIndexedChildCount)
+        return;
+    auto index = std::make_unique<NameIndex>(block.size);
+    for (std::uint32_t i = 0; i < block.size; ++i)
+        index->Add(block.items[i]->GetName(), i);
+    NameIndex** const slot = IndexSlot(block);
+    delete *slot;
+    *slot = index.release();
+}
+
+} // namespace Core
+} // namespace Quorin
