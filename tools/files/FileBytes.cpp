@@ -11,13 +11,13 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "host/DataOutputString.h"
 #include "host/DataStreamException.h"
 #include "host/FileDataInput.h"
 #include "host/FileDataOutput.h"
 #include "host/WriteFully.h"
 #include "tools/cli/ToolError.h"
 #include "tools/output/LibraryText.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -49,8 +49,7 @@ bool RequireListStart(const std::string& path, const std::string& bytes, std::si
         return false;
     if (bytes[checked] == '{')
         return true;
-    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" +
-                    Escaped(std::string_view(&bytes[checked], 1)) +
+    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" + bytes[checked] +
                     "\" where the \"{\" that begins one must stand; stopped reading there");
 }
 
@@ -172,16 +171,26 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace) {
-    if (IsStandardOutput(path))
-        return PrintDocument(bytes);
-    if (IsStream(path))
-        return WriteStream(path, bytes);
+    WriteFile(
+        path,
+        [&bytes](const boost::intrusive_ptr<Core::IDataOutput>& output) { output->Write(bytes.data(), bytes.size()); },
+        beforeReplace);
+}
+
+void WriteFile(const std::string& path,
+               const std::function<void(const boost::intrusive_ptr<Core::IDataOutput>&)>& write,
+               const std::function<void()>& beforeReplace) {
+    if (IsStandardOutput(path) || IsStream(path)) {
+        const auto text = Core::DataOutputString::Create();
+        write(text);
+        return IsStandardOutput(path) ? PrintDocument(text->GetText()) : WriteStream(path, text->GetText());
+    }
     struct stat status {};
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     boost::intrusive_ptr<Core::FileDataOutput> output;
     try {
         output = Core::FileDataOutput::Create(path);
-        output->Write(bytes.data(), bytes.size());
+        write(output);
         output->Commit(beforeReplace);
     } catch (const Core::DataStreamException& e) {
         throw ToolError(PeopleText(e) + (exists ? " (the file is left as it was)" : " (nothing was written)"),

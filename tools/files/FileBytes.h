@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
+
+#include "host/IDataOutput.h"
+
 namespace Quorin {
 namespace Tool {
 
@@ -35,6 +39,14 @@ bool IsSameFile(const std::string& a, const std::string& b);
 /// the name; what it raises leaves the file unchanged.
 /// @throw ToolError naming the file when it cannot be written; it is then unchanged.
 void WriteFileBytes(const std::string& path, const std::string& bytes, const std::function<void()>& beforeReplace = {});
+
+/// The bytes that `write` writes into the output it is given, written to
+/// `path` as WriteFileBytes writes: a replaced file takes them as they come,
+/// so that they are never held whole.
+/// @throw ToolError as WriteFileBytes does; what `write` raises, the file unchanged.
+void WriteFile(const std::string& path,
+               const std::function<void(const boost::intrusive_ptr<Core::IDataOutput>&)>& write,
+               const std::function<void()>& beforeReplace = {});
 
 /// For a save made elsewhere (through the library's document): `path` was replaced.
 void NoteWritten(const std::string& path);

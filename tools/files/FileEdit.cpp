@@ -23,8 +23,10 @@ Conf::PresetListDocument OpenLocked(const std::string& path) {
 
 } // namespace
 
-FileEdit::FileEdit(const std::string& path, bool force, const std::string& target)
-    : m_document(OpenLocked(path)), m_file(LoadedPresetList::FromBytes(path, m_document.OpenedText())),
+FileEdit::FileEdit(const std::string& path, bool force, const std::string& target, Scope scope)
+    : m_document(OpenLocked(path)),
+      m_file(scope == Scope::WholeFile ? LoadedPresetList::Sharing(path, m_document)
+                                       : LoadedPresetList::FromBytes(path, m_document.OpenedText())),
       m_target(target), m_force(force) {
     m_file.RequireComplete(force);
     if (!m_file.Report().skipped.empty())
@@ -120,12 +122,12 @@ bool FileEdit::Save() {
     return true;
 }
 
-bool FileEdit::Save(const std::string& text) {
-    if (text == m_file.Bytes())
+bool FileEdit::SaveFormatted() {
+    if (m_file.IsFormatted())
         return false;
     RequireUnchanged();
     NoteForced();
-    WriteFileBytes(m_target, text, [this] { RequireUnchanged(); });
+    m_file.Write(m_target, [this] { RequireUnchanged(); });
     return true;
 }
 

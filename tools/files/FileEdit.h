@@ -22,8 +22,14 @@ public:
     /// @throw ToolError when the file cannot be read, is refused as a whole,
     /// or is refused as above.
     FileEdit(const std::string& path, bool force) : FileEdit(path, force, path) {}
-    /// The same, saving under `target`: another name of the same file.
-    FileEdit(const std::string& path, bool force, const std::string& target);
+    /// What the edit changes: the presets it names through File(), or the
+    /// whole file, rewritten from the presets as read (SaveFormatted).
+    enum class Scope { Presets, WholeFile };
+
+    /// The same, saving under `target`: another name of the same file. With
+    /// Scope::WholeFile, File() shares the document's presets and bytes
+    /// instead of loading them a second time: its presets are not changed.
+    FileEdit(const std::string& path, bool force, const std::string& target, Scope scope = Scope::Presets);
     FileEdit(const FileEdit&) = delete;
     FileEdit& operator=(const FileEdit&) = delete;
 
@@ -45,9 +51,9 @@ public:
     /// written, not even to drop the skipped elements. Returns whether it wrote.
     /// @throw ToolError when the file changed since it was read, or the save fails.
     bool Save();
-    /// Saves `text` as the file's whole new content, unless it is the
-    /// content already; otherwise as Save.
-    bool Save(const std::string& text);
+    /// Saves the whole list in the library's layout, as it is made, unless
+    /// the file holds it already; otherwise as Save.
+    bool SaveFormatted();
 
 private:
     std::string NamesText() const;

@@ -3,16 +3,17 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "Conf/Presets/ExceptionText.h"
+#include "Conf/Presets/PresetFiles.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
+#include "host/DataStreamException.h"
 #include "tools/cli/ToolError.h"
 #include "tools/files/FileBytes.h"
 #include "tools/output/LibraryText.h"
 #include "tools/output/LoadReportText.h"
 #include "tools/output/PlaceText.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -32,6 +33,12 @@ void PrintLosses(const std::string& path, const std::vector<std::string>& losses
         force ? PrintNote(path + ": " + loss) : PrintError(path + ": " + loss);
 }
 
+// What the library raises for a preset that it cannot write, in the tool's words.
+ToolError UnwritableError(const std::string& path, const Quorin::Exception& e) {
+    return ToolError(path + ": the presets cannot be written: " + PeopleText(e) + " (the file is left as it was)",
+                     ToolError::TROUBLE, Describe(e));
+}
+
 } // namespace
 
 LoadedPresetList LoadedPresetList::Read(const std::string& path) { return FromBytes(path, ReadFileBytes(path)); }
@@ -45,6 +52,15 @@ LoadedPresetList LoadedPresetList::FromBytes(const std::string& path, std::strin
     } catch (const Core::JsonException&) {
         // The report holds why the document was refused.
     }
+    return file;
+}
+
+LoadedPresetList LoadedPresetList::Sharing(const std::string& path, const Conf::PresetListDocument& document) {
+    LoadedPresetList file;
+    file.m_path = path;
+    file.m_shared = &document.OpenedText();
+    file.m_presets = document.Presets();
+    file.m_report = document.Report();
     return file;
 }
 
@@ -113,18 +129,17 @@ std::size_t LoadedPresetList::ArrayPosition(std::size_t index) const {
 std::vector<std::string> LoadedPresetList::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
     const std::size_t position = ArrayPosition(index);
-    const std::string label = ElementPlaceText(position, "id \"" + Escaped(IdOf(*m_presets[index])) + "\"") + ", ";
+    const std::string label = ElementPlaceText(position, "id \"" + IdOf(*m_presets[index]) + "\"") + ", ";
     try {
         ElementText(*m_presets[index]);
     } catch (const ToolError& error) {
         // Nothing of it would survive a rewrite.
-        return {label + LineColumnOf(place) + ": " + Escaped(error.what())};
+        return {label + LineColumnOf(place) + ": " + error.Text()};
     }
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == position)
-            texts.push_back(label + LineColumnOf(loss.place) + ": " + Escaped(MemberPath(loss.path)) + ": " +
-                            Escaped(Describe(loss)));
+            texts.push_back(label + LineColumnOf(loss.place) + ": " + MemberPath(loss.path) + ": " + Describe(loss));
     return texts;
 }
 
@@ -132,7 +147,7 @@ std::vector<std::string> LoadedPresetList::AllLossTexts() const {
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == Conf::ContentLoss::DOCUMENT)
-            texts.push_back(LineColumnOf(loss.place) + ": " + Escaped(Describe(loss)));
+            texts.push_back(LineColumnOf(loss.place) + ": " + Describe(loss));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));
@@ -175,17 +190,38 @@ std::string LoadedPresetList::Text() const {
     try {
         Serializer()->Save(output, m_presets);
     } catch (const Quorin::Exception& e) {
-        throw ToolError(m_path + ": the presets cannot be written: " + PeopleText(e) + " (the file is left as it was)",
-                        ToolError::TROUBLE, Describe(e));
+        throw UnwritableError(m_path, e);
     }
     return output->GetText();
 }
 
+bool LoadedPresetList::IsFormatted() const {
+    try {
+        return Conf::IsSavedText(Bytes(), m_presets);
+    } catch (const Quorin::Exception& e) {
+        throw UnwritableError(m_path, e);
+    }
+}
+
+// An error of the output is the file's and raises as Core::DataStreamException,
+// which WriteFile words; any other is a preset's, raised before the first byte.
+void LoadedPresetList::Write(const std::string& path, const std::function<void()>& beforeReplace) const {
+    const auto write = [this](const boost::intrusive_ptr<Core::IDataOutput>& output) {
+        try {
+            Serializer()->Save(output, m_presets);
+        } catch (const Core::DataStreamException&) {
+            throw;
+        } catch (const Quorin::Exception& e) {
+            throw UnwritableError(m_path, e);
+        }
+    };
+    WriteFile(path, write, beforeReplace);
+}
+
 bool LoadedPresetList::Save(const std::string& path) const {
-    const std::string text = Text();
-    if (path == m_path && text == m_bytes && !IsWrittenInPlace(path))
+    if (path == m_path && !IsWrittenInPlace(path) && IsFormatted())
         return false;
-    WriteFileBytes(path, text);
+    Write(path);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/PresetListDocument.h"
 #include "Conf/Presets/PresetLoadReport.h"
 
 namespace Quorin {
@@ -27,13 +29,18 @@ public:
     static LoadedPresetList Read(const std::string& path);
     /// Loads `bytes`, read from `path`, as Read does.
     static LoadedPresetList FromBytes(const std::string& path, std::string bytes);
+    /// The file that `document` opened at `path`, without a load of its
+    /// own: its bytes, presets and report are the document's, valid while
+    /// the document stands as it was opened. For a rewrite of the whole file
+    /// from the presets as read, which changes none of them.
+    static LoadedPresetList Sharing(const std::string& path, const Conf::PresetListDocument& document);
     /// Read, then RequireLoaded, for a command that only reads: elements
     /// that the load skipped are counted in a note on stderr.
     static LoadedPresetList Load(const std::string& path);
 
     const std::string& Path() const { return m_path; }
     /// The file's bytes as they were read.
-    const std::string& Bytes() const { return m_bytes; }
+    const std::string& Bytes() const { return m_shared != nullptr ? *m_shared : m_bytes; }
     const Conf::PresetLoadReport& Report() const { return m_report; }
     Presets& GetPresets() { return m_presets; }
     const Presets& GetPresets() const { return m_presets; }
@@ -60,7 +67,7 @@ public:
     /// the elements that the load skipped.
     std::size_t ArrayPosition(std::size_t index) const;
     /// What rewriting the preset at `index` would drop or change of its
-    /// element, one escaped line each: presets[0] (id "a"), line 8, column
+    /// element, one line each, printed escaped: presets[0] (id "a"), line 8, column
     /// 13: container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700.
     std::vector<std::string> LossTexts(std::size_t index) const;
     /// The same for the members of the document that a rewrite of the whole
@@ -81,6 +88,13 @@ public:
     /// The whole list as the library writes it.
     /// @throw ToolError when a preset cannot be written.
     std::string Text() const;
+    /// True when the file's bytes are Text(), found without holding Text().
+    /// @throw ToolError when a preset cannot be written.
+    bool IsFormatted() const;
+    /// Writes Text() to `path` as WriteFile does, as it is made; a replaced
+    /// file's `beforeReplace` runs right before it takes the name.
+    /// @throw ToolError when a preset cannot be written or the save fails.
+    void Write(const std::string& path, const std::function<void()>& beforeReplace = {}) const;
     /// Writes the list to `path` through the atomic file output; the file is
     /// not touched when it already holds these bytes. Returns whether it wrote.
     /// @throw ToolError when the save fails; the old file is then unchanged.
@@ -91,6 +105,7 @@ private:
 
     std::string m_path;
     std::string m_bytes;
+    const std::string* m_shared = nullptr; ///< a document's bytes, in place of m_bytes
     Presets m_presets;
     Conf::PresetLoadReport m_report;
 };
