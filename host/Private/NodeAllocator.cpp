@@ -7,6 +7,7 @@
 #include <new>
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 namespace Quorin {
 namespace Core {
@@ -14,7 +15,10 @@ namespace Core {
 namespace {
 
 // A chunk is aligned to its size, so a slot finds its chunk by its address.
-constexpr std::size_t kChunkBytes = 1024 * 1024;
+// It is one large page of the system, where it has them.
+constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+// At most this many chunks are backed by a large page at once.
+constexpr std::size_t kLargeChunks = 64;
 // Slots are cut at pointer alignment, which every part of a tree needs and
 // which keeps a five-word node at five words.
 constexpr std::size_t kAlignment = NodeAllocator::ALIGNMENT;
@@ -25,7 +29,11 @@ constexpr std::size_t kCuttingBias = std::numeric_limits<std::size_t>::max() / 2
 
 struct alignas(kAlignment) Chunk {
     std::atomic<std::size_t> holds;
+    bool large; // backed by a large page
 };
+
+// The chunks backed by a large page now, in all threads.
+std::atomic<std::size_t> g_largeChunks{0};
 
 char* Begin(Chunk* chunk) { return reinterpret_cast<char*>(chunk) + sizeof(Chunk); }
 
@@ -34,6 +42,11 @@ void Drop(Chunk* chunk, std::size_t count) noexcept {
     if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
     ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkBytes);
+    if (chunk->large) {
+        // The heap may hand the room out again for anything else.
+        madvise(chunk, kChunkBytes, MADV_NOHUGEPAGE);
+        g_largeChunks.fetch_sub(1, std::memory_order_relaxed);
+    }
     chunk->~Chunk();
     std::free(chunk);
 }
@@ -116,14 +129,39 @@ struct CursorRetirer {
 
 thread_local CursorRetirer t_retirer;
 
+// Whether this thread has started a chunk before.
+thread_local bool t_startedBefore __attribute__((tls_model("initial-exec"))) = false;
+
+// A thread's chunks past its first are backed by a large page: the trees
+// that fill them took a fault per small page, a fifth of a load's time. The
+// first keeps small pages, so that a thread that makes a few nodes holds
+// only the pages it touched. Past kLargeChunks in all, chunks keep small
+// pages too: a load of a million presets (1.2 GB of chunks) took twice as
+// long with large pages throughout, as the system ran short of them. Only a
+// hint; a system without large pages keeps small ones.
+bool AdviseLargePage(void* memory) noexcept {
+    const bool first = !t_startedBefore;
+    t_startedBefore = true;
+    if (first || g_largeChunks.fetch_add(1, std::memory_order_relaxed) >= kLargeChunks) {
+        if (!first)
+            g_largeChunks.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    if (madvise(memory, kChunkBytes, MADV_HUGEPAGE) == 0)
+        return true;
+    g_largeChunks.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
+
 void StartChunk(Cursor& cursor) {
     void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr)
         throw std::bad_alloc();
+    const bool large = AdviseLargePage(memory);
     if (cursor.chunk == nullptr)
         t_retirer.armed = true;
     Retire(cursor);
-    cursor.chunk = new (memory) Chunk{{kCuttingBias}};
+    cursor.chunk = new (memory) Chunk{{kCuttingBias}, large};
     cursor.next = Begin(cursor.chunk);
     cursor.end = reinterpret_cast<char*>(memory) + kChunkBytes;
     cursor.cut = 0;

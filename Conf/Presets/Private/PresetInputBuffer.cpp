@@ -15,8 +15,11 @@ namespace {
 // Smaller inputs come from the heap: giving back their pages would save
 // less than the mapping costs.
 constexpr std::size_t kMappedFrom = 1024 * 1024;
-// Pages are given back this many bytes at a time.
-constexpr std::size_t kReleaseStep = 1024 * 1024;
+// Pages are given back this many bytes at a time: the text not yet given
+// back at the end of the parse adds to the peak, and a step of 1 MiB held
+// 0.8 MB more of it at the peak of a load of 10,000 presets for no
+// measurable time.
+constexpr std::size_t kReleaseStep = 256 * 1024;
 // The large pages of the system, where it has them.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 // Up to this size an input asks for large pages. Past it, the system's time
