@@ -31,9 +31,9 @@ class NameIndex;
 /// name yields a shared empty node, and every refused operation raises
 /// MethodIsNotApplicable naming the node, its type and the operation.
 class QUORIN_HOST_EXPORT Property {
-    // A node's name: a lasting name shared through the name table, or, for
-    // a name that the table does not take, the node's own copy (the low bit
-    // of the handle set).
+    // A node's name, by its id in the tree's name table: a lasting name that
+    // many nodes share, or, for a name that the table does not share, an id
+    // that this node alone holds.
     class Name {
     public:
         inline Name() noexcept;
@@ -42,19 +42,14 @@ class QUORIN_HOST_EXPORT Property {
         inline Name(Name&& other) noexcept;
         Name& operator=(Name other) noexcept;
         inline ~Name();
-        const std::string& Text() const noexcept {
-            // NOLINTNEXTLINE(performance-no-int-to-ptr)
-            return *reinterpret_cast<const std::string*>(m_handle & ~kOwned);
-        }
-        // Every node whose name is a shared name holds that same name, so
-        // two names of which one is shared are equal exactly when their
-        // handles are.
-        bool IsShared() const noexcept { return (m_handle & kOwned) == 0; }
-        bool SameHandle(const Name& other) const noexcept { return m_handle == other.m_handle; }
+        inline const std::string& Text() const noexcept;
+        // Every node whose name is a shared name holds that same id, so two
+        // names of which one is shared are equal exactly when their ids are.
+        inline bool IsShared() const noexcept;
+        bool SameId(const Name& other) const noexcept { return m_id == other.m_id; }
 
     private:
-        static constexpr std::uintptr_t kOwned = 1;
-        std::uintptr_t m_handle;
+        std::uint32_t m_id;
     };
     // The children of a node of type 6: `capacity` pointers in one block,
     // then, for a block of room for 16 or more, the name index (null
@@ -133,9 +128,9 @@ public:
     bool operator!=(const Property& other) const { return !(*this == other); }
 
     /// The name under which the parent finds this node.
-    const std::string& GetName() const { return m_name.Text(); }
+    const std::string& GetName() const;
     /// What the node holds: nothing, a value of one kind, or children.
-    PropertyTypes GetType() const { return m_type; }
+    PropertyTypes GetType() const { return static_cast<PropertyTypes>(m_type); }
 
     /// True exactly when a direct child of that name exists; never raises.
     bool ChildExists(const std::string& name) const;
@@ -308,14 +303,16 @@ private:
     void CheckIndex(unsigned long index, const char* method) const;
     void RequireType(PropertyTypes type, const char* method) const;
 
+    // Four words on a 64-bit machine, with the pointer to the virtual table.
     Name m_name;
-    Storage m_value;
-    PropertyTypes m_type = PROPERTY_TYPE_EMPTY;
+    // A PropertyTypes.
+    std::uint8_t m_type = PROPERTY_TYPE_EMPTY;
     // For a string, its size when held in the node, else kLongTextSize.
     std::uint8_t m_textSize = 0;
     // For a node of type 6, a bit for each name a child was given, so that a
     // search for a name that no child has ends at once.
     std::uint16_t m_childNames = 0;
+    Storage m_value;
 };
 
 } // namespace Core

@@ -5,28 +5,48 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
 namespace Quorin {
 namespace Core {
 
-/// The names of tree nodes that many nodes share, each kept once for the
-/// life of the process. The table is bounded, so that a file with millions
-/// of distinct keys pins little: a name past MAX_LENGTH, or one that arrives
-/// after MAX_NAMES others, is not taken and its node keeps its own copy.
-/// Safe on any thread; each thread looks names up in a cache of its own
-/// first, which takes no lock.
+/// The names of tree nodes, each known by a 32-bit id, so that a node holds
+/// four bytes of its name. Ids below FIRST_OWNED are the names that many nodes
+/// share, each kept once for the life of the process; id 0 is the empty name.
+/// That part is bounded, so that a file with millions of distinct keys pins
+/// little: a name past MAX_LENGTH, or one that arrives after MAX_NAMES others,
+/// is not taken, and its node owns an id of its own, given back when the
+/// node goes and handed out again for another name.
+/// Safe on any thread; each thread looks shared names up in a cache of its
+/// own first, which takes no lock.
 class NameTable {
 public:
     static constexpr std::size_t MAX_NAMES = 4096;
     static constexpr std::size_t MAX_LENGTH = 48;
+    /// The texts of the ids stand in chunks of this many, which never move.
+    static constexpr unsigned CHUNK_BITS = 16;
+    static constexpr std::uint32_t CHUNK_SIZE = std::uint32_t{1} << CHUNK_BITS;
+    /// The first chunk holds the shared names, the others the owned ones.
+    static constexpr std::uint32_t FIRST_OWNED = CHUNK_SIZE;
+    /// Returned by Intern for a name that the table does not share.
+    static constexpr std::uint32_t NOT_SHARED = ~std::uint32_t{0};
 
-    /// The one lasting copy of `name`, or null when the table does not take it.
+    /// The id of the one lasting copy of `name`, or NOT_SHARED.
     /// @throw std::bad_alloc
-    static const std::string* Intern(std::string_view name);
-    /// The lasting empty name.
-    static const std::string& Empty() noexcept;
+    static std::uint32_t Intern(std::string_view name);
+    /// A new id at or past FIRST_OWNED holding a copy of `name`, until Release.
+    /// @throw std::bad_alloc
+    static std::uint32_t Own(std::string_view name);
+    /// Gives back an id that Own handed out, on any thread.
+    static void Release(std::uint32_t id) noexcept;
+
+    /// The text of a live id; inline, since every lookup of a child asks.
+    static const std::string& Text(std::uint32_t id) noexcept {
+        return *std::launder(reinterpret_cast<const std::string*>(SlotOf(id).room));
+    }
+
     /// Whether two names are the same, for the short names that trees have:
     /// a few loads of whole words, up to 16 bytes the first and the last word
     /// of each, overlapping; inline, since every lookup of a child asks.
@@ -57,6 +77,19 @@ public:
         std::memcpy(&word, at, sizeof(word));
         return word;
     }
+
+    /// The room of one id's text: a string while the id is live; a free
+    /// owned id holds the next free one there instead.
+    struct Slot {
+        alignas(std::string) unsigned char room[sizeof(std::string)];
+    };
+
+private:
+    static Slot& SlotOf(std::uint32_t id) noexcept { return s_chunks[id >> CHUNK_BITS][id & (CHUNK_SIZE - 1)]; }
+
+    static constexpr std::size_t kChunks = std::size_t{1} << (32 - CHUNK_BITS);
+    // Written once for each chunk, before any id of it is handed out.
+    static Slot* s_chunks[kChunks];
 };
 
 } // namespace Core
