@@ -24,7 +24,5 @@ Property::Name& Property::Name::operator=(Name other) noexcept {
     return *this;
 }
 
-const std::string& Property::GetName() const { return m_name.Text(); }
-
 } // namespace Core
 } // namespace Quorin

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,7 @@ namespace Quorin {
 namespace Core {
 
 class NameIndex;
+class NameTable;
 
 /// One node of a property tree: a name, a type, an optional value and an
 /// ordered list of children held by value (two children may share a name).
@@ -42,15 +44,29 @@ class QUORIN_HOST_EXPORT Property {
         inline Name(Name&& other) noexcept;
         Name& operator=(Name other) noexcept;
         inline ~Name();
-        inline const std::string& Text() const noexcept;
+        const std::string& Text() const noexcept {
+            const Room& room = s_rooms[m_id >> CHUNK_BITS][m_id & (CHUNK_SIZE - 1)];
+            return *std::launder(reinterpret_cast<const std::string*>(room.bytes));
+        }
         // Every node whose name is a shared name holds that same id, so two
         // names of which one is shared are equal exactly when their ids are.
         inline bool IsShared() const noexcept;
         bool SameId(const Name& other) const noexcept { return m_id == other.m_id; }
 
+        // The room of one id's text, in chunks of CHUNK_SIZE that never
+        // move, made and filled by the tree's name table; read here, so that
+        // a node's name is found without a call.
+        struct Room {
+            alignas(std::string) unsigned char bytes[sizeof(std::string)];
+        };
+        static constexpr unsigned CHUNK_BITS = 16;
+        static constexpr std::uint32_t CHUNK_SIZE = std::uint32_t{1} << CHUNK_BITS;
+        static Room* s_rooms[];
+
     private:
         std::uint32_t m_id;
     };
+    friend class NameTable;
     // The children of a node of type 6: `capacity` pointers in one block,
     // then, for a block of room for 16 or more, the name index (null
     // while the node has fewer children than that). A node without children
@@ -128,7 +144,7 @@ public:
     bool operator!=(const Property& other) const { return !(*this == other); }
 
     /// The name under which the parent finds this node.
-    const std::string& GetName() const;
+    const std::string& GetName() const { return m_name.Text(); }
     /// What the node holds: nothing, a value of one kind, or children.
     PropertyTypes GetType() const { return static_cast<PropertyTypes>(m_type); }
 

@@ -13,6 +13,25 @@ namespace Core {
 
 namespace {
 
+// The shared names' room, the first chunk.
+NameTable::Slot g_shared[NameTable::MAX_NAMES + 1];
+
+} // namespace
+
+// Written once for each chunk, before any id of it is handed out.
+Property::Name::Room* Property::Name::s_rooms[NameTable::CHUNKS];
+
+// The first chunk and the empty name in it are set before any other static
+// of the library, so that a node made by one reads its name.
+NameTable::Start::Start() noexcept {
+    Property::Name::s_rooms[0] = g_shared;
+    new (g_shared[0].bytes) std::string();
+}
+
+NameTable::Start NameTable::s_start __attribute__((init_priority(101)));
+
+namespace {
+
 // Open addressing at most half full, so that every probe ends.
 constexpr std::size_t kTableSlots = 2 * NameTable::MAX_NAMES;
 // A thread's cache starts over when three quarters full.
@@ -63,14 +82,9 @@ struct Key {
 // up to the end of the process. The probe table holds the ids, 0 in a free
 // slot; once full it never changes again, and is read without the lock.
 std::mutex g_lock;
-NameTable::Slot g_shared[NameTable::MAX_NAMES + 1];
 std::uint32_t g_ids[kTableSlots];
 std::size_t g_count = 0;
 std::atomic<bool> g_full{false};
-
-// The empty name is made before any other static of the library, so that a
-// node made by one reads its name.
-[[gnu::constructor(101)]] void MakeEmptyName() { new (g_shared[0].room) std::string(); }
 
 // The slot that holds the id of `name`, or the free slot where it would go.
 std::size_t Probe(std::string_view name, std::uint64_t hash) {
@@ -94,7 +108,7 @@ std::uint32_t Shared(std::string_view name, std::uint64_t hash) {
         return NameTable::NOT_SHARED;
     }
     const auto id = static_cast<std::uint32_t>(g_count + 1);
-    new (g_shared[id].room) std::string(name);
+    new (g_shared[id].bytes) std::string(name);
     g_ids[slot] = id;
     ++g_count;
     return id;
@@ -187,8 +201,6 @@ std::uint32_t g_nextOwned = NameTable::FIRST_OWNED;
 
 } // namespace
 
-NameTable::Slot* NameTable::s_chunks[kChunks] = {g_shared};
-
 std::uint32_t NameTable::Intern(std::string_view name) {
     if (name.empty())
         return 0;
@@ -209,24 +221,24 @@ std::uint32_t NameTable::Own(std::string_view name) {
         const std::lock_guard<std::mutex> hold(g_ownedLock);
         if (g_freeOwned != 0) {
             id = g_freeOwned;
-            std::memcpy(&g_freeOwned, SlotOf(id).room, sizeof(g_freeOwned));
+            std::memcpy(&g_freeOwned, SlotOf(id).bytes, sizeof(g_freeOwned));
         } else {
             if (g_nextOwned == NOT_SHARED)
                 throw std::bad_alloc();
             if ((g_nextOwned & (CHUNK_SIZE - 1)) == 0)
-                s_chunks[g_nextOwned >> CHUNK_BITS] = new Slot[CHUNK_SIZE];
+                Property::Name::s_rooms[g_nextOwned >> CHUNK_BITS] = new Slot[CHUNK_SIZE];
             id = g_nextOwned++;
         }
     }
-    new (SlotOf(id).room) std::string(std::move(text));
+    new (SlotOf(id).bytes) std::string(std::move(text));
     return id;
 }
 
 void NameTable::Release(std::uint32_t id) noexcept {
     Slot& slot = SlotOf(id);
-    std::launder(reinterpret_cast<std::string*>(slot.room))->~basic_string();
+    std::launder(reinterpret_cast<std::string*>(slot.bytes))->~basic_string();
     const std::lock_guard<std::mutex> hold(g_ownedLock);
-    std::memcpy(slot.room, &g_freeOwned, sizeof(g_freeOwned));
+    std::memcpy(slot.bytes, &g_freeOwned, sizeof(g_freeOwned));
     g_freeOwned = id;
 }
 

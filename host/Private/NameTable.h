@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Core/Interfaces/Property.h"
+
 namespace Quorin {
 namespace Core {
 
@@ -26,8 +28,9 @@ public:
     static constexpr std::size_t MAX_NAMES = 4096;
     static constexpr std::size_t MAX_LENGTH = 48;
     /// The texts of the ids stand in chunks of this many, which never move.
-    static constexpr unsigned CHUNK_BITS = 16;
-    static constexpr std::uint32_t CHUNK_SIZE = std::uint32_t{1} << CHUNK_BITS;
+    static constexpr unsigned CHUNK_BITS = Property::Name::CHUNK_BITS;
+    static constexpr std::uint32_t CHUNK_SIZE = Property::Name::CHUNK_SIZE;
+    static constexpr std::size_t CHUNKS = std::size_t{1} << (32 - CHUNK_BITS);
     /// The first chunk holds the shared names, the others the owned ones.
     static constexpr std::uint32_t FIRST_OWNED = CHUNK_SIZE;
     /// Returned by Intern for a name that the table does not share.
@@ -44,7 +47,7 @@ public:
 
     /// The text of a live id; inline, since every lookup of a child asks.
     static const std::string& Text(std::uint32_t id) noexcept {
-        return *std::launder(reinterpret_cast<const std::string*>(SlotOf(id).room));
+        return *std::launder(reinterpret_cast<const std::string*>(SlotOf(id).bytes));
     }
 
     /// Whether two names are the same, for the short names that trees have:
@@ -80,16 +83,18 @@ public:
 
     /// The room of one id's text: a string while the id is live; a free
     /// owned id holds the next free one there instead.
-    struct Slot {
-        alignas(std::string) unsigned char room[sizeof(std::string)];
-    };
+    using Slot = Property::Name::Room;
 
 private:
-    static Slot& SlotOf(std::uint32_t id) noexcept { return s_chunks[id >> CHUNK_BITS][id & (CHUNK_SIZE - 1)]; }
+    // Sets up the first chunk.
+    struct Start {
+        Start() noexcept;
+    };
+    static Start s_start;
 
-    static constexpr std::size_t kChunks = std::size_t{1} << (32 - CHUNK_BITS);
-    // Written once for each chunk, before any id of it is handed out.
-    static Slot* s_chunks[kChunks];
+    static Slot& SlotOf(std::uint32_t id) noexcept {
+        return Property::Name::s_rooms[id >> CHUNK_BITS][id & (CHUNK_SIZE - 1)];
+    }
 };
 
 } // namespace Core

@@ -63,8 +63,6 @@ inline Property::Name::~Name() {
 
 inline Property::Name::Name(Name&& other) noexcept : m_id(other.m_id) { other.m_id = 0; }
 
-inline const std::string& Property::Name::Text() const noexcept { return NameTable::Text(m_id); }
-
 inline Property::Property(Name&& name) noexcept : m_name(std::move(name)), m_type(PROPERTY_TYPE_NODE) {}
 
 template <typename T>
