@@ -12,7 +12,7 @@ packages=(
   libcli11-dev libssl-dev nlohmann-json3-dev libjansson-dev
   libclang-rt-14-dev locales pkgconf python3
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
-  help2man man-db strace
+  help2man man-db strace jq
 )
 
 missing=()

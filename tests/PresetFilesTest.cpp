@@ -97,6 +97,34 @@ TEST_F(PresetFilesTest, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_THROW(SavePresetFile((dir / "missing" / "presets.json").string(), presets), DataStreamException);
 }
 
+TEST_F(PresetFilesTest, IsSavedTextHoldsForTheSavedBytesAlone) {
+    const std::string saved = SavedText(presets);
+    std::string changed = saved;
+    changed[saved.size() / 2] = changed[saved.size() / 2] == ' ' ? '\t' : ' ';
+    const struct {
+        const char* what;
+        std::string text;
+        bool same;
+    } cases[] = {
+        {"the saved text", saved, true},
+        {"a byte in the middle changed", changed, false},
+        {"the last byte missing", saved.substr(0, saved.size() - 1), false},
+        {"a byte more at the end", saved + "\n", false},
+        {"no text", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quorin::Conf::IsSavedText(c.text, presets), c.same) << c.what;
+    EXPECT_TRUE(Quorin::Conf::IsSavedText(SavedText({}), {})) << "a list of no presets";
+
+    presets[1]->AddStream([] {
+        QuorinTest::Property stream = QuorinTest::Stream("s", "audio");
+        stream.SetChildT<double>("broken", std::nan(""));
+        return stream;
+    }());
+    EXPECT_THROW(Quorin::Conf::IsSavedText(saved, presets), Quorin::Core::MethodIsNotApplicable)
+        << "what the save raises for a preset, the check raises";
+}
+
 TEST_F(PresetFilesTest, LoadWithAReportTellsWhatWasSkippedOrRefused) {
     const fs::path file = dir / "presets.json";
     Write(file, R"({"schemaVersion": 0, "presets": [{"id": "a", "name": "n", "container": {}}, {"id": "b"}]})");

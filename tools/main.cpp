@@ -5,21 +5,28 @@
 #include <glog/logging.h>
 
 #include "Conf/Presets/ExceptionText.h"
-#include "tools/CheckCommands.h"
-#include "tools/Completion.h"
-#include "tools/DiffCommand.h"
-#include "tools/EditCommands.h"
-#include "tools/FileBytes.h"
-#include "tools/FitCommand.h"
-#include "tools/HelpCommand.h"
-#include "tools/LibraryText.h"
-#include "tools/LosslessCommand.h"
-#include "tools/SharedOptions.h"
-#include "tools/StandardOutput.h"
-#include "tools/ToolError.h"
-#include "tools/ToolFormatter.h"
-#include "tools/ToolOutput.h"
-#include "tools/ViewCommands.h"
+#include "tools/cli/CommandNames.h"
+#include "tools/cli/Completion.h"
+#include "tools/cli/SharedOptions.h"
+#include "tools/cli/ToolError.h"
+#include "tools/cli/ToolFormatter.h"
+#include "tools/commands/CloneCommand.h"
+#include "tools/commands/DiffCommand.h"
+#include "tools/commands/FitCommand.h"
+#include "tools/commands/FormatCommand.h"
+#include "tools/commands/HelpCommand.h"
+#include "tools/commands/ImportCommand.h"
+#include "tools/commands/ListCommand.h"
+#include "tools/commands/LosslessCommand.h"
+#include "tools/commands/RemoveCommand.h"
+#include "tools/commands/RenameCommand.h"
+#include "tools/commands/ShowCommand.h"
+#include "tools/commands/TagCommand.h"
+#include "tools/commands/ValidateCommand.h"
+#include "tools/files/FileBytes.h"
+#include "tools/output/LibraryText.h"
+#include "tools/output/StandardOutput.h"
+#include "tools/output/ToolOutput.h"
 
 namespace {
 
@@ -116,9 +123,15 @@ int UsageError(CLI::App& app, const CLI::ParseError& error, const std::vector<st
 }
 
 void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
-    Quorin::Tool::AddViewCommands(app, action);
+    Quorin::Tool::AddListCommand(app, action);
+    Quorin::Tool::AddShowCommand(app, action);
     Quorin::Tool::AddValidateCommand(app, action);
-    Quorin::Tool::AddEditCommands(app, action);
+    Quorin::Tool::AddFormatCommand(app, action);
+    Quorin::Tool::AddRenameCommand(app, action);
+    Quorin::Tool::AddTagCommand(app, action);
+    Quorin::Tool::AddRemoveCommand(app, action);
+    Quorin::Tool::AddCloneCommand(app, action);
+    Quorin::Tool::AddImportCommand(app, action);
     Quorin::Tool::AddDiffCommand(app, action);
     Quorin::Tool::AddLosslessCommand(app, action);
     Quorin::Tool::AddFitCommand(app, action);

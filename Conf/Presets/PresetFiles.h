@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -35,6 +36,14 @@ QUORIN_PRESETS_EXPORT void SavePresetFile(const std::string& path,
 /// The same for handles to changeable presets.
 QUORIN_PRESETS_EXPORT void SavePresetFile(const std::string& path,
                                           const std::vector<boost::intrusive_ptr<IPreset>>& presets);
+
+/// True when `text` is, byte for byte, what PresetSerializerJson::Save
+/// writes of `presets`: a save of them would change nothing. The saved text
+/// is compared as it is made and never held, and the comparison stops at the
+/// first byte that differs.
+/// @throw whatever Save raises for a preset that it cannot write.
+QUORIN_PRESETS_EXPORT bool IsSavedText(std::string_view text,
+                                       const std::vector<boost::intrusive_ptr<IPreset>>& presets);
 
 } // namespace Conf
 } // namespace Quorin

@@ -108,6 +108,9 @@ void PresetListDocument::State::Load() {
 // The loaded and the skipped elements in the order of the text; the bytes
 // before each run from the end of the one before, or from the '['.
 void PresetListDocument::State::PlaceSlots(const PresetHandles& loaded) {
+    slots.reserve(report.loaded.size() + report.skipped.size());
+    presets.reserve(loaded.size());
+    presetSlots.reserve(loaded.size());
     for (std::size_t i = 0; i < report.loaded.size(); ++i) {
         Slot slot;
         slot.place = report.loaded[i];

@@ -77,8 +77,11 @@ OpenedPresetFile::~OpenedPresetFile() {
         ::close(m_descriptor);
 }
 
+// Room for the size the file had when opened, so that the text is not
+// copied as it grows; a file that grew since is still read to its end.
 std::string OpenedPresetFile::ReadAll() const {
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(m_identity.size));
     char buffer[64 * 1024];
     for (off_t at = 0;;) {
         const ssize_t count = ::pread(m_descriptor, buffer, sizeof buffer, at);

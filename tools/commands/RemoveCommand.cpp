@@ -1,0 +1,29 @@
+#include "tools/commands/RemoveCommand.h"
+
+#include <memory>
+
+#include "tools/commands/EditCommand.h"
+#include "tools/output/PresetFacts.h"
+
+namespace Quorin {
+namespace Tool {
+
+namespace {
+
+std::string Remove(const EditOptions&, FileEdit& edit, std::size_t index, const std::string& id) {
+    const std::string name = NameOf(*edit.File().GetPresets()[index]);
+    edit.Remove(index);
+    return "removed " + id + " (\"" + name + "\")";
+}
+
+} // namespace
+
+void AddRemoveCommand(CLI::App& app, Action& action) {
+    auto remove = std::make_shared<EditOptions>();
+    AddEdit(app, action, "remove", "Remove presets", remove, Remove, true)
+        ->footer("Examples:\n  quorin-presets remove my-presets.json web_h264_720p\n"
+                 "  quorin-presets remove my-presets.json web_h264_720p web_h264_1080p");
+}
+
+} // namespace Tool
+} // namespace Quorin
