@@ -79,7 +79,7 @@ Property* const* Property::Find(std::string_view name) const {
     return found != last ? found : nullptr;
 }
 
-// A name made for a new child is looked up by its handle alone when shared:
+// A name made for a new child is looked up by its id alone when shared:
 // one load a sibling, and no text compared.
 Property* const* Property::Find(const Name& name) const {
     if (!name.IsShared())
