@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -35,24 +36,67 @@ public:
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 
+    /// Puts `count` times `c`, each one Write of one byte. An output that can
+    /// make room ahead (Reserve, HasRoom) is asked once for room for all of
+    /// them, and each Write then skips its own test.
+    void PutRepeated(Ch c, std::size_t count) {
+        if constexpr (kMakesRoom) {
+            if (m_output->Reserve(count)) {
+                for (; count >= 4; count -= 4) {
+                    PutInRoom(c);
+                    PutInRoom(c);
+                    PutInRoom(c);
+                    PutInRoom(c);
+                }
+                for (; count > 0; --count)
+                    PutInRoom(c);
+                return;
+            }
+        }
+        for (; count > 0; --count)
+            Put(c);
+    }
+    /// Puts the characters from `begin` on, each one Write of one byte, up to
+    /// the first for which `stops` is true or to `end`; returns where it
+    /// stopped. Room is made ahead as for PutRepeated.
+    template <typename Stops>
+    const Ch* PutUntil(const Ch* begin, const Ch* end, Stops stops) {
+        if constexpr (kMakesRoom) {
+            if (m_output->Reserve(static_cast<std::size_t>(end - begin))) {
+                for (; begin != end && !stops(*begin); ++begin)
+                    PutInRoom(*begin);
+                return begin;
+            }
+        }
+        for (; begin != end && !stops(*begin); ++begin)
+            Put(*begin);
+        return begin;
+    }
+
 private:
+    template <typename T, typename = void>
+    struct MakesRoom : std::false_type {};
+    template <typename T>
+    struct MakesRoom<
+        T, std::void_t<decltype(std::declval<T&>().Reserve(std::uint64_t()), std::declval<const T&>().HasRoom())>>
+        : std::is_final<T> {};
+    static constexpr bool kMakesRoom = MakesRoom<Output>::value;
+
+    // The output's Write, told that the room it tests for is there.
+    void PutInRoom(Ch c) {
+        if (!m_output->HasRoom())
+            __builtin_unreachable();
+        m_output->Output::Write(&c, 1);
+    }
+
     boost::intrusive_ptr<Output> m_output;
 };
 
 /// RapidJSON's pretty writer indents through PutN, which finds this one by
-/// argument-dependent lookup: still one Put a character, but four in a row
-/// without a loop test between them, so that the compiler carries the
-/// output's cursor from one write to the next in a register.
+/// argument-dependent lookup: still one Write a character, as a run.
 template <typename Output>
 void PutN(JsonQuorinStreamOut<Output>& stream, char c, std::size_t count) {
-    for (; count >= 4; count -= 4) {
-        stream.Put(c);
-        stream.Put(c);
-        stream.Put(c);
-        stream.Put(c);
-    }
-    for (; count > 0; --count)
-        stream.Put(c);
+    stream.PutRepeated(c, count);
 }
 
 } // namespace Core

@@ -31,17 +31,19 @@ namespace {
 // nor faulted in.
 constexpr std::size_t kRoomStep = 64 * 1024;
 
-// Each growth copies the text and faults in fresh pages, and the system
-// zeroes them and later unmaps the old ones: past a few MiB, growing by four
-// instead of two halves the growths and the bytes copied.
-constexpr std::size_t kFourfoldFrom = 4 * 1024 * 1024;
+// Each growth copies the text, and room is opened only as it is written, so
+// capacity that is never written costs address space but no memory: the text
+// grows sixteenfold, which makes few growths and copies few bytes in all.
+// From 64 MiB it grows fourfold, so that a large text holds no more than four
+// times its size of address space.
+constexpr std::size_t kFourfoldFrom = 64 * 1024 * 1024;
 // Large pages cut the faults of a large text by a factor of 512 where the
 // system gives them on request; a hint only.
 constexpr std::size_t kLargePagesFrom = 32 * 1024 * 1024;
 constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
 
 std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
-    return std::max(capacity >= kFourfoldFrom ? 4 * capacity : 2 * capacity, needed);
+    return std::max(capacity >= kFourfoldFrom ? 4 * capacity : 16 * capacity, needed);
 }
 
 void AdviseLargePages(char* data, std::size_t size) {
@@ -54,26 +56,27 @@ void AdviseLargePages(char* data, std::size_t size) {
 
 } // namespace
 
-// Writes of more than one byte, and any write that the room cannot take.
-// The capacity grows geometrically, and a growth copies only the bytes
-// written, not the zeroed room past them.
-std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
-    if (size <= static_cast<std::size_t>(m_limit - m_cursor)) {
-        std::memcpy(m_cursor, bytes, size);
-        m_cursor += size;
-        return size;
-    }
+// Room of at least `size` bytes past the written ones, or all the capacity
+// there is. The capacity grows geometrically, and a growth copies only the
+// bytes written, not the zeroed room past them.
+void DataOutputString::MakeRoom(std::uint64_t size) {
     const std::size_t length = static_cast<std::size_t>(m_cursor - m_text.data());
-    m_text.resize(length);
-    if (size > m_text.capacity() - length) {
-        m_text.reserve(GrownCapacity(m_text.capacity(), length + size));
+    const std::size_t room = std::max(static_cast<std::size_t>(size), kRoomStep);
+    if (length + size > m_text.capacity()) {
+        m_text.resize(length);
+        m_text.reserve(GrownCapacity(m_text.capacity(), length + static_cast<std::size_t>(size)));
         AdviseLargePages(m_text.data(), m_text.capacity());
     }
-    m_text.append(bytes, size);
-    const std::size_t written = m_text.size();
-    m_text.resize(std::min(m_text.capacity(), written + kRoomStep));
-    m_cursor = m_text.data() + written;
+    m_text.resize(std::min(m_text.capacity(), length + room));
+    m_cursor = m_text.data() + length;
     m_limit = m_text.data() + m_text.size();
+}
+
+// Writes of more than one byte, and any write that the room cannot take.
+std::uint64_t DataOutputString::Append(const char* bytes, std::uint64_t size) {
+    Reserve(size);
+    std::memcpy(m_cursor, bytes, size);
+    m_cursor += size;
     return size;
 }
 

@@ -26,7 +26,7 @@ public:
         // The byte goes by value to the full-room case, so that an inlined
         // caller's byte needs no place in memory.
         const char byte = *static_cast<const char*>(data);
-        if (m_cursor == m_limit)
+        if (!HasRoom())
             return AppendByte(byte);
         // The byte is stored before the cursor moves on: the cursor's store
         // comes last, so the compiler knows its value at the next write
@@ -36,6 +36,16 @@ public:
         m_cursor = cursor + 1;
         return 1;
     }
+    /// Whether a one-byte Write stores at once, without growing the text.
+    bool HasRoom() const { return m_cursor != m_limit; }
+    /// Makes room for `size` more bytes, so that as many one-byte writes find
+    /// room: a writer that knows how much follows tests for room once.
+    /// Always succeeds; the text grows as a Write would grow it.
+    bool Reserve(std::uint64_t size) {
+        if (size > static_cast<std::uint64_t>(m_limit - m_cursor))
+            MakeRoom(size);
+        return true;
+    }
     /// Every byte written so far.
     const std::string& GetText() const;
 
@@ -43,6 +53,7 @@ private:
     DataOutputString() : m_cursor(m_text.data()), m_limit(m_cursor) {}
     std::uint64_t Append(const char* bytes, std::uint64_t size);
     std::uint64_t AppendByte(char byte);
+    void MakeRoom(std::uint64_t size);
 
     // The text and, from m_cursor to m_limit, room for more that the fast
     // path of Write stores into; GetText trims it and closes the room. Two

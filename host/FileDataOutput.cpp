@@ -269,6 +269,13 @@ std::uint64_t FileDataOutput::Append(const void* data, std::uint64_t size) {
 
 std::uint64_t FileDataOutput::AppendByte(char byte) { return Append(&byte, 1); }
 
+bool FileDataOutput::MakeRoom(std::uint64_t size) {
+    if (m_state != State::Open || size > kBufferSize)
+        return false;
+    Flush();
+    return true;
+}
+
 void FileDataOutput::Commit(const std::function<void()>& beforeReplace) {
     CheckOpen("Commit");
     Flush();

@@ -39,7 +39,7 @@ public:
         // The byte goes by value to the full-buffer case, so that an inlined
         // caller's byte needs no place in memory.
         const char byte = *static_cast<const char*>(data);
-        if (m_cursor >= m_limit)
+        if (!HasRoom())
             return AppendByte(byte);
         // The byte is stored before the cursor moves on: the cursor's store
         // comes last, so the compiler knows its value at the next write
@@ -48,6 +48,17 @@ public:
         *cursor = byte;
         m_cursor = cursor + 1;
         return 1;
+    }
+    /// Whether a one-byte Write stores at once, into the buffer.
+    bool HasRoom() const { return m_cursor < m_limit; }
+    /// Makes room for `size` more bytes in the buffer, writing out what it
+    /// holds if it must, so that as many one-byte writes find room: a writer
+    /// that knows how much follows tests for room once. False, with nothing
+    /// done, for more than the buffer holds or once the output is failed or
+    /// committed.
+    /// @throw DataStreamException when writing out the buffer fails.
+    bool Reserve(std::uint64_t size) {
+        return size <= static_cast<std::uint64_t>(m_limit - m_cursor) || MakeRoom(size);
     }
     /// Flushes the temporary file, gives it the target's owner, group,
     /// extended attributes and mode, syncs and closes it, renames it over the
@@ -76,6 +87,7 @@ private:
     void WriteAll(const char* bytes, std::size_t size);
     std::uint64_t Append(const void* data, std::uint64_t size);
     std::uint64_t AppendByte(char byte);
+    bool MakeRoom(std::uint64_t size);
     void Flush();
     void KeepTargetMetadata();
     void CallBeforeReplace(const std::function<void()>& beforeReplace);

@@ -3,7 +3,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ios>
@@ -12,17 +14,22 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include "Conf/Presets/Preset.h"
+#include "Conf/Presets/PresetDoubleText.h"
 #include "Core/JsonQuorinStreamOut.h"
 #include "PresetFixtures.h"
 #include "TestSupport.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
+#include "host/FileDataOutput.h"
 #include "host/RefCounted.h"
 
 using namespace Quorin;
@@ -206,18 +213,22 @@ TEST(PresetSerializerSave, CopiesOfOneStreamSurviveASaveAndLoadInOrder) {
         EXPECT_EQ(loaded[0]->GetStream(i), preset->GetStream(i));
 }
 
+// A refused preset stays refused: its failed check marks nothing.
 TEST(PresetSerializerSave, AConversionFailureWritesNothing) {
     Property tree = PresetTree();
     tree.SetChildT<double>("broken", std::nan(""));
     const Presets presets = {Conf::Preset::Create(PresetTree()), Conf::Preset::Create(tree)};
-    const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
-    EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable);
-    EXPECT_TRUE(output->sizes.empty());
+    for (int save = 0; save < 2; ++save) {
+        const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+        EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable) << save;
+        EXPECT_TRUE(output->sizes.empty()) << save;
+    }
 }
 
-// A preset read from text is written without the check; each change of its
-// container or streams brings the check back, before the first byte.
-TEST(PresetSerializerSave, AChangedPresetReadFromTextIsCheckedAgain) {
+// A preset read from text, or checked by an earlier save, is written without
+// the check; each change of its container or streams brings the check back,
+// before the first byte.
+TEST(PresetSerializerSave, AChangedPresetIsCheckedAgain) {
     Property broken = QuorinTest::Stream("broken", IPreset::STREAM_TYPE_AUDIO);
     broken.SetChildT<double>("x", std::nan(""));
     Property brokenContainer = PresetTree()[Conf::IFormatFile::TAG_CONTAINER];
@@ -228,13 +239,31 @@ TEST(PresetSerializerSave, AChangedPresetReadFromTextIsCheckedAgain) {
         {"SetContainer", [&](IPreset& preset) { preset.SetContainer(brokenContainer); }},
         {"SetFormat", [&](IPreset& preset) { preset.SetFormat(brokenContainer); }},
     };
-    for (const auto& [name, change] : changes) {
-        const Presets loaded = Load(Save(SamplePresets()));
-        ASSERT_EQ(loaded.size(), 2u);
-        change(*loaded[0]);
-        const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
-        EXPECT_THROW(PresetSerializerJson::Create()->Save(output, loaded), Core::MethodIsNotApplicable) << name;
-        EXPECT_TRUE(output->sizes.empty()) << name;
+    const std::pair<const char*, std::function<Presets()>> origins[] = {
+        {"read from text", [] { return Load(Save(SamplePresets())); }},
+        {"saved before",
+         [] {
+             const Presets presets = SamplePresets();
+             Save(presets);
+             return presets;
+         }},
+        {"written as an element before",
+         [] {
+             const Presets presets = SamplePresets();
+             PresetSerializerJson::ElementText(*presets[0], "", "\n");
+             return presets;
+         }},
+    };
+    for (const auto& [origin, make] : origins) {
+        for (const auto& [name, change] : changes) {
+            const Presets presets = make();
+            ASSERT_EQ(presets.size(), 2u);
+            change(*presets[0]);
+            const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(0));
+            EXPECT_THROW(PresetSerializerJson::Create()->Save(output, presets), Core::MethodIsNotApplicable)
+                << origin << ", " << name;
+            EXPECT_TRUE(output->sizes.empty()) << origin << ", " << name;
+        }
     }
 }
 
@@ -255,6 +284,54 @@ TEST(PresetSerializerSave, AWriteErrorStopsTheSaveAtThatByte) {
     const boost::intrusive_ptr<FailingOutput> output(new FailingOutput(10));
     EXPECT_THROW(PresetSerializerJson::Create()->Save(output, Presets{}), std::runtime_error);
     EXPECT_EQ(output->sizes, std::vector<std::uint64_t>(10, 1));
+}
+
+// An output that keeps every byte and the size of every write.
+class RecordingOutput : public RefCounted<Core::IDataOutput> {
+public:
+    std::uint64_t Write(const void* data, std::uint64_t size) override {
+        sizes.push_back(size);
+        text.append(static_cast<const char*>(data), size);
+        return size;
+    }
+    std::vector<std::uint64_t> sizes;
+    std::string text;
+};
+
+// The library's outputs take a string's plain characters as runs with room
+// made ahead, the file's only up to its buffer: strings shorter and longer
+// than a run of room, with the escapes that end runs, give the same text
+// through each of them as through one virtual one-byte Write a character.
+TEST(PresetSerializerSave, StringsOfEveryLengthGiveTheSameTextThroughEveryOutput) {
+    Property tree = PresetTree();
+    Property& container = tree[Conf::IFormatFile::TAG_CONTAINER];
+    for (const std::size_t length : {1u, 15u, 16u, 17u, 65535u, 65536u, 70000u, 300000u}) {
+        std::string plain(length, 'p');
+        plain[length / 2] = static_cast<char>(0xC3);
+        std::string escaped = plain;
+        escaped[0] = '"';
+        escaped[length / 3] = '\\';
+        escaped[length - 1] = '\n';
+        container.SetChildT<std::string>("plain" + std::to_string(length), plain);
+        container.SetChildT<std::string>(escaped, escaped);
+    }
+    const Presets presets = {Conf::Preset::Create(tree)};
+
+    const boost::intrusive_ptr<RecordingOutput> recorded(new RecordingOutput());
+    PresetSerializerJson::Create()->Save(recorded, presets);
+    EXPECT_EQ(recorded->sizes, std::vector<std::uint64_t>(recorded->text.size(), 1));
+    EXPECT_EQ(Load(recorded->text).size(), 1u);
+
+    EXPECT_TRUE(Save(presets) == recorded->text);
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("quorin_save_test_" + std::to_string(::getpid()) + ".json"))
+            .string();
+    const auto file = Core::FileDataOutput::Create(path);
+    PresetSerializerJson::Create()->Save(file, presets);
+    file->Commit();
+    EXPECT_TRUE(ReadFile(path) == recorded->text);
+    std::filesystem::remove(path);
 }
 
 // The writer indents by fours, so Save alone never reaches the tail of the
@@ -346,6 +423,46 @@ TEST(PresetSerializerSave, EveryDoubleSavedLoadsBackExactly) {
     }
     EXPECT_EQ(compared, kCount);
     EXPECT_EQ(Save({loaded[0]}), saved);
+}
+
+// "%#g" as the C standard defines it, from the C library's "%e" and "%f":
+// the exponent of "%.5e" picks the form (glibc's own "%#g" drops the zeros
+// where rounding carries into a new digit: "1.e+06" for 999999.5).
+std::string GeneralByDefinition(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5e", value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent < -4 || exponent >= 6)
+        return text;
+    std::snprintf(text, sizeof text, "%#.*f", 5 - exponent, value);
+    std::string fixed = text;
+    if (fixed.back() == '.')
+        fixed += '0';
+    return fixed;
+}
+
+// Where the fixed form is picked (exponents -4 to 5 after rounding) and
+// around its edges, where rounding moves the exponent.
+TEST(PresetSerializerSave, DoublesMatchTheCLibraryAcrossTheFixedRange) {
+    std::mt19937_64 random(20270101);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    int compared = 0;
+    for (int exponent = -7; exponent <= 8; ++exponent) {
+        const double scale = std::pow(10.0, exponent);
+        std::vector<double> values = {scale, 9.999995 * scale, 9.9999949 * scale, 9.99999500001 * scale,
+                                      1.0000005 * scale};
+        for (int i = 0; i < 2000; ++i)
+            values.push_back(mantissa(random) * scale);
+        for (const double value : values) {
+            for (const double signedValue : {value, -value}) {
+                char text[Conf::PRESET_DOUBLE_ROOM];
+                const std::string ours(text, Conf::FormatPresetDouble(signedValue, text));
+                ASSERT_EQ(ours, GeneralByDefinition(signedValue)) << std::hexfloat << signedValue;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 16 * 2005 * 2);
 }
 
 TEST(PresetSerializerSave, SixIntegerDigitsGetADigitAfterThePoint) {

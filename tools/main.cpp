@@ -10,19 +10,7 @@
 #include "tools/cli/SharedOptions.h"
 #include "tools/cli/ToolError.h"
 #include "tools/cli/ToolFormatter.h"
-#include "tools/commands/CloneCommand.h"
-#include "tools/commands/DiffCommand.h"
-#include "tools/commands/FitCommand.h"
-#include "tools/commands/FormatCommand.h"
-#include "tools/commands/HelpCommand.h"
-#include "tools/commands/ImportCommand.h"
-#include "tools/commands/ListCommand.h"
-#include "tools/commands/LosslessCommand.h"
-#include "tools/commands/RemoveCommand.h"
-#include "tools/commands/RenameCommand.h"
-#include "tools/commands/ShowCommand.h"
-#include "tools/commands/TagCommand.h"
-#include "tools/commands/ValidateCommand.h"
+#include "tools/commands/CommandTable.h"
 #include "tools/files/FileBytes.h"
 #include "tools/output/LibraryText.h"
 #include "tools/output/StandardOutput.h"
@@ -122,22 +110,6 @@ int UsageError(CLI::App& app, const CLI::ParseError& error, const std::vector<st
     return ToolError::USAGE;
 }
 
-void AddCommands(CLI::App& app, Quorin::Tool::Action& action) {
-    Quorin::Tool::AddListCommand(app, action);
-    Quorin::Tool::AddShowCommand(app, action);
-    Quorin::Tool::AddValidateCommand(app, action);
-    Quorin::Tool::AddFormatCommand(app, action);
-    Quorin::Tool::AddRenameCommand(app, action);
-    Quorin::Tool::AddTagCommand(app, action);
-    Quorin::Tool::AddRemoveCommand(app, action);
-    Quorin::Tool::AddCloneCommand(app, action);
-    Quorin::Tool::AddImportCommand(app, action);
-    Quorin::Tool::AddDiffCommand(app, action);
-    Quorin::Tool::AddLosslessCommand(app, action);
-    Quorin::Tool::AddFitCommand(app, action);
-    Quorin::Tool::AddHelpCommand(app, action);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,13 +121,13 @@ int main(int argc, char** argv) {
     app.fallthrough();
     bool verbose = false;
     app.add_flag("--verbose", verbose, "Show the library's log lines");
-    Quorin::Tool::Action action;
-    AddCommands(app, action);
+    Quorin::Tool::Registration registration;
+    Quorin::Tool::AddCommands(app, registration);
     // Hidden from --help: the bash completion's question, the command line up
     // to the cursor, which the parser would take apart.
     if (argc > 1 && std::string(argv[1]) == "__complete") {
         SetUpLogging(argv[0], false);
-        return Run([&] { return Quorin::Tool::PrintCompletions(app, {argv + 2, argv + argc}); });
+        return Run([&] { return Quorin::Tool::PrintCompletions(app, registration.kinds, {argv + 2, argv + argc}); });
     }
     // After the completion's question: the operands it adds are no word to offer.
     Quorin::Tool::EndOptionsAtDoubleDash(app);
@@ -167,5 +139,5 @@ int main(int argc, char** argv) {
     }
     SetUpLogging(argv[0], verbose);
     Quorin::Tool::SetVerbose(verbose);
-    return Run(action);
+    return Run(registration.action);
 }

@@ -231,7 +231,7 @@ const Core::Property& Preset::GetFormat() const { return m_tree[IFormatFile::TAG
 void Preset::SetFormat(const Core::Property& format) { SetContainer(format); }
 
 void Preset::SetContainer(const Core::Property& container) {
-    m_knownWritable = false;
+    m_knownWritable.store(false, std::memory_order_relaxed);
     m_tree.SetChild(IFormatFile::TAG_CONTAINER, container);
     MakeStreamNamesDistinct();
 }
@@ -284,7 +284,7 @@ MediaType Preset::GetStreamMediaType(Index index) const {
 }
 
 Core::Property& Preset::WritableStreams() {
-    m_knownWritable = false;
+    m_knownWritable.store(false, std::memory_order_relaxed);
     return m_tree[IFormatFile::TAG_CONTAINER][KEY_STREAMS];
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <string>
 #include <unordered_set>
@@ -65,7 +66,7 @@ public:
 
 private:
     // Saving reads a Preset's tree and tags in place instead of exporting a
-    // copy; loading marks what it read from text.
+    // copy, and marks a tree it checked; loading marks what it read from text.
     friend class ExportedTree;
 
     Core::Property& WritableStreams();
@@ -77,10 +78,11 @@ private:
     RefCountImpl m_refCount;
     std::vector<std::string> m_tags; // in the order taken
     Core::Property m_tree;
-    // Read from a preset list's text, which cannot hold what Save refuses:
-    // Save need not check the tree. Any change of container or streams
-    // clears it.
-    bool m_knownWritable = false;
+    // Read from a preset list's text, which cannot hold what Save refuses, or
+    // checked by a Save since the last change: Save need not check the tree.
+    // Any change of container or streams clears it. Saves of the same preset
+    // in several threads may all set it, hence atomic (one byte, as a bool).
+    mutable std::atomic<bool> m_knownWritable = false;
 };
 
 } // namespace Conf

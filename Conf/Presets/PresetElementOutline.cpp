@@ -162,5 +162,25 @@ const OutlineMember* KeptMember(const OutlineValue& object, std::string_view nam
     return kept;
 }
 
+std::string ValueInWords(std::optional<OutlineValue::Kind> kind, std::string_view text) {
+    if (!kind)
+        return "nothing";
+    switch (*kind) {
+    case Kind::Null:
+        return "null";
+    case Kind::Boolean:
+        return std::string(text);
+    case Kind::Number:
+        return "a number";
+    case Kind::String:
+        return "text \"" + std::string(text) + "\"";
+    case Kind::Object:
+        return "an object";
+    case Kind::Array:
+        break;
+    }
+    return "an array";
+}
+
 } // namespace Conf
 } // namespace Quorin

@@ -54,5 +54,11 @@ QUORIN_PRESETS_EXPORT std::optional<OutlineValue> ReadPresetOutline(std::string_
 /// the last of them.
 QUORIN_PRESETS_EXPORT const OutlineMember* KeptMember(const OutlineValue& object, std::string_view name);
 
+/// What a value is, in the words of the load's reasons for a skip ("\"name\"
+/// must be text, found a number"): "null", `text` of a boolean ("true"),
+/// "a number", "text \"<text>\"" (the string as it is, not escaped), "an
+/// object", "an array"; "nothing" without `kind`.
+QUORIN_PRESETS_EXPORT std::string ValueInWords(std::optional<OutlineValue::Kind> kind, std::string_view text = {});
+
 } // namespace Conf
 } // namespace Quorin

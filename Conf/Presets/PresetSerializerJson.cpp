@@ -1,6 +1,7 @@
 #include "Conf/Presets/PresetSerializerJson.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,9 +43,13 @@ const int PresetSerializerJson::MAX_PRESET_DEPTH = 256;
 class ExportedTree {
 public:
     static ExportedTree Of(const IPreset& preset) {
-        const auto* own = dynamic_cast<const Preset*>(&preset);
-        if (own != nullptr && typeid(preset) == typeid(Preset) && own->m_tree.GetType() == PROPERTY_TYPE_NODE)
-            return ExportedTree(*own);
+        // Of exactly this type, the whole object is the Preset: no search
+        // of the class hierarchy is needed to reach it.
+        if (typeid(preset) == typeid(Preset)) {
+            const auto& own = *static_cast<const Preset*>(dynamic_cast<const void*>(&preset));
+            if (own.m_tree.GetType() == PROPERTY_TYPE_NODE)
+                return ExportedTree(own);
+        }
         return ExportedTree(preset.GetPropertyTree());
     }
 
@@ -52,23 +57,30 @@ public:
     /// nothing that Save refuses.
     static void MarkReadFromText(IPreset& preset) {
         if (auto* own = dynamic_cast<Preset*>(&preset))
-            own->m_knownWritable = true;
+            own->m_knownWritable.store(true, std::memory_order_relaxed);
     }
 
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
     const std::vector<std::string>* Tags() const { return m_tags; }
     /// Whether Save may write the tree without checking it first.
-    bool KnownWritable() const { return m_knownWritable; }
+    bool KnownWritable() const {
+        return m_preset != nullptr && m_preset->m_knownWritable.load(std::memory_order_relaxed);
+    }
+    /// Marks the Preset whose tree this is, once its check passed: until it
+    /// changes, later saves need not check it again.
+    void MarkChecked() const {
+        if (m_preset != nullptr)
+            m_preset->m_knownWritable.store(true, std::memory_order_relaxed);
+    }
 
 private:
-    explicit ExportedTree(const Preset& preset)
-        : m_tree(&preset.m_tree), m_tags(&preset.m_tags), m_knownWritable(preset.m_knownWritable) {}
+    explicit ExportedTree(const Preset& preset) : m_tree(&preset.m_tree), m_tags(&preset.m_tags), m_preset(&preset) {}
     explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
 
     const Core::Property* m_tree = nullptr;
     const std::vector<std::string>* m_tags = nullptr;
+    const Preset* m_preset = nullptr;
     std::unique_ptr<Core::Property> m_copy;
-    bool m_knownWritable = false;
 };
 
 namespace {
@@ -344,7 +356,10 @@ void PresetSerializerJson::AddValue(rapidjson::Value& value, const std::string& 
 std::string PresetSerializerJson::ElementText(const IPreset& preset, const std::string& indent,
                                               const std::string& lineEnd) {
     const ExportedTree tree = ExportedTree::Of(preset);
-    RefuseUnwritable(tree.Tree());
+    if (!tree.KnownWritable()) {
+        RefuseUnwritable(tree.Tree());
+        tree.MarkChecked();
+    }
     std::string text;
     IndentingStream stream(text, indent, lineEnd);
     PresetJsonWriter<IndentingStream> writer(stream);
@@ -365,9 +380,11 @@ void PresetSerializerJson::Save(boost::intrusive_ptr<Core::IDataOutput> output,
     // Every tree is checked before the first byte: a preset that cannot be
     // written leaves the output untouched.
     for (const auto& preset : presets) {
-        trees.push_back(ExportedTree::Of(*preset));
-        if (!trees.back().KnownWritable())
-            RefuseUnwritable(trees.back().Tree());
+        const ExportedTree& tree = trees.emplace_back(ExportedTree::Of(*preset));
+        if (!tree.KnownWritable()) {
+            RefuseUnwritable(tree.Tree());
+            tree.MarkChecked();
+        }
     }
 
     WriteListTo(std::move(output), trees);

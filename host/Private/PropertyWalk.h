@@ -61,6 +61,14 @@ void WalkScalar(const Property& node, Handler& handler) {
     }
 }
 
+/// Asks for the child slots of the node at `next`, unless it is `end`: a walk
+/// reaches a node with its parent's prefetch, and its slots one sibling ahead
+/// of their use.
+inline void PrefetchChildSlots(Property::const_iterator next, Property::const_iterator end) {
+    if (next != end)
+        __builtin_prefetch(next->begin().base());
+}
+
 /// Hands the JSON form of `tree` to `handler`, a RapidJSON SAX handler (a
 /// writer, a document), event by event in
 /// document order: a node with children becomes an object with one member
@@ -120,6 +128,7 @@ const Property* WalkProperty(const Property& tree, Handler& handler, std::size_t
             continue;
         }
         const Property& child = *top.next++;
+        PrefetchChildSlots(top.next, top.end);
         if constexpr (handsOver)
             handler.Key(child.GetName().data(), static_cast<rapidjson::SizeType>(child.GetName().size()), true);
         if (!IsJsonObject(child)) {

@@ -10,6 +10,7 @@
 
 #include "Conf/Presets/ExceptionText.h"
 #include "Conf/Presets/IPreset.h"
+#include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/PresetElementOutline.h"
 #include "host/Containers.h"
 #include "host/FormatKeys.h"
@@ -109,24 +110,9 @@ const std::vector<std::string>& StreamTypes() {
 // is printed, and JSON output carries the text as the file holds it.
 std::string QuotedUnescaped(const std::string& text) { return "\"" + text + "\""; }
 
-// What a value is, as a person says it.
+// What a value is, as a person says it: as the load's reasons say it.
 std::string Found(const OutlineValue* value) {
-    if (value == nullptr)
-        return "nothing";
-    switch (value->kind) {
-    case Kind::Null:
-        return "null";
-    case Kind::Boolean:
-        return value->text;
-    case Kind::Number:
-        return "a number";
-    case Kind::String:
-        return "text " + QuotedUnescaped(value->text);
-    case Kind::Object:
-        return "an object";
-    default:
-        return "an array";
-    }
+    return value == nullptr ? Conf::ValueInWords(std::nullopt) : Conf::ValueInWords(value->kind, value->text);
 }
 
 // Past the bytes below 0x80 from `i` on, eight at a time: nearly every byte of a list.
@@ -156,6 +142,7 @@ private:
     void CheckElement(std::size_t index, const Conf::ElementPlace& place, const Conf::SkippedPreset* skipped,
                       const Conf::IPreset* preset);
     void GiveElementFindings();
+    void Give(LintFinding finding);
     void GiveFileFindingsThrough(std::size_t offset);
     std::optional<LintFinding> NextEncodingFinding();
     LintFinding FileFinding(std::size_t offset, const std::string& message) const;
@@ -180,10 +167,19 @@ private:
     const Conf::PresetLoadReport& m_report;
     const Presets& m_presets;
     const LintSink& m_sink;
-    std::vector<std::size_t> m_lineStarts;
-    std::size_t m_base = 0; ///< offset of the element being checked
+    /// Lines of the findings as they are given, in the order of their offsets.
+    Conf::LineCounter m_lines;
+    /// Lines of the scan for bytes that are not UTF-8, which runs ahead of them.
+    Conf::LineCounter m_scanLines;
+    std::size_t m_base = 0;                      ///< offset of the element being checked
+    const Conf::ElementPlace* m_place = nullptr; ///< its place
     std::optional<std::size_t> m_index;
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_ids; ///< id -> index, offset
+    struct FirstOfId {
+        std::size_t index;
+        std::size_t line;
+        std::size_t column;
+    };
+    std::unordered_map<std::string, FirstOfId> m_ids; ///< each id and the element that has it first
     /// Nearest of each name or value looked up so far: a long list repeats the same few.
     std::unordered_map<std::string, std::string> m_nearest;
     std::vector<LintFinding> m_element;                     ///< the findings of the element being checked
@@ -196,11 +192,8 @@ private:
 };
 
 PresetLint::PresetLint(const LoadedPresetList& file, const LintSink& sink)
-    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink), m_lineStarts{0} {
-    const char* const begin = m_text.data();
-    const char* const end = begin + m_text.size();
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
-        m_lineStarts.push_back(static_cast<std::size_t>(at - begin) + 1);
+    : m_text(file.Bytes()), m_report(file.Report()), m_presets(file.GetPresets()), m_sink(sink),
+      m_lines(m_text.c_str()), m_scanLines(m_text.c_str()) {
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == Conf::ContentLoss::DOCUMENT)
             m_documentLosses.push_back(&loss);
@@ -252,9 +245,18 @@ void PresetLint::GiveElementFindings() {
                      [](const LintFinding& a, const LintFinding& b) { return a.offset < b.offset; });
     for (const LintFinding& finding : m_element) {
         GiveFileFindingsThrough(finding.offset);
-        m_sink(finding);
+        Give(finding);
     }
     m_element.clear();
+}
+
+// Findings are given in the order of their offsets, so that one counter
+// that moves only forward places them all.
+void PresetLint::Give(LintFinding finding) {
+    m_lines.MoveTo(std::min(finding.offset, m_text.size()));
+    finding.line = m_lines.Line();
+    finding.column = m_lines.ColumnOf(finding.offset);
+    m_sink(finding);
 }
 
 // A finding of the whole file goes before one of an element at its offset.
@@ -263,11 +265,11 @@ void PresetLint::GiveFileFindingsThrough(std::size_t offset) {
         const bool encoding = m_nextEncoding && m_nextEncoding->offset <= offset;
         const bool loss = m_nextLoss < m_documentLosses.size() && m_documentLosses[m_nextLoss]->place.offset <= offset;
         if (encoding && (!loss || m_nextEncoding->offset <= m_documentLosses[m_nextLoss]->place.offset)) {
-            m_sink(*m_nextEncoding);
+            Give(*m_nextEncoding);
             m_nextEncoding = NextEncodingFinding();
         } else if (loss) {
             const Conf::ContentLoss& next = *m_documentLosses[m_nextLoss++];
-            m_sink(FileFinding(next.place.offset, Describe(next)));
+            Give(FileFinding(next.place.offset, Describe(next)));
         } else {
             return;
         }
@@ -284,7 +286,8 @@ std::optional<LintFinding> PresetLint::NextEncodingFinding() {
         m_scanned += length == 0 ? 1 : length;
         if (length != 0)
             continue;
-        const std::size_t line = At(at).line;
+        m_scanLines.MoveTo(at);
+        const std::size_t line = m_scanLines.Line();
         const bool first = line != m_lastBadLine;
         m_lastBadLine = line;
         if (first)
@@ -306,6 +309,7 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
                               const Conf::IPreset* preset) {
     m_index = index;
     m_base = place.offset;
+    m_place = &place;
     const std::size_t length = place.end > place.offset ? place.end - place.offset : 0;
     const std::string_view text = std::string_view(m_text).substr(place.offset, length);
     if (skipped != nullptr) {
@@ -325,7 +329,7 @@ void PresetLint::CheckElement(std::size_t index, const Conf::ElementPlace& place
     if (lost || MayWarn(preset->GetPropertyTree(), id))
         CheckKeysAndValues(text);
     else
-        m_ids.emplace(id, std::make_pair(index, m_base));
+        m_ids.emplace(id, FirstOfId{index, place.line, place.column});
 }
 
 // False for a text that is not JSON. Its tree is freed before the content
@@ -434,12 +438,12 @@ void PresetLint::CheckId(const OutlineValue& element) {
     const OutlineMember* id = KeptMember(element, IPreset::KEY_ID);
     if (id == nullptr || id->value.kind != Kind::String)
         return;
-    const auto [first, added] = m_ids.emplace(id->value.text, std::make_pair(*m_index, m_base));
+    const auto [first, added] = m_ids.emplace(id->value.text, FirstOfId{*m_index, m_place->line, m_place->column});
     if (added)
         return;
-    const LintFinding place = At(first->second.second);
+    const FirstOfId& place = first->second;
     Warn(0, "the id " + QuotedUnescaped(id->value.text) + " is also the id of " +
-                ElementPlaceText(first->second.first, LineColumnText(place.line, place.column)) +
+                ElementPlaceText(place.index, LineColumnText(place.line, place.column)) +
                 "; edits and lookups take the first of them");
 }
 
@@ -561,13 +565,10 @@ void PresetLint::Warn(std::size_t offset, const std::string& message) {
     m_element.push_back(finding);
 }
 
+// A finding at `offset`, placed on its line when it is given.
 LintFinding PresetLint::At(std::size_t offset) const {
-    const auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-    const std::size_t line = static_cast<std::size_t>(next - m_lineStarts.begin());
     LintFinding finding;
     finding.offset = offset;
-    finding.line = line;
-    finding.column = offset - m_lineStarts[line - 1] + 1;
     finding.element = m_index;
     return finding;
 }

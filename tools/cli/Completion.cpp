@@ -327,21 +327,16 @@ std::vector<std::string> FileNames(const std::string& prefix) {
     return names;
 }
 
-bool IsTagOption(const std::string& word) {
-    return word == "--tag" || word == "--without-tag" || word == "--add" || word == "--remove";
-}
-
-// The name a command gives the positional at `index`; the last positional
-// of a command that takes several ("ID...") names every later one too.
-// diff's one list of words reads "A B" or "FILE ID1 ID2".
-std::string PositionalName(const CLI::App& command, std::size_t index) {
-    if (command.get_name() == "diff")
-        return index == 0 ? "FILE" : index == 1 ? "B or ID1" : "ID2";
-    const auto positionals = command.get_options([](const CLI::Option* option) { return option->get_positional(); });
-    if (index < positionals.size())
-        return positionals[index]->get_name();
-    return !positionals.empty() && positionals.back()->get_items_expected_max() > 1 ? positionals.back()->get_name()
-                                                                                    : "";
+// The kind that the word at `index` of the command's operands is declared
+// to be; Text past the last word the command takes.
+ValueKind OperandKind(const CLI::App& command, const ValueKinds& kinds, std::size_t index) {
+    for (const CLI::Option* operand : command.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+        const auto words = static_cast<std::size_t>(operand->get_items_expected_max());
+        if (index < words)
+            return kinds.Of(operand, index);
+        index -= words;
+    }
+    return ValueKind::Text;
 }
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
@@ -349,51 +344,71 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
     return first;
 }
 
-// The value of the option `option`, begun as `value`.
-std::vector<std::string> OptionValues(const std::string& option, const std::string& value, const std::string& file) {
-    return IsTagOption(option) ? FileWords(file, true) : FileNames(value);
-}
-
-std::vector<std::string> CompletePositional(const CLI::App& app, const CLI::App& command, const CommandWords& read,
-                                            const std::string& current) {
-    const std::string file = read.positionals.empty() ? "" : read.positionals.front();
-    if (command.get_name() == "help")
-        return read.positionals.empty() ? CommandNames(app) : std::vector<std::string>{};
-    const std::string name = PositionalName(command, read.positionals.size());
-    if (name == "FILE" || name == "A" || name == "B" || name == "OTHER" || name == "SOURCE")
+// The words of kind `kind` that may complete `current`; `file` is the FILE
+// given, the command's first operand.
+std::vector<std::string> Offered(const CLI::App& app, ValueKind kind, const std::string& current,
+                                 const std::string& file) {
+    switch (kind) {
+    case ValueKind::File:
         return FileNames(current);
-    if (name == "B or ID1")
+    case ValueKind::FileOrId:
         return Joined(FileNames(current), FileWords(file, false));
-    if (name == "ID" || name == "ID2")
+    case ValueKind::Id:
         return FileWords(file, false);
+    case ValueKind::Tag:
+        return FileWords(file, true);
+    case ValueKind::Command:
+        return CommandNames(app);
+    case ValueKind::Text:
+        break;
+    }
     return {};
 }
 
-std::vector<std::string> CompleteCommand(const CLI::App& app, const CLI::App& command,
-                                         const std::vector<std::string>& words) {
+// What the line asks of one command: the tool, what each option and operand
+// takes, and the command chosen.
+struct CommandLine {
+    const CLI::App& app;
+    const ValueKinds& kinds;
+    const CLI::App& command;
+};
+
+// The value of the option `option`, begun as `value`.
+std::vector<std::string> OptionValues(const CommandLine& line, const std::string& option, const std::string& value,
+                                      const std::string& file) {
+    return Offered(line.app, line.kinds.Of(OptionNamed(line.command, option)), value, file);
+}
+
+std::vector<std::string> CompleteOperand(const CommandLine& line, const CommandWords& read,
+                                         const std::string& current) {
+    const std::string file = read.positionals.empty() ? "" : read.positionals.front();
+    return Offered(line.app, OperandKind(line.command, line.kinds, read.positionals.size()), current, file);
+}
+
+std::vector<std::string> CompleteCommand(const CommandLine& line, const std::vector<std::string>& words) {
     const std::string& current = words.back();
-    const CommandWords read = ReadWords(command, words);
+    const CommandWords read = ReadWords(line.command, words);
     const std::string file = read.positionals.empty() ? "" : read.positionals.front();
     if (!read.valueOf.empty())
-        return OptionValues(read.valueOf, current, file);
+        return OptionValues(line, read.valueOf, current, file);
     if (read.optionsEnded)
-        return CompletePositional(app, command, read, current);
+        return CompleteOperand(line, read, current);
     const std::string option = current.substr(0, current.find('='));
-    if (StartsWith(current, "--") && option != current && TakesValue(command, option)) {
+    if (StartsWith(current, "--") && option != current && TakesValue(line.command, option)) {
         // "--output=FILE": the value in the same word
-        std::vector<std::string> values = OptionValues(option, current.substr(option.size() + 1), file);
+        std::vector<std::string> values = OptionValues(line, option, current.substr(option.size() + 1), file);
         for (std::string& value : values)
             value.insert(0, option + "=");
         return values;
     }
     if (IsOption(current) || current == "-")
-        return OptionNames(command);
-    return CompletePositional(app, command, read, current);
+        return OptionNames(line.command);
+    return CompleteOperand(line, read, current);
 }
 
 } // namespace
 
-std::vector<std::string> Complete(const CLI::App& app, const std::vector<std::string>& words) {
+std::vector<std::string> Complete(const CLI::App& app, const ValueKinds& kinds, const std::vector<std::string>& words) {
     std::vector<std::string> found;
     const auto command =
         std::find_if(words.begin(), words.end() - 1, [](const std::string& w) { return !IsOption(w); });
@@ -401,7 +416,7 @@ std::vector<std::string> Complete(const CLI::App& app, const std::vector<std::st
     if (command == words.end() - 1)
         found = IsOption(words.back()) ? OptionNames(app) : names;
     else if (std::find(names.begin(), names.end(), *command) != names.end())
-        found = CompleteCommand(app, *app.get_subcommand(*command), {command + 1, words.end()});
+        found = CompleteCommand({app, kinds, *app.get_subcommand(*command)}, {command + 1, words.end()});
     // A word holds no NUL: the shell could not pass it on.
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const std::string& w) {
@@ -413,7 +428,7 @@ std::vector<std::string> Complete(const CLI::App& app, const std::vector<std::st
     return found;
 }
 
-int PrintCompletions(const CLI::App& app, const std::vector<std::string>& arguments) {
+int PrintCompletions(const CLI::App& app, const ValueKinds& kinds, const std::vector<std::string>& arguments) {
     if (arguments.size() != 1)
         throw ToolError("__complete takes the command line up to the cursor as one argument", ToolError::USAGE);
     const char* const home = std::getenv("HOME");
@@ -421,7 +436,7 @@ int PrintCompletions(const CLI::App& app, const std::vector<std::string>& argume
     if (line.words.size() < 2) // the tool's own name is being typed
         return 0;
     const std::vector<std::string> words(line.words.begin() + 1, line.words.end());
-    for (const std::string& word : Complete(app, words))
+    for (const std::string& word : Complete(app, kinds, words))
         PrintLine(ShellQuoted(std::string_view(word).substr(words.back().size()), line.open));
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/cli/ValueKinds.h"
+
 namespace Quorin {
 namespace Tool {
 
@@ -34,16 +36,17 @@ std::string ShellQuoted(std::string_view text, ShellQuote open);
 
 /// The completions of the last of `words`, the words of a command line
 /// after the tool's name (the last one as typed so far, maybe empty), each a
-/// whole word that begins with it: subcommands, a command's options, file
-/// names where a file goes ("dir/" for a folder), and the ids (or, for a tag
-/// option, the tags) of the FILE already on the line, after "--" too.
-std::vector<std::string> Complete(const CLI::App& app, const std::vector<std::string>& words);
+/// whole word that begins with it: subcommands, a command's options, and
+/// for an option's value or an operand what `kinds` declares it to be: file
+/// names ("dir/" for a folder), the ids or tags of the FILE already on the
+/// line, the commands; after "--" too.
+std::vector<std::string> Complete(const CLI::App& app, const ValueKinds& kinds, const std::vector<std::string>& words);
 
 /// What the bash completion asks with "quorin-presets __complete LINE",
 /// LINE being the command line up to the cursor: one line for each
 /// completion of its last word, holding what the word lacks of it, quoted
 /// by ShellQuoted for the quoting open there. Returns the exit status, 0.
-int PrintCompletions(const CLI::App& app, const std::vector<std::string>& arguments);
+int PrintCompletions(const CLI::App& app, const ValueKinds& kinds, const std::vector<std::string>& arguments);
 
 } // namespace Tool
 } // namespace Quorin

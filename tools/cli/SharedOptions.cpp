@@ -5,19 +5,23 @@
 namespace Quorin {
 namespace Tool {
 
-CLI::Option* AddFileArgument(CLI::App& command, std::string& file) {
-    return command.add_option("FILE", file, "Preset list file; - reads standard input")->required();
+CLI::Option* AddFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file) {
+    return kinds.Declare(command.add_option("FILE", file, "Preset list file; - reads standard input")->required(),
+                         {ValueKind::File});
 }
 
-CLI::Option* AddReadFileArgument(CLI::App& command, std::string& file) {
-    return command.add_option("FILE", file,
-                              "Preset list file; - reads standard input, as does no FILE when it is no terminal");
+CLI::Option* AddReadFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file) {
+    return kinds.Declare(
+        command.add_option("FILE", file,
+                           "Preset list file; - reads standard input, as does no FILE when it is no terminal"),
+        {ValueKind::File});
 }
 
-CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files) {
-    return command.add_option("FILE", files,
-                              "Preset list files, each line naming its file when there are several; - "
-                              "reads standard input, as does no FILE when it is no terminal");
+CLI::Option* AddFileArguments(CLI::App& command, ValueKinds& kinds, std::vector<std::string>& files) {
+    return kinds.Declare(command.add_option("FILE", files,
+                                            "Preset list files, each line naming its file when there are several; - "
+                                            "reads standard input, as does no FILE when it is no terminal"),
+                         {ValueKind::File});
 }
 
 CLI::Option* AddQuietFlag(CLI::App& command, bool& quiet, const std::string& description) {
@@ -41,8 +45,9 @@ void TakeStandardInput(std::vector<std::string>& files) {
     TakeStandardInput(files.back());
 }
 
-CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file) {
-    return command.add_option("FILE", file, "Preset list file, changed in place")->required();
+CLI::Option* AddEditedFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file) {
+    return kinds.Declare(command.add_option("FILE", file, "Preset list file, changed in place")->required(),
+                         {ValueKind::File});
 }
 
 CLI::Option* AddForceFlag(CLI::App& command, bool& force) {
@@ -51,8 +56,10 @@ CLI::Option* AddForceFlag(CLI::App& command, bool& force) {
                             "or hold content that the library does not keep");
 }
 
-CLI::Option* AddOutputOption(CLI::App& command, std::string& output) {
-    return command.add_option("-o,--output", output, "Write to this file instead of FILE; - writes standard output");
+CLI::Option* AddOutputOption(CLI::App& command, ValueKinds& kinds, std::string& output) {
+    return kinds.Declare(
+        command.add_option("-o,--output", output, "Write to this file instead of FILE; - writes standard output"),
+        {ValueKind::File});
 }
 
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description) {

@@ -1,26 +1,29 @@
 #pragma once
 
 // The arguments and options that several subcommands share, declared once
-// so that their names, help and checks are the same wherever they appear.
+// so that their names, help, checks and kinds of value are the same wherever
+// they appear; each that takes a file name declares it in `kinds`.
 
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "tools/cli/ValueKinds.h"
+
 namespace Quorin {
 namespace Tool {
 
 /// FILE, the preset list that the command reads; "-" is standard input.
-CLI::Option* AddFileArgument(CLI::App& command, std::string& file);
+CLI::Option* AddFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file);
 
 /// FILE, the preset list that the command reads; "-" is standard input, and
 /// so is no FILE when standard input is no terminal (see TakeStandardInput).
-CLI::Option* AddReadFileArgument(CLI::App& command, std::string& file);
+CLI::Option* AddReadFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file);
 
 /// FILE..., one or more preset lists that the command reads in turn; no FILE
 /// is standard input when that is no terminal (see TakeStandardInput).
-CLI::Option* AddFileArguments(CLI::App& command, std::vector<std::string>& files);
+CLI::Option* AddFileArguments(CLI::App& command, ValueKinds& kinds, std::vector<std::string>& files);
 
 /// -q,--quiet: print nothing, for a script that wants the status only.
 CLI::Option* AddQuietFlag(CLI::App& command, bool& quiet, const std::string& description);
@@ -36,13 +39,13 @@ void TakeStandardInput(std::string& file);
 void TakeStandardInput(std::vector<std::string>& files);
 
 /// FILE, the preset list that the command changes in place.
-CLI::Option* AddEditedFileArgument(CLI::App& command, std::string& file);
+CLI::Option* AddEditedFileArgument(CLI::App& command, ValueKinds& kinds, std::string& file);
 
 /// --force: rewrite FILE although that drops what the library does not keep.
 CLI::Option* AddForceFlag(CLI::App& command, bool& force);
 
 /// -o,--output: the file to write instead of FILE; "-" is standard output.
-CLI::Option* AddOutputOption(CLI::App& command, std::string& output);
+CLI::Option* AddOutputOption(CLI::App& command, ValueKinds& kinds, std::string& output);
 
 /// --json: print for scripts instead of people, as `description` says.
 CLI::Option* AddJsonFlag(CLI::App& command, bool& json, const std::string& description);

@@ -28,13 +28,12 @@ std::string Clone(const EditOptions& options, FileEdit& edit, std::size_t index,
 
 } // namespace
 
-void AddCloneCommand(CLI::App& app, Action& action) {
+void AddCloneOptions(CLI::App& command, Registration& registration) {
     auto clone = std::make_shared<EditOptions>();
-    AddEdit(app, action, "clone", "Copy a preset under a new name (and id), right after the original", clone, Clone,
-            false, RequireName)
-        ->footer("Example:\n  quorin-presets clone my-presets.json web_h264_720p \"Web 720p for the intranet\"")
-        ->add_option("NAME", clone->name, "Name of the copy")
-        ->required();
+    AddEdit(command, registration, clone, Clone, false, RequireName);
+    command.footer("Example:\n  quorin-presets clone my-presets.json web_h264_720p \"Web 720p for the intranet\"");
+    registration.kinds.Declare(command.add_option("NAME", clone->name, "Name of the copy")->required(),
+                               {ValueKind::Text});
 }
 
 } // namespace Tool

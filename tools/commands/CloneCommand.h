@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "clone": a copy of a preset under a new name, right after the original.
-void AddCloneCommand(CLI::App& app, Action& action);
+/// Sets up "clone": a copy of a preset under a new name, right after the original.
+void AddCloneOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -52,41 +52,46 @@ int RunDiff(const DiffOptions& options) {
     return DiffPresets(arguments[0], arguments[1], arguments[2], options);
 }
 
+const char* const kFooter =
+    "Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
+    "the old one) and changed, with one line per setting that differs: both values, a\n"
+    "double with the digits that tell it apart, and the kinds when only the kind changed\n"
+    "(2.0 and 2). As diff and cmp do, prints nothing when there is no difference.\n"
+    "Exit status 0 when there is no difference, 1 when there is one, 2 when a file\n"
+    "cannot be read or is refused. Where an id repeats, its presets are matched in\n"
+    "their order (the second \"a\" of A with the second \"a\" of B), and a later one is\n"
+    "named with its place among them (\"the 2nd preset with this id\").\n"
+    "With --json: {\"same\", \"added\", \"removed\", \"renamed\", \"changed\", \"reordered\"} for\n"
+    "two files, each preset with \"id\", \"name\" and \"occurrence\" (1 for the first of its\n"
+    "id); {\"same\", \"changes\"} for two presets; each change has \"path\", \"before\",\n"
+    "\"after\" (null where missing), \"beforeKind\", \"afterKind\", \"onlyKindChanged\".\n"
+    "Examples:\n  quorin-presets diff old.json new.json\n"
+    "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p\n"
+    "  quorin-presets diff old.json new.json --json\n"
+    "  quorin-presets diff -q old.json new.json || echo changed";
+
+// As cmp: one file is compared with standard input, when that is no terminal.
+void PrepareDiff(DiffOptions& options) {
+    if (options.arguments.size() == 1 && !IsStandardInputPiped())
+        throw CLI::ArgumentMismatch::AtLeast("ARGUMENTS", 2, 1);
+    if (options.arguments.size() == 1)
+        options.arguments.push_back("-");
+}
+
 } // namespace
 
-void AddDiffCommand(CLI::App& app, Action& action) {
+void AddDiffOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<DiffOptions>();
-    CLI::App* diff = app.add_subcommand("diff", "Compare two files (A B), or two presets of one file (FILE ID1 ID2)");
-    diff->add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")
-        ->required()
-        ->expected(1, 3)
-        ->option_text("A B | FILE ID1 ID2");
-    CLI::Option* json = AddJsonFlag(*diff, options->json, "Print the differences as one JSON object");
-    AddQuietFlag(*diff, options->quiet, "Print nothing; the exit status says whether they differ")->excludes(json);
-    diff->footer("Of two files, names the presets added, removed, renamed (a new id whose base id is\n"
-                 "the old one) and changed, with one line per setting that differs: both values, a\n"
-                 "double with the digits that tell it apart, and the kinds when only the kind changed\n"
-                 "(2.0 and 2). As diff and cmp do, prints nothing when there is no difference.\n"
-                 "Exit status 0 when there is no difference, 1 when there is one, 2 when a file\n"
-                 "cannot be read or is refused. Where an id repeats, its presets are matched in\n"
-                 "their order (the second \"a\" of A with the second \"a\" of B), and a later one is\n"
-                 "named with its place among them (\"the 2nd preset with this id\").\n"
-                 "With --json: {\"same\", \"added\", \"removed\", \"renamed\", \"changed\", \"reordered\"} for\n"
-                 "two files, each preset with \"id\", \"name\" and \"occurrence\" (1 for the first of its\n"
-                 "id); {\"same\", \"changes\"} for two presets; each change has \"path\", \"before\",\n"
-                 "\"after\" (null where missing), \"beforeKind\", \"afterKind\", \"onlyKindChanged\".\n"
-                 "Examples:\n  quorin-presets diff old.json new.json\n"
-                 "  quorin-presets diff examples/presets.json web_h264_720p web_h264_1080p\n"
-                 "  quorin-presets diff old.json new.json --json\n"
-                 "  quorin-presets diff -q old.json new.json || echo changed");
-    diff->callback([options, &action] {
-        // As cmp: one file is compared with standard input, when that is no terminal.
-        if (options->arguments.size() == 1 && !IsStandardInputPiped())
-            throw CLI::ArgumentMismatch::AtLeast("ARGUMENTS", 2, 1);
-        if (options->arguments.size() == 1)
-            options->arguments.push_back("-");
-        action = [options] { return RunDiff(*options); };
-    });
+    // One list of words that reads "A B" or "FILE ID1 ID2".
+    registration.kinds.Declare(command.add_option("ARGUMENTS", options->arguments, "A B, or FILE ID1 ID2")
+                                   ->required()
+                                   ->expected(1, 3)
+                                   ->option_text("A B | FILE ID1 ID2"),
+                               {ValueKind::File, ValueKind::FileOrId, ValueKind::Id});
+    CLI::Option* json = AddJsonFlag(command, options->json, "Print the differences as one JSON object");
+    AddQuietFlag(command, options->quiet, "Print nothing; the exit status says whether they differ")->excludes(json);
+    command.footer(kFooter);
+    BindRun(command, registration, options, PrepareDiff, RunDiff);
 }
 
 } // namespace Tool

@@ -2,14 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "diff": two files (ids added, removed, changed, and how), or two
+/// Sets up "diff": two files (ids added, removed, changed, and how), or two
 /// presets of one file.
-void AddDiffCommand(CLI::App& app, Action& action);
+void AddDiffOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

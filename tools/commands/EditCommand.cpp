@@ -43,26 +43,26 @@ void RequireDistinctIds(const EditOptions& options) {
 } // namespace
 
 // With `severalIds`, ID takes one id or more, all changed in one edit.
-// NOLINTNEXTLINE(readability-function-size): one registration for every edit command, which differ in these
-CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
-                  const std::shared_ptr<EditOptions>& options, Change change, bool severalIds,
-                  void (*check)(const EditOptions&)) {
-    CLI::App* command = app.add_subcommand(name, description);
-    AddEditedFileArgument(*command, options->file);
+void AddEdit(CLI::App& command, Registration& registration, const std::shared_ptr<EditOptions>& options, Change change,
+             bool severalIds, void (*check)(const EditOptions&)) {
+    ValueKinds& kinds = registration.kinds;
+    AddEditedFileArgument(command, kinds, options->file);
     if (severalIds)
-        command->add_option("ID", options->ids, "Ids of the presets, changed in one edit of the file")->required();
+        kinds.Declare(
+            command.add_option("ID", options->ids, "Ids of the presets, changed in one edit of the file")->required(),
+            {ValueKind::Id});
     else
-        command->add_option("ID", options->id, "Id of the preset")->required();
-    AddForceFlag(*command, options->force);
-    command->callback([options, change, check, severalIds, &action] {
+        kinds.Declare(command.add_option("ID", options->id, "Id of the preset")->required(), {ValueKind::Id});
+    AddForceFlag(command, options->force);
+    const auto prepare = [check, severalIds](EditOptions& parsed) {
         if (!severalIds)
-            options->ids = {options->id};
-        RequireDistinctIds(*options);
+            parsed.ids = {parsed.id};
+        RequireDistinctIds(parsed);
         if (check != nullptr)
-            check(*options);
-        action = [options, change] { return Edit(*options, change); };
-    });
-    return command;
+            check(parsed);
+    };
+    BindRun(command, registration, options, prepare,
+            [change](const EditOptions& parsed) { return Edit(parsed, change); });
 }
 
 void RequireName(const EditOptions& options) {

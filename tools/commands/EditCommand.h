@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Conf/Presets/IPreset.h"
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 #include "tools/files/FileEdit.h"
 #include "tools/files/LoadedPresetList.h"
 
@@ -33,12 +33,11 @@ struct EditOptions {
 /// line it prints once the file is saved.
 using Change = std::string (*)(const EditOptions&, FileEdit&, std::size_t index, const std::string& id);
 
-/// Adds the command `name`: FILE, ID (one or, with `severalIds`, several)
-/// and --force; once parsed, `check` (if any) looks at the options, and the
+/// Declares FILE, ID (one or, with `severalIds`, several) and --force of
+/// `command`; once parsed, `check` (if any) looks at the options, and the
 /// action applies `change` to each preset named in one edit of the file.
-CLI::App* AddEdit(CLI::App& app, Action& action, const std::string& name, const std::string& description,
-                  const std::shared_ptr<EditOptions>& options, Change change, bool severalIds,
-                  void (*check)(const EditOptions&) = nullptr);
+void AddEdit(CLI::App& command, Registration& registration, const std::shared_ptr<EditOptions>& options, Change change,
+             bool severalIds, void (*check)(const EditOptions&) = nullptr);
 
 /// The library would take a blank name; no person means one.
 /// @throw CLI::ValidationError when NAME is empty or blank.

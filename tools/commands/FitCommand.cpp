@@ -167,21 +167,23 @@ const char* const kFooter =
 
 } // namespace
 
-void AddFitCommand(CLI::App& app, Action& action) {
+void AddFitOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<FitOptions>();
-    CLI::App* fit = app.add_subcommand("fit", "Which presets keep every stream of a media file?");
-    AddFileArgument(*fit, options->file);
-    fit->add_option("--media", options->media, "Media file whose streams the presets should keep")
-        ->type_name("MOVIE")
-        ->required();
-    AddJsonFlag(*fit, options->json, "Print a JSON array, one object per preset in rank order");
-    fit->add_option("--derive", options->derive,
+    AddFileArgument(command, registration.kinds, options->file);
+    registration.kinds.Declare(
+        command.add_option("--media", options->media, "Media file whose streams the presets should keep")
+            ->type_name("MOVIE")
+            ->required(),
+        {ValueKind::File});
+    AddJsonFlag(command, options->json, "Print a JSON array, one object per preset in rank order");
+    command
+        .add_option("--derive", options->derive,
                     "Add to FILE, after preset ID, a copy of it that keeps every stream of MOVIE")
         ->type_name("ID");
     options->nameOption =
-        fit->add_option("--name", options->name, "Name of the preset --derive adds (its id comes from it)");
-    fit->footer(kFooter);
-    fit->callback([options, &action] { action = [options] { return RunFit(*options); }; });
+        command.add_option("--name", options->name, "Name of the preset --derive adds (its id comes from it)");
+    command.footer(kFooter);
+    BindRun(command, registration, options, RunFit);
 }
 
 } // namespace Tool

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "fit": the presets of a list ranked by how much of a media file they keep.
-void AddFitCommand(CLI::App& app, Action& action);
+/// Sets up "fit": the presets of a list ranked by how much of a media file they keep.
+void AddFitOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -86,32 +86,32 @@ int RunFormat(const FormatOptions& options) {
     return 0;
 }
 
+void PrepareFormat(FormatOptions& options) {
+    TakeStandardInput(options.files);
+    if (options.files.size() > 1 && !options.check)
+        throw CLI::ValidationError("FILE", "format rewrites one FILE; --check checks several");
+    options.file = options.files.front();
+    // As a filter: standard input in, the formatted list out.
+    if (IsStandardStream(options.file) && options.output.empty() && !options.check)
+        options.output = "-";
+}
+
 } // namespace
 
-void AddFormatCommand(CLI::App& app, Action& action) {
+void AddFormatOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<FormatOptions>();
-    CLI::App* format = app.add_subcommand("format", "Rewrite a file in the library's layout (in place by default)");
-    AddFileArguments(*format, options->files);
-    CLI::Option* output = AddOutputOption(*format, options->output);
-    format
-        ->add_flag("--check", options->check,
-                   "Change nothing; print each FILE that is not in the library's layout, and exit 1 if any is")
+    AddFileArguments(command, registration.kinds, options->files);
+    CLI::Option* output = AddOutputOption(command, registration.kinds, options->output);
+    command
+        .add_flag("--check", options->check,
+                  "Change nothing; print each FILE that is not in the library's layout, and exit 1 if any is")
         ->excludes(output);
-    AddForceFlag(*format, options->force);
-    format->footer("Examples:\n  quorin-presets format my-presets.json\n"
+    AddForceFlag(command, options->force);
+    command.footer("Examples:\n  quorin-presets format my-presets.json\n"
                    "  quorin-presets format --check *.json\n"
                    "  quorin-presets format hand-edited.json -o clean.json\n"
                    "  curl -s https://example.com/presets.json | quorin-presets format - -o -");
-    format->callback([options, &action] {
-        TakeStandardInput(options->files);
-        if (options->files.size() > 1 && !options->check)
-            throw CLI::ValidationError("FILE", "format rewrites one FILE; --check checks several");
-        options->file = options->files.front();
-        // As a filter: standard input in, the formatted list out.
-        if (IsStandardStream(options->file) && options->output.empty() && !options->check)
-            options->output = "-";
-        action = [options] { return RunFormat(*options); };
-    });
+    BindRun(command, registration, options, PrepareFormat, RunFormat);
 }
 
 } // namespace Tool

@@ -2,14 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "format": a file rewritten in the library's layout, in place or to
+/// Sets up "format": a file rewritten in the library's layout, in place or to
 /// OUT; with --check, the files that a format would change.
-void AddFormatCommand(CLI::App& app, Action& action);
+void AddFormatOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -96,14 +96,15 @@ int RunHelp(const CLI::App& app, const HelpOptions& options) {
 
 } // namespace
 
-void AddHelpCommand(CLI::App& app, Action& action) {
+void AddHelpOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<HelpOptions>();
-    CLI::App* help = app.add_subcommand("help", "Show the help of quorin-presets or of one subcommand");
-    help->add_option("COMMAND", options->command, "The subcommand to explain");
-    help->add_flag("--all", options->all,
-                   "Follow the help of quorin-presets with that of every subcommand, as the manual page has it");
-    help->footer("Examples:\n  quorin-presets help diff\n  quorin-presets help --all");
-    help->callback([options, &app, &action] { action = [options, &app] { return RunHelp(app, *options); }; });
+    registration.kinds.Declare(command.add_option("COMMAND", options->command, "The subcommand to explain"),
+                               {ValueKind::Command});
+    command.add_flag("--all", options->all,
+                     "Follow the help of quorin-presets with that of every subcommand, as the manual page has it");
+    command.footer("Examples:\n  quorin-presets help diff\n  quorin-presets help --all");
+    const CLI::App& app = *command.get_parent();
+    BindRun(command, registration, options, [&app](const HelpOptions& parsed) { return RunHelp(app, parsed); });
 }
 
 } // namespace Tool

@@ -2,15 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "help [COMMAND]": the help of the tool or of one command, the same
+/// Sets up "help [COMMAND]": the help of the tool or of one command, the same
 /// text as --help; "help --all" follows the tool's help with every command's,
 /// the text the manual page is made from.
-void AddHelpCommand(CLI::App& app, Action& action);
+void AddHelpOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -88,17 +88,18 @@ int RunImport(const ImportOptions& options) {
 
 } // namespace
 
-void AddImportCommand(CLI::App& app, Action& action) {
+void AddImportOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<ImportOptions>();
-    CLI::App* command = app.add_subcommand("import", "Add the presets of another file; ids FILE holds are left out");
-    AddEditedFileArgument(*command, options->file);
-    command->add_option("OTHER", options->other, "File whose presets are added; - reads standard input")->required();
-    command->add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
-    AddForceFlag(*command, options->force);
-    command->footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
-                    "named on stderr; the exit status is 0 once FILE is written.\n"
-                    "Example:\n  quorin-presets import my-presets.json examples/presets.json");
-    command->callback([options, &action] { action = [options] { return RunImport(*options); }; });
+    AddEditedFileArgument(command, registration.kinds, options->file);
+    registration.kinds.Declare(
+        command.add_option("OTHER", options->other, "File whose presets are added; - reads standard input")->required(),
+        {ValueKind::File});
+    command.add_flag("--replace", options->replace, "Replace the presets of FILE whose ids OTHER holds");
+    AddForceFlag(command, options->force);
+    command.footer("What is left out, ids FILE holds and elements of OTHER that could not be loaded, is\n"
+                   "named on stderr; the exit status is 0 once FILE is written.\n"
+                   "Example:\n  quorin-presets import my-presets.json examples/presets.json");
+    BindRun(command, registration, options, RunImport);
 }
 
 } // namespace Tool

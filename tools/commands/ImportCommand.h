@@ -2,14 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "import": the presets of another file added to FILE, those of ids it
+/// Sets up "import": the presets of another file added to FILE, those of ids it
 /// holds left out or, with --replace, replaced.
-void AddImportCommand(CLI::App& app, Action& action);
+void AddImportOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

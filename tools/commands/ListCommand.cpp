@@ -148,32 +148,35 @@ int RunList(const ListOptions& options) {
     return listed.status;
 }
 
+void PrepareList(ListOptions& options) { TakeStandardInput(options.files); }
+
 } // namespace
 
-void AddListCommand(CLI::App& app, Action& action) {
+void AddListOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<ListOptions>();
-    CLI::App* list = app.add_subcommand("list", "List the presets of a file: id, name, container, streams, tags");
-    AddFileArguments(*list, options->files);
-    list->add_option("--tag", options->tags, "Keep only presets with this tag; repeat it to ask for several")
-        ->allow_extra_args(false);
-    list->add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
-        ->allow_extra_args(false);
+    ValueKinds& kinds = registration.kinds;
+    AddFileArguments(command, kinds, options->files);
+    kinds.Declare(
+        command.add_option("--tag", options->tags, "Keep only presets with this tag; repeat it to ask for several")
+            ->allow_extra_args(false),
+        {ValueKind::Tag});
+    kinds.Declare(
+        command.add_option("--without-tag", options->withoutTags, "Leave out presets with this tag; repeatable")
+            ->allow_extra_args(false),
+        {ValueKind::Tag});
     CLI::Option* json = AddJsonFlag(
-        *list, options->json, "Print a JSON array, one object per preset (with its \"file\" when there are several)");
+        command, options->json, "Print a JSON array, one object per preset (with its \"file\" when there are several)");
     CLI::Option* ids =
-        list->add_flag("--ids", options->ids, "Print only the ids, one a line, for a script")->excludes(json);
-    list->add_flag("--no-header", options->noHeader, "Leave out the table's heading")->excludes(json)->excludes(ids);
-    list->footer("The count line (\"5 of 14 presets\") follows the table on a terminal only.\n"
-                 "Examples:\n  quorin-presets list examples/presets.json\n"
-                 "  quorin-presets list examples/presets.json my-presets.json --tag web\n"
-                 "  cat examples/presets.json | quorin-presets list -\n"
-                 "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
-                 "  quorin-presets list examples/presets.json --tag audio --json\n"
-                 "  quorin-presets list examples/presets.json --tag archive --ids");
-    list->callback([options, &action] {
-        TakeStandardInput(options->files);
-        action = [options] { return RunList(*options); };
-    });
+        command.add_flag("--ids", options->ids, "Print only the ids, one a line, for a script")->excludes(json);
+    command.add_flag("--no-header", options->noHeader, "Leave out the table's heading")->excludes(json)->excludes(ids);
+    command.footer("The count line (\"5 of 14 presets\") follows the table on a terminal only.\n"
+                   "Examples:\n  quorin-presets list examples/presets.json\n"
+                   "  quorin-presets list examples/presets.json my-presets.json --tag web\n"
+                   "  cat examples/presets.json | quorin-presets list -\n"
+                   "  quorin-presets list examples/presets.json --tag web --without-tag 4k\n"
+                   "  quorin-presets list examples/presets.json --tag audio --json\n"
+                   "  quorin-presets list examples/presets.json --tag archive --ids");
+    BindRun(command, registration, options, PrepareList, RunList);
 }
 
 } // namespace Tool

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "list": the presets of one file or more, as a table, ids or JSON.
-void AddListCommand(CLI::App& app, Action& action);
+/// Sets up "list": the presets of one file or more, as a table, ids or JSON.
+void AddListOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -11,7 +11,6 @@
 #include "tools/media/MediaProbe.h"
 #include "tools/output/LosslessErrorText.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -107,7 +106,7 @@ const MediaStream& PickedStream(const LosslessOptions& options, const MediaFile&
     if (stream.type != type)
         throw ToolError("stream " + std::to_string(stream.index) + " of " + media.path + " is " +
                         (stream.type.empty() ? std::string("neither video, audio nor subtitles") : stream.type) + ", " +
-                        PresetStreamText(options) + " is " + Escaped(type));
+                        PresetStreamText(options) + " is " + type);
     return stream;
 }
 
@@ -118,7 +117,7 @@ const MediaStream& MatchingStream(const LosslessOptions& options, const MediaFil
     const unsigned int order = OrderOfType(preset, options.stream, type);
     const MediaStream* stream = type.empty() ? nullptr : NthStreamOfType(media, type, order);
     if (stream == nullptr)
-        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), Escaped(type) + " stream") +
+        throw ToolError(media.path + " has " + Counted(StreamsOfType(media, type), type + " stream") +
                         ", none to compare with " + PresetStreamText(options) + " (--media-stream picks one by index)");
     return *stream;
 }
@@ -158,24 +157,29 @@ int RunLossless(const LosslessOptions& options) {
 
 } // namespace
 
-void AddLosslessCommand(CLI::App& app, Action& action) {
+void AddLosslessOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<LosslessOptions>();
-    CLI::App* lossless =
-        app.add_subcommand("lossless", "Would a preset's stream leave a source stream, or a media file, unchanged?");
-    AddFileArgument(*lossless, options->file);
-    lossless->add_option("ID", options->id, "Id of the preset; without it, every preset against --media");
-    options->streamOption = lossless->add_option(
-        "STREAM", options->stream,
-        "Index of the preset's stream, from 0 (see 'show'); without it, every stream against --media");
-    lossless->add_option("SOURCE", options->source, "JSON file describing the source stream");
-    lossless->add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE");
+    ValueKinds& kinds = registration.kinds;
+    AddFileArgument(command, kinds, options->file);
+    kinds.Declare(command.add_option("ID", options->id, "Id of the preset; without it, every preset against --media"),
+                  {ValueKind::Id});
+    options->streamOption = kinds.Declare(
+        command.add_option(
+            "STREAM", options->stream,
+            "Index of the preset's stream, from 0 (see 'show'); without it, every stream against --media"),
+        {ValueKind::Text});
+    kinds.Declare(command.add_option("SOURCE", options->source, "JSON file describing the source stream"),
+                  {ValueKind::File});
+    kinds.Declare(
+        command.add_option("--media", options->media, "Media file whose streams are the sources")->type_name("MOVIE"),
+        {ValueKind::File});
     options->mediaStreamOption =
-        lossless->add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
+        command.add_option("--media-stream", options->mediaStream, "Index of the stream of MOVIE to compare, from 0")
             ->type_name("K");
-    AddJsonFlag(*lossless, options->json,
+    AddJsonFlag(command, options->json,
                 "Without STREAM: print JSON, an object for ID or an array of one object per preset");
-    lossless->footer(kFooter);
-    lossless->callback([options, &action] { action = [options] { return RunLossless(*options); }; });
+    command.footer(kFooter);
+    BindRun(command, registration, options, RunLossless);
 }
 
 } // namespace Tool

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "lossless": would a preset's stream leave a described source stream unchanged?
-void AddLosslessCommand(CLI::App& app, Action& action);
+/// Sets up "lossless": would a preset's stream leave a described source stream unchanged?
+void AddLosslessOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

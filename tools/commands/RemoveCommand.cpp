@@ -18,11 +18,10 @@ std::string Remove(const EditOptions&, FileEdit& edit, std::size_t index, const 
 
 } // namespace
 
-void AddRemoveCommand(CLI::App& app, Action& action) {
-    auto remove = std::make_shared<EditOptions>();
-    AddEdit(app, action, "remove", "Remove presets", remove, Remove, true)
-        ->footer("Examples:\n  quorin-presets remove my-presets.json web_h264_720p\n"
-                 "  quorin-presets remove my-presets.json web_h264_720p web_h264_1080p");
+void AddRemoveOptions(CLI::App& command, Registration& registration) {
+    AddEdit(command, registration, std::make_shared<EditOptions>(), Remove, true);
+    command.footer("Examples:\n  quorin-presets remove my-presets.json web_h264_720p\n"
+                   "  quorin-presets remove my-presets.json web_h264_720p web_h264_1080p");
 }
 
 } // namespace Tool

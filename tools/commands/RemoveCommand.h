@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "remove": presets taken out of the file, in one edit.
-void AddRemoveCommand(CLI::App& app, Action& action);
+/// Sets up "remove": presets taken out of the file, in one edit.
+void AddRemoveOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

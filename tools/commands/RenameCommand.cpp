@@ -27,13 +27,11 @@ std::string Rename(const EditOptions& options, FileEdit& edit, std::size_t index
 
 } // namespace
 
-void AddRenameCommand(CLI::App& app, Action& action) {
+void AddRenameOptions(CLI::App& command, Registration& registration) {
     auto rename = std::make_shared<EditOptions>();
-    AddEdit(app, action, "rename", "Give a preset a new name, and with it the id derived from the name", rename, Rename,
-            false, RequireName)
-        ->footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"")
-        ->add_option("NAME", rename->name, "The new name")
-        ->required();
+    AddEdit(command, registration, rename, Rename, false, RequireName);
+    command.footer("Example:\n  quorin-presets rename my-presets.json web_h264_720p \"Web 720p (small)\"");
+    registration.kinds.Declare(command.add_option("NAME", rename->name, "The new name")->required(), {ValueKind::Text});
 }
 
 } // namespace Tool

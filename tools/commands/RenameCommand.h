@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "rename": a preset's new name, and with it the id derived from it.
-void AddRenameCommand(CLI::App& app, Action& action);
+/// Sets up "rename": a preset's new name, and with it the id derived from it.
+void AddRenameOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

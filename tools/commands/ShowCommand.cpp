@@ -36,25 +36,26 @@ int RunShow(const ShowOptions& options) {
     return 0;
 }
 
+void PrepareShow(ShowOptions& options) {
+    // One operand from a pipe is the ID.
+    if (options.id.empty() && IsStandardInputPiped())
+        std::swap(options.id, options.file);
+    TakeStandardInput(options.file);
+    if (options.id.empty())
+        throw CLI::RequiredError("ID");
+}
+
 } // namespace
 
-void AddShowCommand(CLI::App& app, Action& action) {
+void AddShowOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<ShowOptions>();
-    CLI::App* show = app.add_subcommand("show", "Print one preset's whole tree");
-    AddReadFileArgument(*show, options->file);
+    AddReadFileArgument(command, registration.kinds, options->file);
     // Required in effect: a missing ID is refused when the command runs.
-    show->add_option("ID", options->id, "Id of the preset")->option_text("ID");
-    AddJsonFlag(*show, options->json, "Print the preset as the file stores it");
-    show->footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
-    show->callback([options, &action] {
-        // One operand from a pipe is the ID.
-        if (options->id.empty() && IsStandardInputPiped())
-            std::swap(options->id, options->file);
-        TakeStandardInput(options->file);
-        if (options->id.empty())
-            throw CLI::RequiredError("ID");
-        action = [options] { return RunShow(*options); };
-    });
+    registration.kinds.Declare(command.add_option("ID", options->id, "Id of the preset")->option_text("ID"),
+                               {ValueKind::Id});
+    AddJsonFlag(command, options->json, "Print the preset as the file stores it");
+    command.footer("Example:\n  quorin-presets show examples/presets.json web_h264_720p");
+    BindRun(command, registration, options, PrepareShow, RunShow);
 }
 
 } // namespace Tool

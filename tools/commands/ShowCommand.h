@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "show": one preset's whole tree, or its element as the file stores it.
-void AddShowCommand(CLI::App& app, Action& action);
+/// Sets up "show": one preset's whole tree, or its element as the file stores it.
+void AddShowOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -38,15 +38,17 @@ void RequireTagChange(const EditOptions& options) {
 
 } // namespace
 
-void AddTagCommand(CLI::App& app, Action& action) {
+void AddTagOptions(CLI::App& command, Registration& registration) {
     auto tag = std::make_shared<EditOptions>();
-    CLI::App* command =
-        AddEdit(app, action, "tag", "Add tags to presets or remove them", tag, Retag, true, RequireTagChange);
-    command->add_option("--add", tag->add, "Tag to add; repeatable")->allow_extra_args(false);
-    command->add_option("--remove", tag->remove, "Tag to remove; repeatable, applied after --add")
-        ->allow_extra_args(false);
-    command->footer("Examples:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k\n"
-                    "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add web");
+    AddEdit(command, registration, tag, Retag, true, RequireTagChange);
+    ValueKinds& kinds = registration.kinds;
+    kinds.Declare(command.add_option("--add", tag->add, "Tag to add; repeatable")->allow_extra_args(false),
+                  {ValueKind::Tag});
+    kinds.Declare(command.add_option("--remove", tag->remove, "Tag to remove; repeatable, applied after --add")
+                      ->allow_extra_args(false),
+                  {ValueKind::Tag});
+    command.footer("Examples:\n  quorin-presets tag my-presets.json web_h264_720p --add mobile --remove 4k\n"
+                   "  quorin-presets tag my-presets.json web_h264_720p web_h264_1080p --add web");
 }
 
 } // namespace Tool

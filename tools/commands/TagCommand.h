@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "tag": tags added to presets or removed from them, in one edit.
-void AddTagCommand(CLI::App& app, Action& action);
+/// Sets up "tag": tags added to presets or removed from them, in one edit.
+void AddTagOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

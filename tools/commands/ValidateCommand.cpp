@@ -206,52 +206,53 @@ int RunValidate(const ValidateOptions& options) {
     return status;
 }
 
+const char* const kFooter =
+    "Prints one line per element that the load skips and per warning, each with its line and\n"
+    "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
+    "but is almost always a mistake: two presets with one id, a stream type that is not one\n"
+    "of the four or is missing, a key of the wrong case or a few edits from one the library\n"
+    "reads (\"videocodec\", \"audioCodc\", \"tag\"), a value that the library compares of the\n"
+    "wrong case or a few edits from the one it compares with (\"bitrateMode\": \"Auto\",\n"
+    "\"multipass\": \"onepass\"), each with \"did you mean\", a container the configuration\n"
+    "library does not know, bytes that are not UTF-8, a file of zero bytes. The keys of a\n"
+    "skipped element are looked at too.\n"
+    "With --verbose, a skipped element's line also gives the library's own reason.\n"
+    "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
+    "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"
+    "cannot hold, as FFmpeg answers (\"unusable here: no encoder 'libfdk_aac' in this build of\n"
+    "FFmpeg (stream 1, audio)\"). Nothing is ever replaced by another encoder or container.\n"
+    "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
+    "included, or a refused document), 2 when a file cannot be read (the others are\n"
+    "still checked).\n"
+    "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"problems\", \"warnings\"}, each\n"
+    "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
+    "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
+    "Examples:\n  quorin-presets validate examples/presets.json\n"
+    "  quorin-presets validate my-presets.json --json\n"
+    "  quorin-presets validate my-presets.json --ffmpeg\n"
+    "  quorin-presets validate *.json\n"
+    "  quorin-presets validate -q my-presets.json && echo clean";
+
 } // namespace
 
-void AddValidateCommand(CLI::App& app, Action& action) {
+void AddValidateOptions(CLI::App& command, Registration& registration) {
     auto options = std::make_shared<ValidateOptions>();
-    CLI::App* validate =
-        app.add_subcommand("validate", "Check a file as a lint: what a load skips, and what loads but is a mistake");
-    AddFileArguments(*validate, options->files);
-    CLI::Option* json = AddJsonFlag(*validate, options->json,
+    AddFileArguments(command, registration.kinds, options->files);
+    CLI::Option* json = AddJsonFlag(command, options->json,
                                     "Print the findings as one JSON object, or an array of them for several files");
-    AddQuietFlag(*validate, options->quiet,
+    AddQuietFlag(command, options->quiet,
                  "Print nothing but the files that cannot be read; the exit status says the rest")
         ->excludes(json);
-    validate->add_flag("--ffmpeg", options->ffmpeg,
-                       "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
-                       "codec, a muxer for the container, a container that holds each codec");
-    validate->footer(
-        "Prints one line per element that the load skips and per warning, each with its line and\n"
-        "column, or why the whole document is refused, then a summary. Warnings name what loads\n"
-        "but is almost always a mistake: two presets with one id, a stream type that is not one\n"
-        "of the four or is missing, a key of the wrong case or a few edits from one the library\n"
-        "reads (\"videocodec\", \"audioCodc\", \"tag\"), a value that the library compares of the\n"
-        "wrong case or a few edits from the one it compares with (\"bitrateMode\": \"Auto\",\n"
-        "\"multipass\": \"onepass\"), each with \"did you mean\", a container the configuration\n"
-        "library does not know, bytes that are not UTF-8, a file of zero bytes. The keys of a\n"
-        "skipped element are looked at too.\n"
-        "With --verbose, a skipped element's line also gives the library's own reason.\n"
-        "With --ffmpeg, also a warning at each preset that this machine's FFmpeg cannot write:\n"
-        "a codec it has no encoder for, a container it has no muxer for, a codec the container\n"
-        "cannot hold, as FFmpeg answers (\"unusable here: no encoder 'libfdk_aac' in this build of\n"
-        "FFmpeg (stream 1, audio)\"). Nothing is ever replaced by another encoder or container.\n"
-        "Exit status 0 when there is nothing to report, 1 when there is anything (warnings\n"
-        "included, or a refused document), 2 when a file cannot be read (the others are\n"
-        "still checked).\n"
-        "With --json: {\"file\", \"refused\", \"loaded\", \"skipped\", \"problems\", \"warnings\"}, each\n"
-        "problem with \"severity\" (\"error\" or \"warning\"), \"line\", \"column\", \"element\" (its index\n"
-        "in \"presets\", or null), \"message\" and, for a skipped element, \"libraryMessage\".\n"
-        "Examples:\n  quorin-presets validate examples/presets.json\n"
-        "  quorin-presets validate my-presets.json --json\n"
-        "  quorin-presets validate my-presets.json --ffmpeg\n"
-        "  quorin-presets validate *.json\n"
-        "  quorin-presets validate -q my-presets.json && echo clean");
-    validate->callback([options, &app, &action] {
-        TakeStandardInput(options->files);
-        options->verbose = app.get_option("--verbose")->count() > 0;
-        action = [options] { return RunValidate(*options); };
-    });
+    command.add_flag("--ffmpeg", options->ffmpeg,
+                     "Also ask this machine's FFmpeg whether it can write each preset: an encoder for each "
+                     "codec, a muxer for the container, a container that holds each codec");
+    command.footer(kFooter);
+    const CLI::App& app = *command.get_parent();
+    const auto prepare = [&app](ValidateOptions& parsed) {
+        TakeStandardInput(parsed.files);
+        parsed.verbose = app.get_option("--verbose")->count() > 0;
+    };
+    BindRun(command, registration, options, prepare, RunValidate);
 }
 
 } // namespace Tool

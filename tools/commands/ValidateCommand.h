@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands/Action.h"
+#include "tools/commands/Registration.h"
 
 namespace Quorin {
 namespace Tool {
 
-/// Adds "validate": what a load of a file refuses or skips.
-void AddValidateCommand(CLI::App& app, Action& action);
+/// Sets up "validate": what a load of a file refuses or skips.
+void AddValidateOptions(CLI::App& command, Registration& registration);
 
 } // namespace Tool
 } // namespace Quorin

@@ -18,7 +18,6 @@
 #include "host/WriteFully.h"
 #include "tools/cli/ToolError.h"
 #include "tools/output/LibraryText.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -50,8 +49,7 @@ bool RequireListStart(const std::string& path, const std::string& bytes, std::si
         return false;
     if (bytes[checked] == '{')
         return true;
-    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" +
-                    Escaped(std::string_view(&bytes[checked], 1)) +
+    throw ToolError(path + ": not a JSON object: byte " + std::to_string(checked + 1) + " is \"" + bytes[checked] +
                     "\" where the \"{\" that begins one must stand; stopped reading there");
 }
 

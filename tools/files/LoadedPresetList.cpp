@@ -14,7 +14,6 @@
 #include "tools/output/LoadReportText.h"
 #include "tools/output/PlaceText.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -130,18 +129,17 @@ std::size_t LoadedPresetList::ArrayPosition(std::size_t index) const {
 std::vector<std::string> LoadedPresetList::LossTexts(std::size_t index) const {
     const Conf::ElementPlace& place = m_report.loaded.at(index);
     const std::size_t position = ArrayPosition(index);
-    const std::string label = ElementPlaceText(position, "id \"" + Escaped(IdOf(*m_presets[index])) + "\"") + ", ";
+    const std::string label = ElementPlaceText(position, "id \"" + IdOf(*m_presets[index]) + "\"") + ", ";
     try {
         ElementText(*m_presets[index]);
     } catch (const ToolError& error) {
         // Nothing of it would survive a rewrite.
-        return {label + LineColumnOf(place) + ": " + Escaped(error.what())};
+        return {label + LineColumnOf(place) + ": " + error.Text()};
     }
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == position)
-            texts.push_back(label + LineColumnOf(loss.place) + ": " + Escaped(MemberPath(loss.path)) + ": " +
-                            Escaped(Describe(loss)));
+            texts.push_back(label + LineColumnOf(loss.place) + ": " + MemberPath(loss.path) + ": " + Describe(loss));
     return texts;
 }
 
@@ -149,7 +147,7 @@ std::vector<std::string> LoadedPresetList::AllLossTexts() const {
     std::vector<std::string> texts;
     for (const Conf::ContentLoss& loss : m_report.losses)
         if (loss.position == Conf::ContentLoss::DOCUMENT)
-            texts.push_back(LineColumnOf(loss.place) + ": " + Escaped(Describe(loss)));
+            texts.push_back(LineColumnOf(loss.place) + ": " + Describe(loss));
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         for (std::string& text : LossTexts(i))
             texts.push_back(std::move(text));

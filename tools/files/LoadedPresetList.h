@@ -67,7 +67,7 @@ public:
     /// the elements that the load skipped.
     std::size_t ArrayPosition(std::size_t index) const;
     /// What rewriting the preset at `index` would drop or change of its
-    /// element, one escaped line each: presets[0] (id "a"), line 8, column
+    /// element, one line each, printed escaped: presets[0] (id "a"), line 8, column
     /// 13: container/streams/v/fps: a rewrite changes 29.97002997 to 29.9700.
     std::vector<std::string> LossTexts(std::size_t index) const;
     /// The same for the members of the document that a rewrite of the whole

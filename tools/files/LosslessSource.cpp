@@ -15,7 +15,6 @@
 #include "tools/cli/ToolError.h"
 #include "tools/files/FileBytes.h"
 #include "tools/output/PlaceText.h"
-#include "tools/output/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -27,7 +26,8 @@ const std::string& CodecIdsKey() { return Conf::IPreset::LOSSLESS_CHECK_CODEC_ID
 const std::string& WidthKey() { return Conf::IFormatCodecVideo::TAG_WIDTH; }
 const std::string& HeightKey() { return Conf::IFormatCodecVideo::TAG_HEIGHT; }
 
-std::string Quoted(const std::string& text) { return '"' + Escaped(text) + '"'; }
+// Its texts end in a ToolError, escaped where it is printed.
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
 std::string MemberName(const rapidjson::Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
 
@@ -139,7 +139,7 @@ Core::Property ReadSourceDescription(const std::string& path) {
     try {
         return Describe(Parse(text));
     } catch (const ToolError& error) {
-        throw ToolError(path + ": " + error.what(), error.Status());
+        throw ToolError(path + ": " + error.Text(), error.Status());
     }
 }
 

@@ -12,7 +12,6 @@
 #include "tools/media/PresetFit.h"
 #include "tools/output/LibraryText.h"
 #include "tools/output/PresetFacts.h"
-#include "tools/output/TerminalText.h"
 #include "tools/output/ToolOutput.h"
 
 namespace Quorin {
@@ -97,7 +96,7 @@ int DeriveFittingPreset(const DeriveRequest& request) {
     const std::string id = IdOf(*derived);
     for (const auto& preset : document.Presets())
         if (IdOf(*preset) == id)
-            throw ToolError(request.file + ": the name \"" + Escaped(NameOf(*derived)) + "\" gives the id " + id +
+            throw ToolError(request.file + ": the name \"" + NameOf(*derived) + "\" gives the id " + id +
                             ", which another preset of the file has; nothing was changed");
     const PresetFit fit = FitOf(*derived, media);
     if (!fit.fits) {

@@ -25,7 +25,6 @@ extern "C" {
 
 #include "Conf/Presets/IPreset.h"
 #include "tools/cli/ToolError.h"
-#include "tools/output/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
@@ -78,7 +77,7 @@ std::string LibraryErrorText(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
     const std::string& last = LastLibraryError();
-    return last.empty() ? std::string(text) : text + (" (" + Escaped(last) + ")");
+    return last.empty() ? std::string(text) : text + (" (" + last + ")");
 }
 
 std::string KindOf(mode_t mode) {
@@ -95,14 +94,14 @@ void OpenRegularFile(const std::string& path, ProbeInput& input) {
     // Without O_NONBLOCK, opening a fifo would wait for a writer.
     input.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (input.fd < 0)
-        throw ToolError("cannot open " + Escaped(path) + ": " + std::strerror(errno));
+        throw ToolError("cannot open " + path + ": " + std::strerror(errno));
     struct stat status {};
     if (fstat(input.fd, &status) != 0)
-        throw ToolError("cannot read " + Escaped(path) + ": " + std::strerror(errno));
+        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        throw ToolError(Escaped(path) + ": " + KindOf(status.st_mode) + ", not a media file");
+        throw ToolError(path + ": " + KindOf(status.st_mode) + ", not a media file");
     if (status.st_size == 0)
-        throw ToolError(Escaped(path) + ": an empty file (0 bytes), not a media file");
+        throw ToolError(path + ": an empty file (0 bytes), not a media file");
     input.size = static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -169,9 +168,8 @@ std::string HintName(const std::string& path) {
 
 [[noreturn]] void Unreadable(const std::string& path, const ProbeInput& input, int error) {
     if (input.limitReached)
-        throw ToolError(Escaped(path) +
-                        ": read 64 MiB without finding its streams; not a media file, or a corrupt one");
-    throw ToolError(Escaped(path) + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
+        throw ToolError(path + ": read 64 MiB without finding its streams; not a media file, or a corrupt one");
+    throw ToolError(path + ": not a media file that FFmpeg's libraries can read: " + LibraryErrorText(error));
 }
 
 // Playlists and manifests, lists of files, packages of files, session
@@ -217,7 +215,7 @@ const AVInputFormat* FindContainer(AVIOContext* avio, const std::string& path, c
     if ((format->flags & AVFMT_NOFILE) != 0)
         Unreadable(path, input, AVERROR_INVALIDDATA);
     if (NamesOtherInputs(*format))
-        throw ToolError(Escaped(path) + ": names other files or addresses to read (" + Escaped(format->name) +
+        throw ToolError(path + ": names other files or addresses to read (" + format->name +
                         "); the probe reads nothing but the file given");
     return format;
 }
@@ -322,7 +320,7 @@ MediaFile ReadContainerStreams(const std::string& path) {
     ContainerPointer context = OpenContainer(avio.get(), path, input);
     CompleteStreams(*context, input);
     if (context->nb_streams == 0)
-        throw ToolError(Escaped(path) + ": FFmpeg's libraries find no streams in it");
+        throw ToolError(path + ": FFmpeg's libraries find no streams in it");
     MediaFile file;
     file.path = path;
     for (unsigned int i = 0; i < context->nb_streams; ++i)

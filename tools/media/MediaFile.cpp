@@ -2,20 +2,19 @@
 
 #include "Conf/Presets/IPreset.h"
 #include "host/FormatKeys.h"
-#include "tools/output/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
 
 std::string StreamText(const MediaStream& stream) {
-    std::string text = Escaped(stream.codecId);
+    std::string text = stream.codecId;
     if (stream.type == Conf::IPreset::STREAM_TYPE_VIDEO && stream.width > 0 && stream.height > 0)
         text += " " + std::to_string(stream.width) + "x" + std::to_string(stream.height);
     return text;
 }
 
 std::string StreamLine(const MediaFile& file, const MediaStream& stream) {
-    return "stream " + std::to_string(stream.index) + " of " + Escaped(file.path) + ": " + StreamText(stream);
+    return "stream " + std::to_string(stream.index) + " of " + file.path + ": " + StreamText(stream);
 }
 
 Core::Property SourceOf(const MediaStream& stream) {

@@ -30,7 +30,7 @@ struct MediaFile {
 /// "h264 1920x1080", "flac": the codec, and the frame size of a video stream.
 std::string StreamText(const MediaStream& stream);
 
-/// "stream 0 of movie.mkv: h264 1920x1080", the path escaped for a terminal.
+/// "stream 0 of movie.mkv: h264 1920x1080".
 std::string StreamLine(const MediaFile& file, const MediaStream& stream);
 
 /// The source description the lossless check reads for `stream`: its codec

@@ -39,7 +39,9 @@ typedef struct QuorinMediaProbeReport {
     void (*stream)(void* caller, const QuorinMediaStream* stream);
     /// The file's size and the bytes read to name its streams, once at the end.
     void (*sizes)(void* caller, uint64_t size, uint64_t bytes_read);
-    /// The one line that says why the file could not be read.
+    /// The one line that says why the file could not be read, with the path
+    /// and FFmpeg's words in it as they are (a C string, as they are too):
+    /// the tool escapes the line where it prints it, as every other.
     void (*error)(void* caller, const char* line);
 } QuorinMediaProbeReport;
 

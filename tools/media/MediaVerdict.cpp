@@ -61,8 +61,9 @@ std::string FirstReason(const PresetMediaVerdict& verdict, const MediaFile& medi
     if (verdict.leftOut.empty())
         return "";
     const MediaStream& left = *verdict.leftOut.front();
-    return "leaves out stream " + std::to_string(left.index) + " of " + Escaped(media.path) + " (" + left.type + " " +
-           StreamText(left) + ")";
+    // --json carries the path as the table shows it, escaped.
+    return "leaves out stream " + std::to_string(left.index) + " of " + PreEscaped(media.path) + " (" + left.type +
+           " " + StreamText(left) + ")";
 }
 
 } // namespace

@@ -2,15 +2,14 @@
 
 #include "tools/output/LibraryText.h"
 #include "tools/output/PlaceText.h"
-#include "tools/output/TerminalText.h"
 
 namespace Quorin {
 namespace Tool {
 
 std::string SkippedText(const Conf::SkippedPreset& skipped) {
-    const std::string id = skipped.hasId ? "id \"" + Escaped(skipped.id.str()) + "\", " : "";
+    const std::string id = skipped.hasId ? "id \"" + skipped.id.str() + "\", " : "";
     return ElementPlaceText(skipped.position, id + LineColumnText(skipped.place.line, skipped.place.column)) + ": " +
-           Escaped(WithoutTypeName(skipped.reason.str()));
+           WithoutTypeName(skipped.reason.str());
 }
 
 std::string MemberPath(const std::string& pointer) {

@@ -23,7 +23,8 @@ bool NeedsQuotes(const std::string& text) {
 }
 
 // In double quotes, a backslash before each quote and backslash, and the
-// rest escaped for a terminal.
+// rest escaped for a terminal: the escapes are the value's own syntax, which
+// diff's JSON carries as the terminal shows it.
 std::string QuotedWithEscapes(const std::string& text) {
     std::string quoted;
     for (char c : text) {
@@ -31,7 +32,7 @@ std::string QuotedWithEscapes(const std::string& text) {
             quoted += '\\';
         quoted += c;
     }
-    return "\"" + Escaped(quoted) + "\"";
+    return "\"" + PreEscaped(quoted) + "\"";
 }
 
 } // namespace

@@ -107,6 +107,8 @@ std::string Escaped(std::string_view text) {
     return escaped;
 }
 
+std::string PreEscaped(std::string_view text) { return Escaped(text); }
+
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     ForEachPoint(text, [&](std::string_view, char32_t point, bool valid) { width += valid ? ColumnsOf(point) : 1; });

@@ -21,8 +21,15 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& point);
 /// U+202A-U+202E, U+2066-U+2069) and byte that is not part of valid UTF-8
 /// written as a visible escape (\n, \t, \r, \x1b, \x7f, \u0085, \u202e,
 /// \xff); the rest of valid UTF-8 as it is. Escaping escaped text changes
-/// nothing.
+/// nothing. The printing of ToolOutput escapes each line with it, so that
+/// the texts of the tool carry file text as the file holds it.
 std::string Escaped(std::string_view text);
+
+/// Escaped `text` for a part of a longer text that keeps the escapes
+/// wherever it goes, JSON included: a quoted value whose backslashes are
+/// escaped too, a reason that JSON carries as the terminal shows it. The one
+/// escaping of file text before it is printed.
+std::string PreEscaped(std::string_view text);
 
 /// The terminal columns that `text` takes, each code point counted as
 /// wcwidth counts it in UTF-8 (a CJK character 2, a combining mark 0). Meant

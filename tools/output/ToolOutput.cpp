@@ -59,7 +59,7 @@ bool& Verbose() {
 void SetVerbose(bool verbose) { Verbose() = verbose; }
 
 void PrintFailure(const ToolError& error) {
-    const std::string message = error.what();
+    const std::string& message = error.Text();
     const std::string& library = error.LibraryText();
     const bool more = Verbose() && !library.empty() && library != message;
     PrintError(message + (more ? " (the library: " + library + ")" : ""));

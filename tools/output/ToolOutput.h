@@ -1,9 +1,10 @@
 #pragma once
 
 // What the commands print, and the one place where it is made safe for a
-// terminal: a line is escaped as a whole (escaping escaped text changes
-// nothing, so a caller may escape parts of it already), a JSON text keeps
-// its strings valid UTF-8, a table is aligned by display width.
+// terminal: a line is escaped as a whole, a JSON text keeps its strings
+// valid UTF-8, a table is aligned by display width. The texts handed here
+// carry file text as the file holds it; a part escaped already (PreEscaped)
+// stays as it is, as escaping escaped text changes nothing.
 
 #include <string>
 #include <string_view>

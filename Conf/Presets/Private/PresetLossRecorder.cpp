@@ -5,6 +5,7 @@
 
 #include "Conf/Presets/IPreset.h"
 #include "Conf/Presets/PresetDoubleText.h"
+#include "Conf/Presets/PresetElementOutline.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/FormatKeys.h"
 
@@ -15,28 +16,34 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// What a value is, as a person says it.
-std::string Words(FoundValue found, std::string_view text) {
+// The outline's kind of what the reader found; none for nothing.
+std::optional<OutlineValue::Kind> KindOf(FoundValue found) {
+    using Kind = OutlineValue::Kind;
     switch (found) {
     case FoundValue::Nothing:
-        return "nothing";
+        return std::nullopt;
     case FoundValue::Null:
-        return "null";
+        return Kind::Null;
     case FoundValue::True:
-        return "true";
     case FoundValue::False:
-        return "false";
+        return Kind::Boolean;
     case FoundValue::Number:
     case FoundValue::HugeNumber:
-        return "a number";
+        return Kind::Number;
     case FoundValue::Text:
-        return "text " + Quoted(text);
+        return Kind::String;
     case FoundValue::Object:
-        return "an object";
+        return Kind::Object;
     case FoundValue::Array:
         break;
     }
-    return "an array";
+    return Kind::Array;
+}
+
+// What a value is, as a person says it, in the words validate uses too.
+std::string Words(FoundValue found, std::string_view text) {
+    const bool boolean = found == FoundValue::True || found == FoundValue::False;
+    return ValueInWords(KindOf(found), !boolean ? text : found == FoundValue::True ? "true" : "false");
 }
 
 // A member name as a JSON Pointer writes it: '~' and '/' escaped.

@@ -251,6 +251,24 @@ TEST_F(MediaLosslessTest, TheWholeListPutsThePresetsThatKeepTheFileFirst) {
     EXPECT_EQ(std::string(hevc["firstReason"].GetString()).rfind("stream 0: codec hevc is not among", 0), 0u);
 }
 
+// The first reason names the media file escaped, in the table and in --json
+// alike: JSON carries that text as the terminal shows it.
+TEST_F(MediaLosslessTest, TheFirstReasonNamesTheMediaFileEscapedInTextAndJson) {
+    const std::string mkv = File(Media::FfvFlacMkv, "arch\x1bive.mkv");
+    const std::string reason = "leaves out stream 0 of " + Path("arch\\x1bive.mkv") + " (video ffv1 320x240)";
+    const ToolResult table = Run({"lossless", kSample, "audio_flac", "--media", mkv});
+    EXPECT_EQ(table.status, 1) << table.err;
+    EXPECT_TRUE(QuorinTest::HasLine(table.out, "preset audio_flac does not keep every stream of " +
+                                                   Path("arch\\x1bive.mkv") + ": " + reason))
+        << table.out;
+    const ToolResult json = Run({"lossless", kSample, "audio_flac", "--media", mkv, "--json"});
+    EXPECT_EQ(json.status, 1) << json.err;
+    rapidjson::Document verdict;
+    verdict.Parse(json.out.c_str());
+    ASSERT_TRUE(verdict.IsObject()) << json.out;
+    EXPECT_EQ(std::string(verdict["firstReason"].GetString()), reason);
+}
+
 TEST_F(MediaLosslessTest, AFileWithMoreStreamsThanEveryPresetIsKeptByNone) {
     const std::string twoAudio = File(Media::TwoAudioMkv, "two_audio.mkv");
     const ToolResult table = Run({"lossless", kSample, "--media", twoAudio});

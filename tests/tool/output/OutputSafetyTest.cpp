@@ -117,6 +117,55 @@ TEST_F(OutputSafetyTest, JsonOutputIsValidUtf8WhateverTheFileHolds) {
     EXPECT_FALSE(HasRawControl(show.out)) << show.out;
 }
 
+// The tool's texts carry file text as the file holds it, and the printing
+// escapes each line once: a NUL byte among it neither cuts a line short nor
+// reaches the terminal, and the other controls are escaped as everywhere.
+TEST_F(OutputSafetyTest, FileTextInAMessageIsPrintedWholeAndEscapedOnce) {
+    const std::string other = Write(
+        "other.json",
+        "{\"schemaVersion\": 0, \"presets\": [\n"
+        "{\"id\": \"a\\u0000b\\u001b\", \"name\": \"A\", \"container\": {\"container\": \"mp4\", \"streams\": {}}, "
+        "\"x\\u001b\": null},\n"
+        "{\"id\": \"bad\\u0000\\u001b\", \"name\": 5, \"container\": {}}\n"
+        "]}");
+    const std::string source = Write("source.json", "{\"codecIds\": {\"a\\u0000\\u001bb\": 5}}");
+    const std::string start = Write("start.json", std::string("\0\x1b{}", 4));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> prefix;
+        std::string line; // a line of standard error, whole
+    };
+    const Case cases[] = {
+        {{"import", Copy(kSample), other},
+         {},
+         other + ": presets[1] (id \"bad\\x00\\x1b\", line 3, column 1): Not all required nodes are found in current "
+                 "preset"},
+        {{"import", Copy(kSample), other},
+         {},
+         "quorin-presets: " + other +
+             ": presets[0] (id \"a\\x00b\\x1b\"), line 2, column 89: x\\x1b: a rewrite drops it "
+             "(null)"},
+        {{"import", Copy(kSample), other},
+         {},
+         "quorin-presets: " + other +
+             ": preset \"a\\x00b\\x1b\" holds content that the library does not keep (above); "
+             "nothing was changed (--force edits it all the same, without that content)"},
+        {{"lossless", kSample, "archive_ffv1_flac", "0", source},
+         {},
+         "quorin-presets: " + source + ": \"codecIds\" member \"a\\x00\\x1bb\" must be text, found the integer 5"},
+        {{"list", "-"},
+         {"/bin/sh", "-c", "exec \"$0\" \"$@\" <" + start},
+         "quorin-presets: -: not a JSON object: byte 1 is \"\\x00\" where the \"{\" that begins one must stand; "
+         "stopped reading there"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult result = Run(c.arguments, c.prefix);
+        EXPECT_EQ(result.status, 2) << c.arguments[0] << ": " << result.err;
+        EXPECT_FALSE(HasRawControl(result.err)) << c.arguments[0] << ": " << result.err;
+        EXPECT_NE(("\n" + result.err).find("\n" + c.line + "\n"), std::string::npos) << c.line << "\n" << result.err;
+    }
+}
+
 TEST_F(OutputSafetyTest, ListAlignsColumnsByDisplayWidth) {
     WriteFile(
         m_file,
