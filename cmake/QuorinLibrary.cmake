@@ -4,8 +4,9 @@
 # five-word node with shared names; 3: Preset's mark of a tree read from
 # text; the load report's SkippedPreset and PresetLoadReport gain members
 # (problem; losses, schemaVersion); FileDataOutput::Commit() is inline over
-# Commit(beforeReplace).
-set(QUORIN_SOVERSION 3)
+# Commit(beforeReplace). 4: Property's four-word node, its name a 32-bit id
+# and its type one byte; GetName() is no longer inline.
+set(QUORIN_SOVERSION 4)
 # The real file name follows the SONAME, as the libraries of the system do:
 # libquorin_presets.so.<soversion>.<minor>.<patch>.
 set(QUORIN_LIBRARY_VERSION ${QUORIN_SOVERSION}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})

@@ -23,9 +23,8 @@ namespace Core {
 using PropertyNode::kLongTextSize;
 using PropertyNode::kRecursionDepth;
 
-static_assert(sizeof(void*) != 8 || sizeof(Property) == 40, "a node is five words on a 64-bit machine");
+static_assert(sizeof(void*) != 8 || sizeof(Property) == 32, "a node is four words on a 64-bit machine");
 static_assert(std::is_trivially_copyable_v<boost::rational<long long>>, "a ratio is copied as bytes");
-static_assert(alignof(std::string) > 1, "the low bit of a name's handle is free");
 static_assert(alignof(Property) <= NodeAllocator::ALIGNMENT, "nodes and blocks fit the allocator's slots");
 
 Property::Property() = default;

@@ -120,7 +120,7 @@ void Property::RemoveChild(unsigned long index) {
     std::copy(block.items + index + 1, block.items + block.size, block.items + index);
     --block.size;
     if (Index() != nullptr)
-        Unindex(removed->GetName(), index);
+        Unindex(removed->m_name.Text(), index);
     if (block.size == 0) {
         FreeBlock(block);
         block = Children{nullptr, 0, 0};
@@ -140,7 +140,7 @@ void Property::Unindex(const std::string& name, std::size_t index) {
     if (!(*slot)->Remove(name, index))
         return;
     const auto next = std::find_if(begin() + static_cast<std::ptrdiff_t>(index), end(),
-                                   [&](const Property& child) { return SameName(child.GetName(), name); });
+                                   [&](const Property& child) { return SameName(child.m_name.Text(), name); });
     (*slot)->SetFirst(name, static_cast<std::size_t>(next - begin()));
 }
 
@@ -165,14 +165,14 @@ Property& Property::Append(Property* node) {
     block.items[block.size++] = node;
     try {
         if (NameIndex* const index = Index())
-            index->Add(node->GetName(), block.size - 1);
+            index->Add(node->m_name.Text(), block.size - 1);
         else if (block.size >= kIndexedChildCount)
             ReindexChildren();
     } catch (...) {
         --block.size;
         throw;
     }
-    m_childNames |= NameBit(node->GetName());
+    m_childNames |= NameBit(node->m_name.Text());
     return *added.release();
 }
 
@@ -182,7 +182,7 @@ void Property::ReindexChildren() {
         return;
     auto index = std::make_unique<NameIndex>(block.size);
     for (std::uint32_t i = 0; i < block.size; ++i)
-        index->Add(block.items[i]->GetName(), i);
+        index->Add(block.items[i]->m_name.Text(), i);
     NameIndex** const slot = IndexSlot(block);
     delete *slot;
     *slot = index.release();

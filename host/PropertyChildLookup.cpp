@@ -75,11 +75,11 @@ Property* const* Property::Find(std::string_view name) const {
     Property* const* const items = m_value.children.items;
     Property* const* const last = items + m_value.children.size;
     Property* const* const found =
-        std::find_if(items, last, [&](const Property* p) { return SameName(p->GetName(), name); });
+        std::find_if(items, last, [&](const Property* p) { return SameName(p->m_name.Text(), name); });
     return found != last ? found : nullptr;
 }
 
-// A name made for a new child is looked up by its handle alone when shared:
+// A name made for a new child is looked up by its id alone when shared:
 // one load a sibling, and no text compared.
 Property* const* Property::Find(const Name& name) const {
     if (!name.IsShared())
@@ -90,8 +90,7 @@ Property* const* Property::Find(const Name& name) const {
         return FoundInIndex(*index, name.Text());
     Property* const* const items = m_value.children.items;
     Property* const* const last = items + m_value.children.size;
-    Property* const* const found =
-        std::find_if(items, last, [&](const Property* p) { return p->m_name.SameHandle(name); });
+    Property* const* const found = std::find_if(items, last, [&](const Property* p) { return p->m_name.SameId(name); });
     return found != last ? found : nullptr;
 }
 

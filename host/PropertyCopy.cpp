@@ -33,7 +33,7 @@ Property::Property(const Property& other) : m_name(other.m_name) {
                 const Property& child = *source.items[i];
                 Property* const copy = block.items[block.size] = new Property(child.m_name, child);
                 ++block.size;
-                to->m_childNames |= NameBit(child.GetName());
+                to->m_childNames |= NameBit(child.m_name.Text());
                 if (child.HasChildren())
                     pending.emplace_back(&child, copy);
             }
@@ -73,7 +73,8 @@ bool Property::operator==(const Property& other) const {
     while (!pending.empty()) {
         const auto [left, right] = pending.back();
         pending.pop_back();
-        if (!SameName(left->GetName(), right->GetName()) || !left->SameValue(*right) || left->Count() != right->Count())
+        if (!SameName(left->m_name.Text(), right->m_name.Text()) || !left->SameValue(*right) ||
+            left->Count() != right->Count())
             return false;
         for (int i = 0; i < left->Count(); ++i)
             pending.emplace_back(left->m_value.children.items[i], right->m_value.children.items[i]);

@@ -1,4 +1,4 @@
-// The name of a node: a handle on a shared name, or the node's own copy.
+// The name of a node: the id of a shared name, or one of the node's own.
 
 #include <cstdint>
 #include <string>
@@ -12,19 +12,15 @@
 namespace Quorin {
 namespace Core {
 
-Property::Name::Name(std::string_view text) {
-    const std::string* const shared = NameTable::Intern(text);
-    m_handle = shared != nullptr ? reinterpret_cast<std::uintptr_t>(shared)
-                                 : reinterpret_cast<std::uintptr_t>(new std::string(text)) | kOwned;
+Property::Name::Name(std::string_view text) : m_id(NameTable::Intern(text)) {
+    if (m_id == NameTable::NOT_SHARED)
+        m_id = NameTable::Own(text);
 }
 
-Property::Name::Name(const Name& other) : m_handle(other.m_handle) {
-    if ((other.m_handle & kOwned) != 0)
-        m_handle = reinterpret_cast<std::uintptr_t>(new std::string(other.Text())) | kOwned;
-}
+Property::Name::Name(const Name& other) : m_id(other.IsShared() ? other.m_id : NameTable::Own(other.Text())) {}
 
 Property::Name& Property::Name::operator=(Name other) noexcept {
-    std::swap(m_handle, other.m_handle);
+    std::swap(m_id, other.m_id);
     return *this;
 }
 

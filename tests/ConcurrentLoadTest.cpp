@@ -1,6 +1,7 @@
 // Several threads loading preset lists at once: the trees share names
-// through one table while each thread builds its own, and the trees are
-// freed on another thread than the one that made them.
+// through one table while each thread builds its own, names too long to
+// share come and go on all threads, and the trees are freed on another
+// thread than the one that made them.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,14 @@ namespace {
 constexpr int kThreads = 4;
 constexpr int kPresets = 300;
 
-// Keys shared by every thread, and keys of this thread's own.
+// Keys shared by every thread, and keys of this thread's own; the long ones
+// are too long for the shared table, so each node holds its own.
 std::string OwnKey(int thread, int preset) {
     return "own" + std::to_string(thread) + "_" + std::to_string(preset % 40);
+}
+
+std::string LongKey(int thread, int preset) {
+    return std::string(60, 'k') + std::to_string(thread) + "_" + std::to_string(preset);
 }
 
 std::string ListText(int thread) {
@@ -30,7 +36,8 @@ std::string ListText(int thread) {
         text += p == 0 ? "" : ",";
         text += R"({"id": "t)" + std::to_string(thread) + "-" + std::to_string(p) +
                 R"(", "name": "n", "container": {"type": "mp4", "index": )" + std::to_string(p) + R"(, ")" +
-                OwnKey(thread, p) + R"(": "a value longer than fifteen bytes )" + std::to_string(p) + R"("}})";
+                OwnKey(thread, p) + R"(": "a value longer than fifteen bytes )" + std::to_string(p) + R"(", ")" +
+                LongKey(thread, p) + R"(": true}})";
     }
     return text + "]}";
 }
@@ -56,11 +63,12 @@ TEST(ConcurrentLoad, ThreadsLoadingAtOnceEachGetTheirOwnTrees) {
             const Conf::IPreset& preset = *loaded[t][p];
             EXPECT_EQ(preset.GetId(), "t" + std::to_string(t) + "-" + std::to_string(p));
             const Core::Property& container = preset.GetContainer();
-            ASSERT_EQ(container.Count(), 3) << t << ' ' << p;
+            ASSERT_EQ(container.Count(), 4) << t << ' ' << p;
             EXPECT_EQ(container[0ul].GetName(), "type");
             EXPECT_EQ(container["index"].GetInt64(), p);
             EXPECT_EQ(container[2ul].GetName(), OwnKey(t, p));
             EXPECT_EQ(container[2ul].GetString(), "a value longer than fifteen bytes " + std::to_string(p));
+            EXPECT_EQ(container[3ul].GetName(), LongKey(t, p));
         }
     }
     loaded.clear(); // on this thread, which made none of them

@@ -26,6 +26,43 @@ TEST(NameSharing, ShortNamesAreSharedAndLongOnesOwned) {
     EXPECT_EQ(&Property(a).GetName(), &a.GetName());
 }
 
+// A name that the table does not share holds an id of its own only while its
+// node lives: the id of a node that went is handed out again, on any thread,
+// and the names of the nodes that live stay theirs.
+TEST(NameSharing, OwnedNamesGiveTheirRoomBack) {
+    const std::string longName(NameTable::MAX_LENGTH + 1, 'o');
+    const Property kept(longName + "kept");
+    const std::string* gone = nullptr;
+    {
+        const Property node(longName + "gone");
+        gone = &node.GetName();
+    }
+    const Property next(longName + "next");
+    EXPECT_EQ(&next.GetName(), gone) << "the room of a name whose node went is taken again";
+    EXPECT_EQ(next.GetName(), longName + "next");
+    EXPECT_EQ(kept.GetName(), longName + "kept");
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&longName, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const std::string name = longName + std::to_string(t) + "_" + std::to_string(i);
+                Property node(name);
+                Property copy(node);
+                EXPECT_EQ(node.GetName(), name);
+                EXPECT_EQ(copy.GetName(), name);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    const Property after(longName + "after");
+    EXPECT_EQ(kept.GetName(), longName + "kept");
+    EXPECT_EQ(after.GetName(), longName + "after");
+}
+
 // Threads that meet the same new names at once must all get the one shared
 // copy of each (the table's insert is raced here).
 TEST(NameSharing, ThreadsShareOneCopyOfEachName) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,7 @@ namespace Quorin {
 namespace Core {
 
 class NameIndex;
+class NameTable;
 
 /// One node of a property tree: a name, a type, an optional value and an
 /// ordered list of children held by value (two children may share a name).
@@ -31,9 +33,9 @@ class NameIndex;
 /// name yields a shared empty node, and every refused operation raises
 /// MethodIsNotApplicable naming the node, its type and the operation.
 class QUORIN_HOST_EXPORT Property {
-    // A node's name: a lasting name shared through the name table, or, for
-    // a name that the table does not take, the node's own copy (the low bit
-    // of the handle set).
+    // A node's name, by its id in the tree's name table: a lasting name that
+    // many nodes share, or, for a name that the table does not share, an id
+    // that this node alone holds.
     class Name {
     public:
         inline Name() noexcept;
@@ -43,19 +45,28 @@ class QUORIN_HOST_EXPORT Property {
         Name& operator=(Name other) noexcept;
         inline ~Name();
         const std::string& Text() const noexcept {
-            // NOLINTNEXTLINE(performance-no-int-to-ptr)
-            return *reinterpret_cast<const std::string*>(m_handle & ~kOwned);
+            const Room& room = s_rooms[m_id >> CHUNK_BITS][m_id & (CHUNK_SIZE - 1)];
+            return *std::launder(reinterpret_cast<const std::string*>(room.bytes));
         }
-        // Every node whose name is a shared name holds that same name, so
-        // two names of which one is shared are equal exactly when their
-        // handles are.
-        bool IsShared() const noexcept { return (m_handle & kOwned) == 0; }
-        bool SameHandle(const Name& other) const noexcept { return m_handle == other.m_handle; }
+        // Every node whose name is a shared name holds that same id, so two
+        // names of which one is shared are equal exactly when their ids are.
+        inline bool IsShared() const noexcept;
+        bool SameId(const Name& other) const noexcept { return m_id == other.m_id; }
+
+        // The room of one id's text, in chunks of CHUNK_SIZE that never
+        // move, made and filled by the tree's name table; read here, so that
+        // a node's name is found without a call.
+        struct Room {
+            alignas(std::string) unsigned char bytes[sizeof(std::string)];
+        };
+        static constexpr unsigned CHUNK_BITS = 16;
+        static constexpr std::uint32_t CHUNK_SIZE = std::uint32_t{1} << CHUNK_BITS;
+        static Room* s_rooms[];
 
     private:
-        static constexpr std::uintptr_t kOwned = 1;
-        std::uintptr_t m_handle;
+        std::uint32_t m_id;
     };
+    friend class NameTable;
     // The children of a node of type 6: `capacity` pointers in one block,
     // then, for a block of room for 16 or more, the name index (null
     // while the node has fewer children than that). A node without children
@@ -135,7 +146,7 @@ public:
     /// The name under which the parent finds this node.
     const std::string& GetName() const { return m_name.Text(); }
     /// What the node holds: nothing, a value of one kind, or children.
-    PropertyTypes GetType() const { return m_type; }
+    PropertyTypes GetType() const { return static_cast<PropertyTypes>(m_type); }
 
     /// True exactly when a direct child of that name exists; never raises.
     bool ChildExists(const std::string& name) const;
@@ -308,14 +319,16 @@ private:
     void CheckIndex(unsigned long index, const char* method) const;
     void RequireType(PropertyTypes type, const char* method) const;
 
+    // Four words on a 64-bit machine, with the pointer to the virtual table.
     Name m_name;
-    Storage m_value;
-    PropertyTypes m_type = PROPERTY_TYPE_EMPTY;
+    // A PropertyTypes.
+    std::uint8_t m_type = PROPERTY_TYPE_EMPTY;
     // For a string, its size when held in the node, else kLongTextSize.
     std::uint8_t m_textSize = 0;
     // For a node of type 6, a bit for each name a child was given, so that a
     // search for a name that no child has ends at once.
     std::uint16_t m_childNames = 0;
+    Storage m_value;
 };
 
 } // namespace Core

@@ -5,9 +5,30 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
+#include <utility>
 
 namespace Quorin {
 namespace Core {
+
+namespace {
+
+// The shared names' room, the first chunk.
+NameTable::Slot g_shared[NameTable::MAX_NAMES + 1];
+
+} // namespace
+
+// Written once for each chunk, before any id of it is handed out.
+Property::Name::Room* Property::Name::s_rooms[NameTable::CHUNKS];
+
+// The first chunk and the empty name in it are set before any other static
+// of the library, so that a node made by one reads its name.
+NameTable::Start::Start() noexcept {
+    Property::Name::s_rooms[0] = g_shared;
+    new (g_shared[0].bytes) std::string();
+}
+
+NameTable::Start NameTable::s_start __attribute__((init_priority(101)));
 
 namespace {
 
@@ -56,36 +77,41 @@ struct Key {
     }
 };
 
-// The shared table. Its names are never freed: nodes anywhere point at
-// them, up to the end of the process. Once full it never changes again, and
-// is read without the lock.
+// The shared names, in the first chunk: id 0 is the empty name, the others
+// are given in order. They are never freed: nodes anywhere hold their ids,
+// up to the end of the process. The probe table holds the ids, 0 in a free
+// slot; once full it never changes again, and is read without the lock.
 std::mutex g_lock;
-const std::string* g_names[kTableSlots];
+std::uint32_t g_ids[kTableSlots];
 std::size_t g_count = 0;
 std::atomic<bool> g_full{false};
 
-// The slot that holds `name`, or the empty slot where it would go.
+// The slot that holds the id of `name`, or the free slot where it would go.
 std::size_t Probe(std::string_view name, std::uint64_t hash) {
     std::size_t slot = hash & (kTableSlots - 1);
-    while (g_names[slot] != nullptr && !NameTable::Same(*g_names[slot], name))
+    while (g_ids[slot] != 0 && !NameTable::Same(NameTable::Text(g_ids[slot]), name))
         slot = (slot + 1) & (kTableSlots - 1);
     return slot;
 }
 
-const std::string* Shared(std::string_view name, std::uint64_t hash) {
-    if (g_full.load(std::memory_order_acquire))
-        return g_names[Probe(name, hash)];
+std::uint32_t Shared(std::string_view name, std::uint64_t hash) {
+    if (g_full.load(std::memory_order_acquire)) {
+        const std::uint32_t id = g_ids[Probe(name, hash)];
+        return id != 0 ? id : NameTable::NOT_SHARED;
+    }
     const std::lock_guard<std::mutex> hold(g_lock);
     const std::size_t slot = Probe(name, hash);
-    if (g_names[slot] != nullptr)
-        return g_names[slot];
+    if (g_ids[slot] != 0)
+        return g_ids[slot];
     if (g_count == NameTable::MAX_NAMES) {
         g_full.store(true, std::memory_order_release);
-        return nullptr;
+        return NameTable::NOT_SHARED;
     }
-    g_names[slot] = new std::string(name);
+    const auto id = static_cast<std::uint32_t>(g_count + 1);
+    new (g_shared[id].bytes) std::string(name);
+    g_ids[slot] = id;
     ++g_count;
-    return g_names[slot];
+    return id;
 }
 
 // A thread's names found so far, with their keys: a name of up to 16
@@ -95,7 +121,7 @@ struct Cache {
         std::uint64_t head;
         std::uint64_t tail;
         std::size_t size;
-        const std::string* name;
+        std::uint32_t id; // 0 in a free entry
     };
     Entry entries[kCacheSlots];
     std::size_t used;
@@ -130,15 +156,15 @@ thread_local CacheOwner t_cacheOwner;
 
 Cache* ThreadCache() { return t_cache != nullptr ? t_cache : StartThreadCache(); }
 
-void Remember(Cache& cache, const Key& key, std::uint64_t hash, const std::string* name) {
+void Remember(Cache& cache, const Key& key, std::uint64_t hash, std::uint32_t id) {
     if (cache.used == kCacheFill) {
         std::memset(static_cast<void*>(cache.entries), 0, sizeof(cache.entries));
         cache.used = 0;
     }
     std::size_t slot = hash & (kCacheSlots - 1);
-    while (cache.entries[slot].name != nullptr)
+    while (cache.entries[slot].id != 0)
         slot = (slot + 1) & (kCacheSlots - 1);
-    cache.entries[slot] = {key.head, key.tail, key.size, name};
+    cache.entries[slot] = {key.head, key.tail, key.size, id};
     ++cache.used;
 }
 
@@ -147,47 +173,73 @@ const Cache::Entry& CacheEntry(const Cache& cache, std::string_view name, const 
     std::size_t slot = hash & (kCacheSlots - 1);
     for (;; slot = (slot + 1) & (kCacheSlots - 1)) {
         const Cache::Entry& entry = cache.entries[slot];
-        if (entry.name == nullptr || (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
-                                      (key.size <= Key::kWhole || NameTable::Same(*entry.name, name))))
+        if (entry.id == 0 || (entry.head == key.head && entry.tail == key.tail && entry.size == key.size &&
+                              (key.size <= Key::kWhole || NameTable::Same(NameTable::Text(entry.id), name))))
             return entry;
     }
 }
 
 // A name that the cache has not yet, or one too long to be told by its key
 // alone; out of line, so that a name found in the cache saves no registers.
-[[gnu::noinline]] const std::string* InternUncached(std::string_view name, const Key& key, std::uint64_t hash) {
+[[gnu::noinline]] std::uint32_t InternUncached(std::string_view name, const Key& key, std::uint64_t hash) {
     Cache* const cache = ThreadCache();
     if (cache == nullptr)
         return Shared(name, hash);
-    if (const std::string* const cached = CacheEntry(*cache, name, key, hash).name)
+    if (const std::uint32_t cached = CacheEntry(*cache, name, key, hash).id)
         return cached;
-    const std::string* const shared = Shared(name, hash);
-    if (shared != nullptr)
+    const std::uint32_t shared = Shared(name, hash);
+    if (shared != NameTable::NOT_SHARED)
         Remember(*cache, key, hash, shared);
     return shared;
 }
 
+// The owned ids: those given back, each holding the next in its slot (0
+// ends the list), and the first never handed out yet.
+std::mutex g_ownedLock;
+std::uint32_t g_freeOwned = 0;
+std::uint32_t g_nextOwned = NameTable::FIRST_OWNED;
+
 } // namespace
 
-const std::string* NameTable::Intern(std::string_view name) {
+std::uint32_t NameTable::Intern(std::string_view name) {
     if (name.empty())
-        return &Empty();
+        return 0;
     if (name.size() > MAX_LENGTH)
-        return nullptr;
+        return NOT_SHARED;
     const Key key(name);
     const std::uint64_t hash = key.Hash(name);
     if (t_cache != nullptr && key.size <= Key::kWhole)
-        if (const std::string* const cached = CacheEntry(*t_cache, name, key, hash).name)
+        if (const std::uint32_t cached = CacheEntry(*t_cache, name, key, hash).id)
             return cached;
     return InternUncached(name, key, hash);
 }
 
-const std::string& NameTable::Empty() noexcept {
-    // Made in place and never destroyed, as the table's names: a node may
-    // outlive the statics.
-    alignas(std::string) static unsigned char room[sizeof(std::string)];
-    static const std::string* const empty = new (room) std::string();
-    return *empty;
+std::uint32_t NameTable::Own(std::string_view name) {
+    std::string text(name);
+    std::uint32_t id = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_ownedLock);
+        if (g_freeOwned != 0) {
+            id = g_freeOwned;
+            std::memcpy(&g_freeOwned, SlotOf(id).bytes, sizeof(g_freeOwned));
+        } else {
+            if (g_nextOwned == NOT_SHARED)
+                throw std::bad_alloc();
+            if ((g_nextOwned & (CHUNK_SIZE - 1)) == 0)
+                Property::Name::s_rooms[g_nextOwned >> CHUNK_BITS] = new Slot[CHUNK_SIZE];
+            id = g_nextOwned++;
+        }
+    }
+    new (SlotOf(id).bytes) std::string(std::move(text));
+    return id;
+}
+
+void NameTable::Release(std::uint32_t id) noexcept {
+    Slot& slot = SlotOf(id);
+    std::launder(reinterpret_cast<std::string*>(slot.bytes))->~basic_string();
+    const std::lock_guard<std::mutex> hold(g_ownedLock);
+    std::memcpy(slot.bytes, &g_freeOwned, sizeof(g_freeOwned));
+    g_freeOwned = id;
 }
 
 } // namespace Core

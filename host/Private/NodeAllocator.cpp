@@ -20,7 +20,7 @@ constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
 // At most this many chunks are backed by a large page at once.
 constexpr std::size_t kLargeChunks = 64;
 // Slots are cut at pointer alignment, which every part of a tree needs and
-// which keeps a five-word node at five words.
+// which keeps a four-word node at four words.
 constexpr std::size_t kAlignment = NodeAllocator::ALIGNMENT;
 // Counted into a new chunk while its thread still cuts from it, so that
 // cutting needs no atomic operation: the thread takes back the bias less

@@ -52,16 +52,16 @@ inline std::uint16_t NameBit(std::string_view name) {
 
 } // namespace PropertyNode
 
-inline Property::Name::Name() noexcept : m_handle(reinterpret_cast<std::uintptr_t>(&NameTable::Empty())) {}
+inline Property::Name::Name() noexcept : m_id(0) {}
+
+inline bool Property::Name::IsShared() const noexcept { return m_id < NameTable::FIRST_OWNED; }
 
 inline Property::Name::~Name() {
-    if ((m_handle & kOwned) != 0)
-        delete &Text();
+    if (!IsShared())
+        NameTable::Release(m_id);
 }
 
-inline Property::Name::Name(Name&& other) noexcept : m_handle(other.m_handle) {
-    other.m_handle = reinterpret_cast<std::uintptr_t>(&NameTable::Empty());
-}
+inline Property::Name::Name(Name&& other) noexcept : m_id(other.m_id) { other.m_id = 0; }
 
 inline Property::Property(Name&& name) noexcept : m_name(std::move(name)), m_type(PROPERTY_TYPE_NODE) {}
 
