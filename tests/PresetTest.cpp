@@ -165,6 +165,40 @@ TEST(Preset, TagEditing) {
     EXPECT_EQ(tags, (std::list<std::string>{"X", "Z"}));
 }
 
+// Tags of any bytes and length, among them one that begins another, a
+// length that takes two and three bytes to write, and an empty one.
+TEST(Preset, TagsOfAnyBytesAndLengthAreKeptApart) {
+    const std::list<std::string> tags = {
+        "ab",
+        "abc",
+        "",
+        std::string("\0", 1),
+        std::string(127, 'x'),
+        std::string(128, 'x'),
+        std::string(16384, 'y'),
+        std::string("a\0b", 3),
+        "a",
+    };
+    const auto preset = Preset::Create(PresetTree());
+    for (const std::string& tag : tags)
+        preset->AddTag(tag);
+    for (const std::string& tag : tags)
+        preset->AddTag(tag);
+    EXPECT_EQ(TagsOf(*preset), tags);
+    for (const std::string& tag : tags)
+        EXPECT_TRUE(preset->HasTag(tag)) << tag.size();
+    for (const std::string& absent : {std::string("b"), std::string(129, 'x'), std::string("a\0", 2)})
+        EXPECT_FALSE(preset->HasTag(absent)) << absent.size();
+    EXPECT_EQ(TagsOf(*Preset::Create(preset->GetPropertyTree())), tags);
+
+    std::list<std::string> left = tags;
+    for (const std::string& tag : {std::string(128, 'x'), std::string("ab"), std::string("a")}) {
+        preset->RemoveTag(tag);
+        left.remove(tag);
+        EXPECT_EQ(TagsOf(*preset), left) << "after removing a tag of " << tag.size() << " bytes";
+    }
+}
+
 TEST(Preset, ExportedTreeRecreatesTheSamePreset) {
     Property tree = TreeWithTags({"t1", "t2"});
     tree.SetChildT<double>("quality", 0.25);

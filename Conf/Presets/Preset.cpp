@@ -8,6 +8,7 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/trim.hpp>
 
+#include "Conf/Presets/Private/PackedTags.h"
 #include "Conf/Presets/Private/StreamLosslessCheck.h"
 #include "host/CallStack.h"
 #include "host/Containers.h"
@@ -140,11 +141,13 @@ void Preset::TakeTags() {
     // asking HasTag for each would make a file with many tags load for minutes.
     // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken; // every tag, once the list is long
+    std::size_t count = PackedTags::Count(m_tags);
     for (auto tags = m_tree.FindChild(KEY_TAGS); tags != m_tree.end(); tags = m_tree.FindChild(KEY_TAGS)) {
-        m_tags.reserve(m_tags.size() + static_cast<std::size_t>(tags->Count()));
         for (const Core::Property& tag : *tags)
-            if (IsNewTag(taken, tag.GetName()))
-                m_tags.push_back(tag.GetName());
+            if (IsNewTag(taken, count, tag.GetName())) {
+                PackedTags::Append(m_tags, tag.GetName());
+                ++count;
+            }
         m_tree.RemoveChild(static_cast<unsigned long>(tags - m_tree.begin()));
     }
 }
@@ -154,19 +157,22 @@ void Preset::TakeReadTags() {
     const auto tags = m_tree.FindChild(KEY_TAGS);
     if (tags == m_tree.end())
         return;
-    m_tags.reserve(static_cast<std::size_t>(tags->Count()));
+    std::size_t bytes = 0;
     for (const Core::Property& tag : *tags)
-        m_tags.push_back(tag.GetName());
+        bytes += PackedTags::PackedSize(tag.GetName().size());
+    m_tags.reserve(bytes);
+    for (const Core::Property& tag : *tags)
+        PackedTags::Append(m_tags, tag.GetName());
     m_tree.RemoveChild(static_cast<unsigned long>(tags - m_tree.begin()));
 }
 
-// Whether the list lacks `tag`: a scan while it is short, then a set that
-// starts with the whole list.
-bool Preset::IsNewTag(std::unordered_set<std::string>& taken, const std::string& tag) const {
-    if (m_tags.size() < kTagsFoundByScan)
-        return !HasTag(tag);
+// Whether the list of `count` tags lacks `tag`: a scan while it is short,
+// then a set that starts with the whole list.
+bool Preset::IsNewTag(std::unordered_set<std::string>& taken, std::size_t count, const std::string& tag) const {
+    if (count < kTagsFoundByScan)
+        return !PackedTags::Contains(m_tags, tag);
     if (taken.empty())
-        taken.insert(m_tags.begin(), m_tags.end());
+        PackedTags::ForEach(m_tags, [&taken](std::string_view known) { taken.emplace(known); });
     return taken.insert(tag).second;
 }
 
@@ -196,21 +202,18 @@ int Preset::Release() const { return m_refCount.ReleaseOwner(this); }
 
 void Preset::AddTag(const std::string& tag) {
     if (!HasTag(tag))
-        m_tags.push_back(tag);
+        PackedTags::Append(m_tags, tag);
 }
 
 std::int32_t Preset::GetTags(std::list<std::string>& tags) const noexcept {
-    tags.assign(m_tags.begin(), m_tags.end());
-    return static_cast<std::int32_t>(m_tags.size());
+    tags.clear();
+    PackedTags::ForEach(m_tags, [&tags](std::string_view tag) { tags.emplace_back(tag); });
+    return static_cast<std::int32_t>(tags.size());
 }
 
-bool Preset::HasTag(const std::string& tag) const {
-    return std::find(m_tags.begin(), m_tags.end(), tag) != m_tags.end();
-}
+bool Preset::HasTag(const std::string& tag) const { return PackedTags::Contains(m_tags, tag); }
 
-void Preset::RemoveTag(const std::string& tag) noexcept {
-    m_tags.erase(std::remove(m_tags.begin(), m_tags.end(), tag), m_tags.end());
-}
+void Preset::RemoveTag(const std::string& tag) noexcept { PackedTags::Remove(m_tags, tag); }
 
 std::string Preset::GetId() const { return m_tree[KEY_ID].GetString(); }
 
@@ -225,8 +228,7 @@ void Preset::SetBaseId(const std::string& id) { m_tree.SetChildT<std::string>(KE
 Core::Property Preset::GetPropertyTree() const {
     Core::Property tree(m_tree);
     Core::Property& tags = tree.SetChild(KEY_TAGS);
-    for (const std::string& tag : m_tags)
-        tags.SetChild(tag);
+    PackedTags::ForEach(m_tags, [&tags](std::string_view tag) { tags.SetChild(tag); });
     return tree;
 }
 

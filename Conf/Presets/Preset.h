@@ -83,11 +83,11 @@ private:
     void Normalise();
     void TakeTags();
     void TakeReadTags();
-    bool IsNewTag(std::unordered_set<std::string>& taken, const std::string& tag) const;
+    bool IsNewTag(std::unordered_set<std::string>& taken, std::size_t count, const std::string& tag) const;
     void MakeStreamNamesDistinct();
 
     RefCountImpl m_refCount;
-    std::vector<std::string> m_tags; // in the order taken
+    std::string m_tags; // in the order taken, each as its length and its bytes
     Core::Property m_tree;
     // Read from a preset list's text, which cannot hold what Save refuses, or
     // checked by a Save since the last change: Save need not check the tree.

@@ -18,6 +18,7 @@
 
 #include "Conf/Presets/LineCounter.h"
 #include "Conf/Presets/Preset.h"
+#include "Conf/Presets/Private/PackedTags.h"
 #include "Conf/Presets/Private/PresetInputBuffer.h"
 #include "Conf/Presets/Private/PresetJsonErrors.h"
 #include "Conf/Presets/Private/PresetJsonWriter.h"
@@ -54,7 +55,8 @@ public:
     }
 
     const Core::Property& Tree() const { return m_copy ? *m_copy : *m_tree; }
-    const std::vector<std::string>* Tags() const { return m_tags; }
+    /// The Preset's packed tags (Private/PackedTags.h), or none for a copy.
+    const std::string* Tags() const { return m_tags; }
     /// Whether Save may write the tree without checking it first.
     bool KnownWritable() const {
         return m_preset != nullptr && m_preset->m_knownWritable.load(std::memory_order_relaxed);
@@ -71,7 +73,7 @@ private:
     explicit ExportedTree(Core::Property copy) : m_copy(std::make_unique<Core::Property>(std::move(copy))) {}
 
     const Core::Property* m_tree = nullptr;
-    const std::vector<std::string>* m_tags = nullptr;
+    const std::string* m_tags = nullptr;
     const Preset* m_preset = nullptr;
     std::unique_ptr<Core::Property> m_copy;
 };
@@ -171,16 +173,16 @@ void RefuseUnwritable(const Core::Property& tree) {
 // The tags as IPreset::GetPropertyTree puts them back: a last member "tags"
 // of the root, with an empty object per tag. Returns the members added.
 template <typename Handler>
-rapidjson::SizeType WriteTags(Handler& handler, const std::vector<std::string>* tags) {
+rapidjson::SizeType WriteTags(Handler& handler, const std::string* tags) {
     if (tags == nullptr)
         return 0;
     handler.Key(TAGS_KEY, static_cast<rapidjson::SizeType>(std::strlen(TAGS_KEY)));
     handler.StartObject();
-    for (const std::string& tag : *tags) {
+    PackedTags::ForEach(*tags, [&handler](std::string_view tag) {
         handler.Key(tag.data(), static_cast<rapidjson::SizeType>(tag.size()));
         handler.StartObject();
         handler.EndObject();
-    }
+    });
     handler.EndObject();
     return 1;
 }
