@@ -5,7 +5,8 @@
 # text; the load report's SkippedPreset and PresetLoadReport gain members
 # (problem; losses, schemaVersion); FileDataOutput::Commit() is inline over
 # Commit(beforeReplace). 4: Property's four-word node, its name a 32-bit id
-# and its type one byte; GetName() is no longer inline.
+# and its type one byte; GetName() is no longer inline; Preset's tags one
+# packed string.
 set(QUORIN_SOVERSION 4)
 # The real file name follows the SONAME, as the libraries of the system do:
 # libquorin_presets.so.<soversion>.<minor>.<patch>.
