@@ -36,9 +36,10 @@ public:
     /// Nothing is held back, so there is nothing to flush.
     void Flush() {}
 
-    /// Puts `count` times `c`, each one Write of one byte. An output that can
-    /// make room ahead (Reserve, HasRoom) is asked once for room for all of
-    /// them, and each Write then skips its own test.
+    /// Puts `count` times `c`, each a write of one byte. An output that can
+    /// make room ahead (Reserve, WriteInRoom) is asked once for room for all
+    /// of them, and each byte then goes by WriteInRoom, its one-byte Write
+    /// without the test for room.
     void PutRepeated(Ch c, std::size_t count) {
         if constexpr (kMakesRoom) {
             if (m_output->Reserve(count)) {
@@ -56,7 +57,7 @@ public:
         for (; count > 0; --count)
             Put(c);
     }
-    /// Puts the characters from `begin` on, each one Write of one byte, up to
+    /// Puts the characters from `begin` on, each a write of one byte, up to
     /// the first for which `stops` is true or to `end`; returns where it
     /// stopped. Room is made ahead as for PutRepeated.
     template <typename Stops>
@@ -78,16 +79,14 @@ private:
     struct MakesRoom : std::false_type {};
     template <typename T>
     struct MakesRoom<
-        T, std::void_t<decltype(std::declval<T&>().Reserve(std::uint64_t()), std::declval<const T&>().HasRoom())>>
+        T, std::void_t<decltype(std::declval<T&>().Reserve(std::uint64_t()), std::declval<T&>().WriteInRoom(char()))>>
         : std::is_final<T> {};
     static constexpr bool kMakesRoom = MakesRoom<Output>::value;
 
-    // The output's Write, told that the room it tests for is there.
-    void PutInRoom(Ch c) {
-        if (!m_output->HasRoom())
-            __builtin_unreachable();
-        m_output->Output::Write(&c, 1);
-    }
+    // The output's one-byte write without its test for room, which Reserve
+    // made: with the test, each byte loaded the end of the room again
+    // behind the store of the byte before, which may alias it.
+    void PutInRoom(Ch c) { m_output->WriteInRoom(c); }
 
     boost::intrusive_ptr<Output> m_output;
 };

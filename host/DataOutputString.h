@@ -36,6 +36,14 @@ public:
         m_cursor = cursor + 1;
         return 1;
     }
+    /// The one-byte Write for a caller whose Reserve made room for it: the
+    /// same store without the test for room.
+    std::uint64_t WriteInRoom(char byte) {
+        char* const cursor = m_cursor;
+        *cursor = byte;
+        m_cursor = cursor + 1;
+        return 1;
+    }
     /// Whether a one-byte Write stores at once, without growing the text.
     bool HasRoom() const { return m_cursor != m_limit; }
     /// Makes room for `size` more bytes, so that as many one-byte writes find

@@ -51,6 +51,14 @@ public:
     }
     /// Whether a one-byte Write stores at once, into the buffer.
     bool HasRoom() const { return m_cursor < m_limit; }
+    /// The one-byte Write for a caller whose Reserve made room for it: the
+    /// same store without the test for room.
+    std::uint64_t WriteInRoom(char byte) {
+        char* const cursor = m_cursor;
+        *cursor = byte;
+        m_cursor = cursor + 1;
+        return 1;
+    }
     /// Makes room for `size` more bytes in the buffer, writing out what it
     /// holds if it must, so that as many one-byte writes find room: a writer
     /// that knows how much follows tests for room once. False, with nothing
