@@ -28,17 +28,14 @@ public:
         const char byte = *static_cast<const char*>(data);
         if (!HasRoom())
             return AppendByte(byte);
-        // The byte is stored before the cursor moves on: the cursor's store
-        // comes last, so the compiler knows its value at the next write
-        // instead of loading it again behind a store that may alias it.
-        char* const cursor = m_cursor;
-        *cursor = byte;
-        m_cursor = cursor + 1;
-        return 1;
+        return WriteInRoom(byte);
     }
     /// The one-byte Write for a caller whose Reserve made room for it: the
     /// same store without the test for room.
     std::uint64_t WriteInRoom(char byte) {
+        // The byte is stored before the cursor moves on: the cursor's store
+        // comes last, so the compiler knows its value at the next write
+        // instead of loading it again behind a store that may alias it.
         char* const cursor = m_cursor;
         *cursor = byte;
         m_cursor = cursor + 1;

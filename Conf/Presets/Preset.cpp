@@ -141,7 +141,7 @@ void Preset::TakeTags() {
     // asking HasTag for each would make a file with many tags load for minutes.
     // Every "tags" child goes: one left behind would stop every later export.
     std::unordered_set<std::string> taken; // every tag, once the list is long
-    std::size_t count = PackedTags::Count(m_tags);
+    std::size_t count = 0;                 // only a constructor takes tags, into an empty list
     for (auto tags = m_tree.FindChild(KEY_TAGS); tags != m_tree.end(); tags = m_tree.FindChild(KEY_TAGS)) {
         for (const Core::Property& tag : *tags)
             if (IsNewTag(taken, count, tag.GetName())) {

@@ -41,13 +41,6 @@ void Remove(std::string& packed, std::string_view tag) noexcept {
     }
 }
 
-std::size_t Count(const std::string& packed) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < packed.size(); ++count)
-        Next(packed, at);
-    return count;
-}
-
 } // namespace PackedTags
 } // namespace Conf
 } // namespace Quorin

@@ -41,7 +41,6 @@ void Append(std::string& packed, std::string_view tag);
 bool Contains(const std::string& packed, std::string_view tag);
 /// Takes `tag` out, if it is there; the others keep their order.
 void Remove(std::string& packed, std::string_view tag) noexcept;
-std::size_t Count(const std::string& packed);
 
 } // namespace PackedTags
 } // namespace Conf
