@@ -6,8 +6,9 @@
 # (problem; losses, schemaVersion); FileDataOutput::Commit() is inline over
 # Commit(beforeReplace). 4: Property's four-word node, its name a 32-bit id
 # and its type one byte; GetName() is no longer inline; Preset's tags one
-# packed string.
-set(QUORIN_SOVERSION 4)
+# packed string. 5: a node holds up to two children in place of a block,
+# which the inline Count(), begin() and end() read.
+set(QUORIN_SOVERSION 5)
 # The real file name follows the SONAME, as the libraries of the system do:
 # libquorin_presets.so.<soversion>.<minor>.<patch>.
 set(QUORIN_LIBRARY_VERSION ${QUORIN_SOVERSION}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})

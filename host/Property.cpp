@@ -71,42 +71,45 @@ void Property::CopyValue(const Property& other) {
 void Property::TakeContent(Property& other) noexcept {
     m_value = other.m_value;
     m_type = other.m_type;
-    m_textSize = other.m_textSize;
+    m_inlineSize = other.m_inlineSize;
     m_childNames = other.m_childNames;
     other.m_value.children = Children{nullptr, 0, 0};
     other.m_type = PROPERTY_TYPE_EMPTY;
-    other.m_textSize = 0;
+    other.m_inlineSize = 0;
     other.m_childNames = 0;
 }
 
 void Property::DestroyContent() noexcept {
-    if (m_type == PROPERTY_TYPE_STRING && m_textSize == kLongTextSize)
+    if (m_type == PROPERTY_TYPE_STRING && m_inlineSize == kLongTextSize)
         ::operator delete(m_value.longText.data);
     else if (HasChildren())
-        DeleteChildren(m_value.children, 0);
+        DeleteChildren(*this, 0);
     m_value.children = Children{nullptr, 0, 0};
     m_type = PROPERTY_TYPE_EMPTY;
-    m_textSize = 0;
+    m_inlineSize = 0;
     m_childNames = 0;
 }
 
-// Children go by recursion to a fixed depth, which is fast; below that they
-// are taken apart from a worklist, since a host may build a tree deeper than
-// the stack could follow.
-void Property::DeleteChildren(Children block, int depth) noexcept {
+// Deletes the children of `node` and their block, and leaves the node to
+// forget them. Children go by recursion to a fixed depth, which is fast;
+// below that they are taken apart from a worklist, since a host may build a
+// tree deeper than the stack could follow.
+void Property::DeleteChildren(const Property& node, int depth) noexcept {
     if (depth >= kRecursionDepth) {
-        DeleteFromWorklist(block);
+        DeleteFromWorklist(node);
         return;
     }
-    for (std::uint32_t i = 0; i < block.size; ++i) {
-        Property* const child = block.items[i];
+    Property* const* const items = node.FirstChild();
+    const int count = node.Count();
+    for (int i = 0; i < count; ++i) {
+        Property* const child = items[i];
         if (child->HasChildren()) {
-            DeleteChildren(child->m_value.children, depth + 1);
-            child->m_value.children = Children{nullptr, 0, 0};
+            DeleteChildren(*child, depth + 1);
+            child->ForgetChildren();
         }
         DeleteChild(child);
     }
-    FreeBlock(block, true);
+    FreeChildBlock(node, true);
     if (depth == 0)
         NodeAllocator::EndFrees();
 }
@@ -120,27 +123,27 @@ void Property::DeleteChild(Property* child) noexcept {
 
 // Should the worklist not grow, a node goes with its subtree by recursion
 // all the same.
-void Property::DeleteFromWorklist(Children block) noexcept {
+void Property::DeleteFromWorklist(const Property& node) noexcept {
     std::vector<Property*> pending;
     try {
-        pending.assign(block.items, block.items + block.size);
-        block.size = 0;
+        pending.assign(node.FirstChild(), node.FirstChild() + node.Count());
     } catch (const std::bad_alloc&) {
+        DeleteChildren(node, 0);
+        return;
     }
-    DeleteChildren(block, 0); // the block alone, or with its children when they could not be listed
+    FreeChildBlock(node, true);
     while (!pending.empty()) {
-        Property* const node = pending.back();
+        Property* const next = pending.back();
         pending.pop_back();
-        if (node->HasChildren()) {
-            const Children children = node->m_value.children;
+        if (next->HasChildren()) {
             try {
-                pending.insert(pending.end(), children.items, children.items + children.size);
-                node->m_value.children = Children{nullptr, 0, 0};
-                FreeBlock(children, true);
+                pending.insert(pending.end(), next->FirstChild(), next->FirstChild() + next->Count());
+                FreeChildBlock(*next, true);
+                next->ForgetChildren();
             } catch (const std::bad_alloc&) {
             }
         }
-        DeleteChild(node);
+        DeleteChild(next);
     }
     NodeAllocator::EndFrees();
 }

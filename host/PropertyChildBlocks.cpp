@@ -1,6 +1,6 @@
-// The blocks that hold a node's children: one pointer a child, then, in a
-// block of room for many, the name index's; from the node allocator but for
-// the few too large for it, and doubled when full.
+// The blocks that hold a node's children once more than two: one pointer a
+// child, then, in a block of room for many, the name index's; from the node
+// allocator but for the few too large for it, and grown when full.
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,8 @@
 namespace Quorin {
 namespace Core {
 
-using PropertyNode::kFirstChildrenCapacity;
+using PropertyNode::kInPlaceChildren;
+using PropertyNode::kStepwiseCapacity;
 using PropertyNode::kIndexedChildCount;
 
 Property::Children Property::NewBlock(std::uint32_t capacity) {
@@ -51,23 +52,32 @@ std::size_t Property::BlockBytes(std::uint32_t capacity) {
     return slots * sizeof(void*);
 }
 
-// Called when the block is full; a node without children has a block of
-// no room.
+// Called when the children fill their room: those held in the node move
+// to a block, a full block to a larger one.
 void Property::MakeRoom() {
-    Children& block = m_value.children;
-    if (block.items == nullptr) {
-        block = NewBlock(kFirstChildrenCapacity);
+    if (m_inlineSize != 0) {
+        Children block = NewBlock(kInPlaceChildren + 1);
+        std::copy(m_value.inPlace, m_value.inPlace + m_inlineSize, block.items);
+        block.size = m_inlineSize;
+        m_value.children = block;
+        m_inlineSize = 0;
         return;
     }
+    Children& block = m_value.children;
     if (block.capacity > std::numeric_limits<std::uint32_t>::max() / 2)
         throw std::length_error("Property: too many children");
-    Children grown = NewBlock(std::max(block.capacity * 2, kFirstChildrenCapacity));
+    Children grown = NewBlock(block.capacity < kStepwiseCapacity ? block.capacity + 1 : block.capacity * 2);
     std::copy(block.items, block.items + block.size, grown.items);
     grown.size = block.size;
     if (NameIndex** const slot = IndexSlot(block))
         *IndexSlot(grown) = *slot;
     FreeBlockMemory(block);
     block = grown;
+}
+
+void Property::FreeChildBlock(const Property& node, bool ofMany) noexcept {
+    if (node.m_inlineSize == 0 && node.m_value.children.items != nullptr)
+        FreeBlock(node.m_value.children, ofMany);
 }
 
 } // namespace Core

@@ -115,15 +115,21 @@ void Property::RemoveChild(const std::string& name) {
 
 void Property::RemoveChild(unsigned long index) {
     CheckIndex(index, "RemoveChild");
-    Children& block = m_value.children;
-    const std::unique_ptr<Property> removed(block.items[index]);
-    std::copy(block.items + index + 1, block.items + block.size, block.items + index);
-    --block.size;
-    if (Index() != nullptr)
-        Unindex(removed->m_name.Text(), index);
-    if (block.size == 0) {
-        FreeBlock(block);
-        block = Children{nullptr, 0, 0};
+    Property** const items = ChildSlots();
+    const std::uint32_t count = static_cast<std::uint32_t>(Count());
+    const std::unique_ptr<Property> removed(items[index]);
+    std::copy(items + index + 1, items + count, items + index);
+    if (m_inlineSize != 0) {
+        --m_inlineSize;
+    } else {
+        --m_value.children.size;
+        if (Index() != nullptr)
+            Unindex(removed->m_name.Text(), index);
+        if (count == 1)
+            FreeChildBlock(*this, false);
+    }
+    if (count == 1) {
+        ForgetChildren();
         m_childNames = 0;
     }
 }
@@ -147,8 +153,8 @@ void Property::Unindex(const std::string& name, std::size_t index) {
 void Property::RemoveAll() {
     if (!HasChildren())
         return;
-    DeleteChildren(m_value.children, 0);
-    m_value.children = Children{nullptr, 0, 0};
+    DeleteChildren(*this, 0);
+    ForgetChildren();
     m_childNames = 0;
 }
 
@@ -158,28 +164,29 @@ Property& Property::Append(const Property& node) { return Append(new Property(no
 // again, so that the children stay as they were.
 Property& Property::Append(Property* node) {
     std::unique_ptr<Property> added(node);
-    Children& block = m_value.children;
-    if (block.size == block.capacity)
+    if (!HasRoom())
         MakeRoom();
-    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): a block has items whenever size < capacity.
-    block.items[block.size++] = node;
-    try {
-        if (NameIndex* const index = Index())
-            index->Add(node->m_name.Text(), block.size - 1);
-        else if (block.size >= kIndexedChildCount)
-            ReindexChildren();
-    } catch (...) {
-        --block.size;
-        throw;
+    PlaceChild(node);
+    if (m_inlineSize == 0) {
+        Children& block = m_value.children;
+        try {
+            if (NameIndex* const index = Index())
+                index->Add(node->m_name.Text(), block.size - 1);
+            else if (block.size >= kIndexedChildCount)
+                ReindexChildren();
+        } catch (...) {
+            --block.size;
+            throw;
+        }
     }
     m_childNames |= NameBit(node->m_name.Text());
     return *added.release();
 }
 
 void Property::ReindexChildren() {
-    Children& block = m_value.children;
-    if (block.size < kIndexedChildCount)
+    if (m_inlineSize != 0 || m_value.children.size < kIndexedChildCount)
         return;
+    Children& block = m_value.children;
     auto index = std::make_unique<NameIndex>(block.size);
     for (std::uint32_t i = 0; i < block.size; ++i)
         index->Add(block.items[i]->m_name.Text(), i);

@@ -50,12 +50,12 @@ const Property& Property::operator[](const std::string& name) const {
 
 const Property& Property::operator[](unsigned long index) const {
     CheckIndex(index, "operator[]");
-    return *m_value.children.items[index];
+    return *FirstChild()[index];
 }
 
 Property& Property::operator[](unsigned long index) {
     CheckIndex(index, "operator[]");
-    return *m_value.children.items[index];
+    return *FirstChild()[index];
 }
 
 Property::iterator Property::FindChild(const std::string& name) {
@@ -72,8 +72,8 @@ Property* const* Property::Find(std::string_view name) const {
         return nullptr;
     if (const NameIndex* const index = Index())
         return FoundInIndex(*index, name);
-    Property* const* const items = m_value.children.items;
-    Property* const* const last = items + m_value.children.size;
+    Property* const* const items = FirstChild();
+    Property* const* const last = items + Count();
     Property* const* const found =
         std::find_if(items, last, [&](const Property* p) { return SameName(p->m_name.Text(), name); });
     return found != last ? found : nullptr;
@@ -88,8 +88,8 @@ Property* const* Property::Find(const Name& name) const {
         return nullptr;
     if (const NameIndex* const index = Index())
         return FoundInIndex(*index, name.Text());
-    Property* const* const items = m_value.children.items;
-    Property* const* const last = items + m_value.children.size;
+    Property* const* const items = FirstChild();
+    Property* const* const last = items + Count();
     Property* const* const found = std::find_if(items, last, [&](const Property* p) { return p->m_name.SameId(name); });
     return found != last ? found : nullptr;
 }

@@ -2,6 +2,7 @@
 // since a host may build a tree deeper than the stack could follow, and the
 // moves and assignments of a node's content.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace Quorin {
 namespace Core {
 
+using PropertyNode::kInPlaceChildren;
 using PropertyNode::NameBit;
 using PropertyNode::SameName;
 
@@ -27,12 +29,15 @@ Property::Property(const Property& other) : m_name(other.m_name) {
         while (!pending.empty()) {
             const auto [from, to] = pending.back();
             pending.pop_back();
-            const Children& source = from->m_value.children;
-            Children& block = to->m_value.children = NewBlock(source.size);
-            for (std::uint32_t i = 0; i < source.size; ++i) {
-                const Property& child = *source.items[i];
-                Property* const copy = block.items[block.size] = new Property(child.m_name, child);
-                ++block.size;
+            Property* const* const items = from->FirstChild();
+            const int count = from->Count();
+            if (count > kInPlaceChildren)
+                to->m_value.children = NewBlock(static_cast<std::uint32_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const Property& child = *items[i];
+                std::unique_ptr<Property> made(new Property(child.m_name, child));
+                Property* const copy = made.get();
+                to->PlaceChild(made.release());
                 to->m_childNames |= NameBit(child.m_name.Text());
                 if (child.HasChildren())
                     pending.emplace_back(&child, copy);
@@ -77,7 +82,7 @@ bool Property::operator==(const Property& other) const {
             left->Count() != right->Count())
             return false;
         for (int i = 0; i < left->Count(); ++i)
-            pending.emplace_back(left->m_value.children.items[i], right->m_value.children.items[i]);
+            pending.emplace_back(left->FirstChild()[i], right->FirstChild()[i]);
     }
     return true;
 }

@@ -241,6 +241,49 @@ TEST(Property, RemovingShiftsLaterChildrenAndKeepsReferencesToOthers) {
 
 // Past the first room for children and past the name index's threshold, so
 // that the list of children is moved and indexed while references are held.
+
+// A node holds its first children itself and moves them to a block as more
+// come: every count on both sides of that, each child removed in turn, the
+// node copied, moved and emptied, keeps the children and references to them.
+TEST(Property, ChildrenStayInOrderAcrossEveryCountOfChildren) {
+    for (int count = 0; count <= 6; ++count) {
+        for (int removed = -1; removed < count; ++removed) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", removed " + std::to_string(removed));
+            Property root("root");
+            root.SetChild("first"); // makes the root a node of type 6 even when it keeps no child
+            root.RemoveChild(0ul);
+            std::vector<std::string> names;
+            std::vector<const Property*> held;
+            for (int i = 0; i < count; ++i) {
+                names.push_back("c" + std::to_string(i));
+                held.push_back(&root.SetChildT<long long>(names.back(), i));
+            }
+            if (removed >= 0) {
+                root.RemoveChild(static_cast<unsigned long>(removed));
+                names.erase(names.begin() + removed);
+                held.erase(held.begin() + removed);
+            }
+            ASSERT_EQ(Names(root), names);
+            for (std::size_t i = 0; i < held.size(); ++i)
+                EXPECT_EQ(&root[names[i]], held[i]) << names[i];
+            const Property copy(root);
+            EXPECT_EQ(Names(copy), names);
+            EXPECT_TRUE(copy == root);
+            Property moved(std::move(root));
+            ASSERT_EQ(Names(moved), names);
+            for (std::size_t i = 0; i < held.size(); ++i)
+                EXPECT_EQ(&moved[static_cast<unsigned long>(i)], held[i]) << names[i];
+            EXPECT_EQ(root.Count(), 0);
+            while (moved.Count() > 0)
+                moved.RemoveChild(static_cast<unsigned long>(moved.Count() - 1));
+            EXPECT_EQ(moved.GetType(), 6);
+            EXPECT_FALSE(moved.ChildExists("c0"));
+            moved.SetChildT<long long>("again", 1);
+            EXPECT_EQ(Names(moved), std::vector<std::string>{"again"});
+            EXPECT_FALSE(copy == moved);
+        }
+    }
+}
 TEST(Property, ReferencesToChildrenStayValidAsManySiblingsComeAndGo) {
     Property root("root");
     Property& first = root.SetChildT<std::string>("first", "kept");

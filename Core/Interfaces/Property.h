@@ -67,10 +67,11 @@ class QUORIN_HOST_EXPORT Property {
         std::uint32_t m_id;
     };
     friend class NameTable;
-    // The children of a node of type 6: `capacity` pointers in one block,
-    // then, for a block of room for 16 or more, the name index (null
-    // while the node has fewer children than that). A node without children
-    // has no block; the children themselves never move.
+    // The children of a node of type 6 that has had more than fit in the
+    // node: `capacity` pointers in one block, then, for a block of room for
+    // 16 or more, the name index (null while the node has fewer children
+    // than that). A node without children has no block; the children
+    // themselves never move.
     struct Children {
         Property** items;
         std::uint32_t size;
@@ -86,7 +87,7 @@ class QUORIN_HOST_EXPORT Property {
         std::size_t size;
     };
     // The value, or the children of a node of type 6 or 0; m_type says
-    // which, and for a string m_textSize says where it is.
+    // which, and m_inlineSize says where a string or the children are.
     union Storage {
         Storage() noexcept : children{nullptr, 0, 0} {}
         bool boolean;
@@ -96,6 +97,9 @@ class QUORIN_HOST_EXPORT Property {
         ShortText shortText;
         LongText longText;
         Children children;
+        // Up to two children, held in the node: most nodes with children
+        // have one or two, which then need no block.
+        Property* inPlace[2];
     };
 
 public:
@@ -164,7 +168,11 @@ public:
     Property& operator[](unsigned long index);
 
     /// The number of direct children; 0 for a node that holds a value.
-    int Count() const { return HasChildren() ? static_cast<int>(m_value.children.size) : 0; }
+    int Count() const {
+        if (m_type != PROPERTY_TYPE_NODE)
+            return 0;
+        return m_inlineSize != 0 ? m_inlineSize : static_cast<int>(m_value.children.size);
+    }
 
     /// The first direct child of that name, or end().
     iterator FindChild(const std::string& name);
@@ -276,9 +284,19 @@ private:
                std::is_same_v<T, long long> || std::is_same_v<T, boost::rational<long long>>;
     }
 
-    bool HasChildren() const { return m_type == PROPERTY_TYPE_NODE && m_value.children.items != nullptr; }
+    bool HasChildren() const {
+        return m_type == PROPERTY_TYPE_NODE && (m_inlineSize != 0 || m_value.children.items != nullptr);
+    }
     // Null for a node without children, so that begin() and end() meet.
-    Property* const* FirstChild() const { return HasChildren() ? m_value.children.items : nullptr; }
+    Property* const* FirstChild() const {
+        if (m_type != PROPERTY_TYPE_NODE)
+            return nullptr;
+        return m_inlineSize != 0 ? m_value.inPlace : m_value.children.items;
+    }
+    inline Property** ChildSlots() noexcept;
+    inline bool HasRoom() const noexcept;
+    inline void PlaceChild(Property* node) noexcept;
+    inline void ForgetChildren() noexcept;
     // A node named `name` with the value of `content`, without its children.
     Property(const Name& name, const Property& content);
     // A node of type 6, and one holding `value`, that take `name` over.
@@ -307,8 +325,9 @@ private:
     static inline NameIndex** IndexSlot(const Children& block);
     void ReindexChildren();
     void Unindex(const std::string& name, std::size_t index);
-    static void DeleteChildren(Children block, int depth) noexcept;
-    static void DeleteFromWorklist(Children block) noexcept;
+    static void DeleteChildren(const Property& node, int depth) noexcept;
+    static void DeleteFromWorklist(const Property& node) noexcept;
+    static void FreeChildBlock(const Property& node, bool ofMany) noexcept;
     static void DeleteChild(Property* child) noexcept;
     static Children NewBlock(std::uint32_t capacity);
     // `ofMany` when a whole subtree goes: see NodeAllocator::FreeOfMany.
@@ -323,8 +342,10 @@ private:
     Name m_name;
     // A PropertyTypes.
     std::uint8_t m_type = PROPERTY_TYPE_EMPTY;
-    // For a string, its size when held in the node, else kLongTextSize.
-    std::uint8_t m_textSize = 0;
+    // For a string, its size when held in the node, else kLongTextSize; for
+    // a node of type 6, the number of children held in the node, or 0 when
+    // they are in a block or there are none.
+    std::uint8_t m_inlineSize = 0;
     // For a node of type 6, a bit for each name a child was given, so that a
     // search for a name that no child has ends at once.
     std::uint16_t m_childNames = 0;

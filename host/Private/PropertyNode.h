@@ -24,12 +24,14 @@ namespace PropertyNode {
 constexpr std::uint32_t kIndexedChildCount = 16;
 // Subtrees up to this deep are released by recursion.
 constexpr int kRecursionDepth = 256;
-// Room taken at the first child. Most nodes with children have two, and a
-// larger first block would cost more than the few growths it saves.
-constexpr std::uint32_t kFirstChildrenCapacity = 2;
+// Children held in the node itself, before the first block.
+constexpr std::uint8_t kInPlaceChildren = 2;
+// Room of a block: one more child at a time up to four (most nodes with
+// more than two children have three or four), then doubled.
+constexpr std::uint32_t kStepwiseCapacity = 4;
 // Strings up to this size are held in the node.
 constexpr std::size_t kShortText = 15;
-// m_textSize of a string held in a block of its own.
+// m_inlineSize of a string held in a block of its own.
 constexpr std::uint8_t kLongTextSize = 0xFF;
 
 // Siblings' names mostly differ in size, and shared names are the same
@@ -91,20 +93,20 @@ inline void Property::SetText(std::string_view text) {
         m_value.shortText = ShortText{};
         if (!text.empty())
             std::memcpy(m_value.shortText.data, text.data(), text.size());
-        m_textSize = static_cast<std::uint8_t>(text.size());
+        m_inlineSize = static_cast<std::uint8_t>(text.size());
     } else {
         char* const data = static_cast<char*>(::operator new(text.size()));
         std::memcpy(data, text.data(), text.size());
         m_value.longText = LongText{data, text.size()};
-        m_textSize = PropertyNode::kLongTextSize;
+        m_inlineSize = PropertyNode::kLongTextSize;
     }
     m_type = PROPERTY_TYPE_STRING;
 }
 
 inline std::string_view Property::StoredText() const noexcept {
-    if (m_textSize == PropertyNode::kLongTextSize)
+    if (m_inlineSize == PropertyNode::kLongTextSize)
         return {m_value.longText.data, m_value.longText.size};
-    return {m_value.shortText.data, m_textSize};
+    return {m_value.shortText.data, m_inlineSize};
 }
 
 // The slot of the name index in a block that has room for one, else null.
@@ -115,8 +117,38 @@ inline NameIndex** Property::IndexSlot(const Children& block) {
 }
 
 inline NameIndex* Property::Index() const {
+    if (m_type != PROPERTY_TYPE_NODE || m_inlineSize != 0)
+        return nullptr;
     NameIndex** const slot = IndexSlot(m_value.children);
     return slot == nullptr ? nullptr : *slot;
+}
+
+// The slots of this node's children, null when it has none.
+inline Property** Property::ChildSlots() noexcept {
+    return m_inlineSize != 0 ? m_value.inPlace : m_value.children.items;
+}
+
+// Whether PlaceChild has room for one more child.
+inline bool Property::HasRoom() const noexcept {
+    if (m_inlineSize != 0)
+        return m_inlineSize < PropertyNode::kInPlaceChildren;
+    return m_value.children.items == nullptr || m_value.children.size < m_value.children.capacity;
+}
+
+// Puts `node` after the last child, in room that HasRoom found; names and
+// the name index are the caller's.
+inline void Property::PlaceChild(Property* node) noexcept {
+    if (m_inlineSize != 0 || m_value.children.items == nullptr)
+        m_value.inPlace[m_inlineSize++] = node;
+    else
+        m_value.children.items[m_value.children.size++] = node;
+}
+
+// Leaves this node without children, whose nodes and block are someone
+// else's to free.
+inline void Property::ForgetChildren() noexcept {
+    m_value.children = Children{nullptr, 0, 0};
+    m_inlineSize = 0;
 }
 
 } // namespace Core

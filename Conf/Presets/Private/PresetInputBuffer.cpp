@@ -71,9 +71,12 @@ PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
     m_mapped = true;
     // Fresh pages of the system's small size cost a fault each, every load:
     // large ones make the mapping nearly as cheap as reused heap memory.
-    // Only a hint; a system without them keeps small pages.
-    if (m_bytes <= kLargePagesUpTo)
-        madvise(m_data, MappedSize(m_bytes), MADV_HUGEPAGE);
+    // Only a hint; a system without them keeps small pages. The last large
+    // page that the text does not fill keeps small ones: a large one there
+    // held up to 2 MiB past the text until the parse ended.
+    const std::size_t wholeLargePages = m_bytes / kLargePage * kLargePage;
+    if (m_bytes <= kLargePagesUpTo && wholeLargePages != 0)
+        madvise(m_data, wholeLargePages, MADV_HUGEPAGE);
 }
 
 PresetInputBuffer::~PresetInputBuffer() {
