@@ -56,7 +56,7 @@ Property& Property::SetChild(std::string_view name) {
     Name made(name);
     if (Property* const* const slot = Find(made))
         return **slot;
-    return Append(new Property(std::move(made)));
+    return Append(new Property(std::move(made)), name);
 }
 
 Property& Property::SetChild(const std::string& name, const Property& node) {
@@ -81,7 +81,7 @@ Property& Property::SetChildValueOf(std::string_view name, const T& value) {
         else
             return **slot = value;
     }
-    return Append(new Property(std::move(made), value));
+    return Append(new Property(std::move(made), value), name);
 }
 
 Property& Property::SetChildValue(std::string_view name, std::string&& value) {
@@ -160,9 +160,13 @@ void Property::RemoveAll() {
 
 Property& Property::Append(const Property& node) { return Append(new Property(node)); }
 
-// Takes `node` over. Should the name index fail to take it, the node goes
-// again, so that the children stay as they were.
-Property& Property::Append(Property* node) {
+Property& Property::Append(Property* node) { return Append(node, node->m_name.Text()); }
+
+// Takes `node`, named `name`, over; the caller's view of the name spares
+// the reads that reach the name's text through its id. Should the name
+// index fail to take it, the node goes again, so that the children stay as
+// they were.
+Property& Property::Append(Property* node, std::string_view name) {
     std::unique_ptr<Property> added(node);
     if (!HasRoom())
         MakeRoom();
@@ -179,7 +183,7 @@ Property& Property::Append(Property* node) {
             throw;
         }
     }
-    m_childNames |= NameBit(node->m_name.Text());
+    m_childNames |= NameBit(name);
     return *added.release();
 }
 

@@ -319,6 +319,7 @@ private:
     bool IsAncestorOf(const Property& node) const;
     Property& Append(const Property& node);
     Property& Append(Property* node);
+    Property& Append(Property* node, std::string_view name);
     void MakeRoom();
     inline std::string_view StoredText() const noexcept;
     inline NameIndex* Index() const;
