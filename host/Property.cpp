@@ -101,13 +101,18 @@ void Property::DeleteChildren(const Property& node, int depth) noexcept {
     }
     Property* const* const items = node.FirstChild();
     const int count = node.Count();
+    // The children of a node were mostly cut one after another, but are
+    // reached through pointers: asking for all of them first overlaps
+    // their cache misses.
+    for (int i = 0; i < count; ++i)
+        __builtin_prefetch(items[i]);
     for (int i = 0; i < count; ++i) {
         Property* const child = items[i];
-        if (child->HasChildren()) {
+        if (child->HasChildren())
             DeleteChildren(*child, depth + 1);
-            child->ForgetChildren();
-        }
-        DeleteChild(child);
+        else if (child->m_type == PROPERTY_TYPE_STRING && child->m_inlineSize == kLongTextSize)
+            ::operator delete(child->m_value.longText.data);
+        DropNode(child);
     }
     FreeChildBlock(node, true);
     if (depth == 0)
@@ -118,6 +123,14 @@ void Property::DeleteChildren(const Property& node, int depth) noexcept {
 // destructor needs no virtual call.
 void Property::DeleteChild(Property* child) noexcept {
     child->Property::~Property();
+    NodeAllocator::FreeOfMany(child, sizeof(Property));
+}
+
+// Ends a child whose content is gone already: of what its destructor does,
+// only the name is left, and the node's other fields are not written again
+// just before its room goes.
+void Property::DropNode(Property* child) noexcept {
+    child->m_name.~Name();
     NodeAllocator::FreeOfMany(child, sizeof(Property));
 }
 

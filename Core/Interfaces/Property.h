@@ -330,6 +330,7 @@ private:
     static void DeleteFromWorklist(const Property& node) noexcept;
     static void FreeChildBlock(const Property& node, bool ofMany) noexcept;
     static void DeleteChild(Property* child) noexcept;
+    static void DropNode(Property* child) noexcept;
     static Children NewBlock(std::uint32_t capacity);
     // `ofMany` when a whole subtree goes: see NodeAllocator::FreeOfMany.
     static void FreeBlock(Children block, bool ofMany = false) noexcept;
