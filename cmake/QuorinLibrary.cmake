@@ -42,6 +42,11 @@ function(quorin_shared_library target exportName)
   # A host does not replace the libraries' own functions by interposing
   # symbols, so calls between them may be inlined although they are exported.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  # Each function starts on a cache line, so that the speed of a load or
+  # save does not hang on where a change elsewhere moved the code: the same
+  # load of 10,000 presets took 19.5 or 20.5 ms as the layout fell, 18.9
+  # with functions aligned.
+  target_compile_options(${target} PRIVATE -falign-functions=64)
   if(QUORIN_INSTALL)
     install(TARGETS ${target} EXPORT QuorinPresetsTargets
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
