@@ -16,9 +16,9 @@
 namespace Quorin {
 namespace Core {
 
+using PropertyNode::kIndexedChildCount;
 using PropertyNode::kInPlaceChildren;
 using PropertyNode::kStepwiseCapacity;
-using PropertyNode::kIndexedChildCount;
 
 Property::Children Property::NewBlock(std::uint32_t capacity) {
     const std::size_t bytes = BlockBytes(capacity);

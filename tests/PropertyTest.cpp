@@ -273,7 +273,7 @@ TEST(Property, ChildrenStayInOrderAcrossEveryCountOfChildren) {
             ASSERT_EQ(Names(moved), names);
             for (std::size_t i = 0; i < held.size(); ++i)
                 EXPECT_EQ(&moved[static_cast<unsigned long>(i)], held[i]) << names[i];
-            EXPECT_EQ(root.Count(), 0);
+            EXPECT_EQ(root.Count(), 0); // NOLINT(bugprone-use-after-move): left without children
             while (moved.Count() > 0)
                 moved.RemoveChild(static_cast<unsigned long>(moved.Count() - 1));
             EXPECT_EQ(moved.GetType(), 6);
