@@ -44,7 +44,7 @@ function(quorin_shared_library target exportName)
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   # Each function starts on a cache line, so that the speed of a load or
   # save does not hang on where a change elsewhere moved the code: the same
-  # load of 10,000 presets took 19.5 or 20.5 ms as the layout fell, 18.9
+  # load of 10,000 presets took 19.5 or 20.5 ms as the layout fell, 18.6 to 19.2
   # with functions aligned.
   target_compile_options(${target} PRIVATE -falign-functions=64)
   if(QUORIN_INSTALL)
