@@ -20,7 +20,6 @@
 namespace Quorin {
 namespace Core {
 
-using PropertyNode::kLongTextSize;
 using PropertyNode::kRecursionDepth;
 
 static_assert(sizeof(void*) != 8 || sizeof(Property) == 32, "a node is four words on a 64-bit machine");
@@ -80,7 +79,7 @@ void Property::TakeContent(Property& other) noexcept {
 }
 
 void Property::DestroyContent() noexcept {
-    if (m_type == PROPERTY_TYPE_STRING && m_inlineSize == kLongTextSize)
+    if (HoldsLongText())
         ::operator delete(m_value.longText.data);
     else if (HasChildren())
         DeleteChildren(*this, 0);
@@ -110,7 +109,7 @@ void Property::DeleteChildren(const Property& node, int depth) noexcept {
         Property* const child = items[i];
         if (child->HasChildren())
             DeleteChildren(*child, depth + 1);
-        else if (child->m_type == PROPERTY_TYPE_STRING && child->m_inlineSize == kLongTextSize)
+        else if (child->HoldsLongText())
             ::operator delete(child->m_value.longText.data);
         DropNode(child);
     }

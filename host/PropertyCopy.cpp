@@ -2,7 +2,6 @@
 // since a host may build a tree deeper than the stack could follow, and the
 // moves and assignments of a node's content.
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,9 +34,8 @@ Property::Property(const Property& other) : m_name(other.m_name) {
                 to->m_value.children = NewBlock(static_cast<std::uint32_t>(count));
             for (int i = 0; i < count; ++i) {
                 const Property& child = *items[i];
-                std::unique_ptr<Property> made(new Property(child.m_name, child));
-                Property* const copy = made.get();
-                to->PlaceChild(made.release());
+                Property* const copy = new Property(child.m_name, child);
+                to->PlaceChild(copy);
                 to->m_childNames |= NameBit(child.m_name.Text());
                 if (child.HasChildren())
                     pending.emplace_back(&child, copy);

@@ -322,6 +322,7 @@ private:
     Property& Append(Property* node, std::string_view name);
     void MakeRoom();
     inline std::string_view StoredText() const noexcept;
+    inline bool HoldsLongText() const noexcept;
     inline NameIndex* Index() const;
     static inline NameIndex** IndexSlot(const Children& block);
     void ReindexChildren();

@@ -103,6 +103,11 @@ inline void Property::SetText(std::string_view text) {
     m_type = PROPERTY_TYPE_STRING;
 }
 
+// A string in a block of its own, which the node frees.
+inline bool Property::HoldsLongText() const noexcept {
+    return m_type == PROPERTY_TYPE_STRING && m_inlineSize == PropertyNode::kLongTextSize;
+}
+
 inline std::string_view Property::StoredText() const noexcept {
     if (m_inlineSize == PropertyNode::kLongTextSize)
         return {m_value.longText.data, m_value.longText.size};

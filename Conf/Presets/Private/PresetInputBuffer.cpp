@@ -74,9 +74,8 @@ PresetInputBuffer::PresetInputBuffer(std::uint64_t size) {
     // Only a hint; a system without them keeps small pages. The last large
     // page that the text does not fill keeps small ones: a large one there
     // held up to 2 MiB past the text until the parse ended.
-    const std::size_t wholeLargePages = m_bytes / kLargePage * kLargePage;
-    if (m_bytes <= kLargePagesUpTo && wholeLargePages != 0)
-        madvise(m_data, wholeLargePages, MADV_HUGEPAGE);
+    if (m_bytes <= kLargePagesUpTo)
+        madvise(m_data, m_bytes / kLargePage * kLargePage, MADV_HUGEPAGE);
 }
 
 PresetInputBuffer::~PresetInputBuffer() {
