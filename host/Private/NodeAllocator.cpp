@@ -1,5 +1,6 @@
 #include "host/Private/NodeAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,8 @@ struct Cursor {
     // The chunk of the last frees of FreeOfMany, and how many.
     Chunk* freeing;
     std::size_t freed;
+    // The end of the chunk; `end` is that of its room made resident so far.
+    char* chunkEnd;
 };
 
 // Initial-exec: a node's allocation reaches the cursor without a call into
@@ -129,22 +132,26 @@ struct CursorRetirer {
 
 thread_local CursorRetirer t_retirer;
 
-// Whether this thread has started a chunk before.
-thread_local bool t_startedBefore __attribute__((tls_model("initial-exec"))) = false;
+// How many chunks this thread has started.
+thread_local std::size_t t_chunksStarted __attribute__((tls_model("initial-exec"))) = 0;
 
-// A thread's chunks past its first are backed by a large page: the trees
-// that fill them took a fault per small page, a fifth of a load's time. The
-// first keeps small pages, so that a thread that makes a few nodes holds
-// only the pages it touched. Past kLargeChunks in all, chunks keep small
-// pages too: a load of a million presets (1.2 GB of chunks) took twice as
-// long with large pages throughout, as the system ran short of them. Only a
-// hint; a system without large pages keeps small ones.
+// A thread's first kSmallChunks keep small pages, made resident a window at
+// a time: a large page is all resident from its first touch, and the last
+// chunk of a tree is seldom full (a load of 10,000 presets left 1.2 MB of
+// its last chunk unused, an eighth of the load's memory). Past them, chunks
+// are backed by a large page: a tree that big is mostly in full chunks, and
+// a large page costs one fault where small ones cost one each. Past
+// kLargeChunks in all, chunks keep small pages too: a load of a million
+// presets (1.2 GB of chunks) took twice as long with large pages
+// throughout, as the system ran short of them. Only a hint; a system
+// without large pages keeps small ones.
+constexpr std::size_t kSmallChunks = 4;
+
 bool AdviseLargePage(void* memory) noexcept {
-    const bool first = !t_startedBefore;
-    t_startedBefore = true;
-    if (first || g_largeChunks.fetch_add(1, std::memory_order_relaxed) >= kLargeChunks) {
-        if (!first)
-            g_largeChunks.fetch_sub(1, std::memory_order_relaxed);
+    if (t_chunksStarted++ < kSmallChunks)
+        return false;
+    if (g_largeChunks.fetch_add(1, std::memory_order_relaxed) >= kLargeChunks) {
+        g_largeChunks.fetch_sub(1, std::memory_order_relaxed);
         return false;
     }
     if (madvise(memory, kChunkBytes, MADV_HUGEPAGE) == 0)
@@ -153,7 +160,26 @@ bool AdviseLargePage(void* memory) noexcept {
     return false;
 }
 
-void StartChunk(Cursor& cursor) {
+// Small pages of a chunk are made resident this many bytes at a time, ahead
+// of the slots cut from them, by one call instead of a fault per page. A
+// load of 10,000 presets into small pages took 26.8 ms faulted page by page,
+// 24.4 ms populated 64 KiB at a time, against 23.2 ms with large pages
+// (medians of 15 fresh processes); a window of 256 KiB saved no time and
+// held 0.2 MB more.
+constexpr std::size_t kResidentWindow = 64 * 1024;
+
+// Makes the chunk resident up to the next window's end past a slot of
+// `bytes` from the cursor, which the chunk has room for. Only a hint: where
+// the system cannot, the pages fault in as they are touched.
+void ExtendResident(Cursor& cursor, std::size_t bytes) noexcept {
+    const auto past = static_cast<std::size_t>(cursor.next + bytes - cursor.end);
+    const std::size_t windows = (past + kResidentWindow - 1) / kResidentWindow * kResidentWindow;
+    const std::size_t grow = std::min(windows, static_cast<std::size_t>(cursor.chunkEnd - cursor.end));
+    madvise(cursor.end, grow, MADV_POPULATE_WRITE);
+    cursor.end += grow;
+}
+
+void StartChunk(Cursor& cursor, std::size_t bytes) {
     void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (memory == nullptr)
         throw std::bad_alloc();
@@ -163,9 +189,12 @@ void StartChunk(Cursor& cursor) {
     Retire(cursor);
     cursor.chunk = new (memory) Chunk{{kCuttingBias}, large};
     cursor.next = Begin(cursor.chunk);
-    cursor.end = reinterpret_cast<char*>(memory) + kChunkBytes;
+    cursor.chunkEnd = reinterpret_cast<char*>(memory) + kChunkBytes;
     cursor.cut = 0;
-    ASAN_POISON_MEMORY_REGION(cursor.next, static_cast<std::size_t>(cursor.end - cursor.next));
+    ASAN_POISON_MEMORY_REGION(cursor.next, static_cast<std::size_t>(cursor.chunkEnd - cursor.next));
+    cursor.end = large ? cursor.chunkEnd : reinterpret_cast<char*>(memory);
+    if (!large)
+        ExtendResident(cursor, bytes);
 }
 
 // Chunks are aligned to their size: a slot's chunk is its address rounded down.
@@ -185,8 +214,12 @@ void* Cut(Cursor& cursor, std::size_t words) noexcept {
 }
 
 // Out of line, so that the common allocation saves no registers.
-[[gnu::noinline]] void* CutFromNewChunk(Cursor& cursor, std::size_t size) {
-    StartChunk(cursor);
+[[gnu::noinline]] void* CutFromNewRoom(Cursor& cursor, std::size_t size) {
+    const std::size_t bytes = Words(size) * kAlignment;
+    if (static_cast<std::size_t>(cursor.chunkEnd - cursor.next) >= bytes)
+        ExtendResident(cursor, bytes);
+    else
+        StartChunk(cursor, bytes);
     void* const room = Cut(cursor, Words(size));
     ASAN_UNPOISON_MEMORY_REGION(room, size);
     return room;
@@ -205,7 +238,7 @@ void* NodeAllocator::Allocate(std::size_t size) {
     else if (static_cast<std::size_t>(cursor.end - cursor.next) >= words * kAlignment)
         room = Cut(cursor, words);
     else
-        return CutFromNewChunk(cursor, size);
+        return CutFromNewRoom(cursor, size);
     ASAN_UNPOISON_MEMORY_REGION(room, size);
     return room;
 }

@@ -16,10 +16,10 @@ namespace {
 // less than the mapping costs.
 constexpr std::size_t kMappedFrom = 1024 * 1024;
 // Pages are given back this many bytes at a time: the text not yet given
-// back at the end of the parse adds to the peak, and a step of 1 MiB held
-// 0.8 MB more of it at the peak of a load of 10,000 presets for no
-// measurable time.
-constexpr std::size_t kReleaseStep = 256 * 1024;
+// back at the end of the parse adds to the peak. At the peak of a load of
+// 10,000 presets, a step of 1 MiB held 0.8 MB more than one of 256 KiB, and
+// that 0.2 MB more than this one, for no measurable time.
+constexpr std::size_t kReleaseStep = 64 * 1024;
 // The large pages of the system, where it has them.
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 // Up to this size an input asks for large pages. Past it, the system's time
