@@ -1,6 +1,5 @@
 #include "host/Private/NodeAllocator.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -167,14 +166,15 @@ bool AdviseLargePage(void* memory) noexcept {
 // (medians of 15 fresh processes); a window of 256 KiB saved no time and
 // held 0.2 MB more.
 constexpr std::size_t kResidentWindow = 64 * 1024;
+static_assert(kChunkBytes % kResidentWindow == 0, "windows divide a chunk");
 
-// Makes the chunk resident up to the next window's end past a slot of
-// `bytes` from the cursor, which the chunk has room for. Only a hint: where
-// the system cannot, the pages fault in as they are touched.
+// Makes the chunk resident up to the first window's end at or past a slot
+// of `bytes` from the cursor, which the chunk has room for: windows divide
+// the chunk, so that end is within it. Only a hint: where the system
+// cannot, the pages fault in as they are touched.
 void ExtendResident(Cursor& cursor, std::size_t bytes) noexcept {
     const auto past = static_cast<std::size_t>(cursor.next + bytes - cursor.end);
-    const std::size_t windows = (past + kResidentWindow - 1) / kResidentWindow * kResidentWindow;
-    const std::size_t grow = std::min(windows, static_cast<std::size_t>(cursor.chunkEnd - cursor.end));
+    const std::size_t grow = (past + kResidentWindow - 1) / kResidentWindow * kResidentWindow;
     madvise(cursor.end, grow, MADV_POPULATE_WRITE);
     cursor.end += grow;
 }
