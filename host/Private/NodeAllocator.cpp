@@ -139,7 +139,7 @@ thread_local std::size_t t_chunksStarted __attribute__((tls_model("initial-exec"
 // chunk of a tree is seldom full (a load of 10,000 presets left 1.2 MB of
 // its last chunk unused, an eighth of the load's memory). Past them, chunks
 // are backed by a large page: a tree that big is mostly in full chunks, and
-// a large page costs one fault where small ones cost one each. Past
+// a large page costs one fault where small ones cost a call per window. Past
 // kLargeChunks in all, chunks keep small pages too: a load of a million
 // presets (1.2 GB of chunks) took twice as long with large pages
 // throughout, as the system ran short of them. Only a hint; a system
@@ -192,9 +192,11 @@ void StartChunk(Cursor& cursor, std::size_t bytes) {
     cursor.chunkEnd = reinterpret_cast<char*>(memory) + kChunkBytes;
     cursor.cut = 0;
     ASAN_POISON_MEMORY_REGION(cursor.next, static_cast<std::size_t>(cursor.chunkEnd - cursor.next));
-    cursor.end = large ? cursor.chunkEnd : reinterpret_cast<char*>(memory);
-    if (!large)
+    cursor.end = cursor.chunkEnd;
+    if (!large) {
+        cursor.end = reinterpret_cast<char*>(memory);
         ExtendResident(cursor, bytes);
+    }
 }
 
 // Chunks are aligned to their size: a slot's chunk is its address rounded down.
@@ -215,12 +217,13 @@ void* Cut(Cursor& cursor, std::size_t words) noexcept {
 
 // Out of line, so that the common allocation saves no registers.
 [[gnu::noinline]] void* CutFromNewRoom(Cursor& cursor, std::size_t size) {
-    const std::size_t bytes = Words(size) * kAlignment;
+    const std::size_t words = Words(size);
+    const std::size_t bytes = words * kAlignment;
     if (static_cast<std::size_t>(cursor.chunkEnd - cursor.next) >= bytes)
         ExtendResident(cursor, bytes);
     else
         StartChunk(cursor, bytes);
-    void* const room = Cut(cursor, Words(size));
+    void* const room = Cut(cursor, words);
     ASAN_UNPOISON_MEMORY_REGION(room, size);
     return room;
 }
