@@ -5,7 +5,8 @@
 //
 // Input on stdin: each text as its decimal byte count, a line feed, the bytes.
 // Output: per text, "text N BYTES" and a line feed, then BYTES bytes: the
-// report's lines and the saved bytes with their count.
+// report's lines and the saved bytes with their count, and a line more when
+// a load without a report gives another outcome than the load with one.
 
 #include <iostream>
 #include <sstream>
@@ -67,18 +68,28 @@ void PrintTree(const Quorin::Core::Property& node, std::size_t depth, std::ostre
         PrintTree(child, depth + 1, out);
 }
 
-void Dump(const std::string& text, std::ostream& out) {
+// What a load raised, then the trees it gave and the bytes that a save of
+// them writes.
+struct Outcome {
+    std::string raised, saved;
+    bool operator!=(const Outcome& other) const { return raised != other.raised || saved != other.saved; }
+};
+
+Outcome LoadAndSave(const std::string& text, Quorin::Conf::PresetLoadReport* report) {
     const auto serializer =
         boost::dynamic_pointer_cast<Quorin::Conf::PresetSerializerJson>(Quorin::Conf::PresetSerializerJson::Create());
+    Outcome outcome;
     PresetList presets;
-    Quorin::Conf::PresetLoadReport report;
     try {
-        serializer->Load(Quorin::Core::DataInputString::Create(&text), presets, report);
+        if (report != nullptr)
+            serializer->Load(Quorin::Core::DataInputString::Create(&text), presets, *report);
+        else
+            serializer->Load(Quorin::Core::DataInputString::Create(&text), presets);
     } catch (const Quorin::Exception& e) {
         const std::string* what = boost::get_error_info<Quorin::Core::JsonException::ParseErrorInfo>(e);
-        out << "raised [" << (what != nullptr ? *what : std::string("other")) << "]\n";
+        outcome.raised = "raised [" + (what != nullptr ? *what : std::string("other")) + "]\n";
     }
-    PrintReport(report, out);
+    std::ostringstream out;
     for (const auto& preset : presets)
         PrintTree(preset->GetPropertyTree(), 0, out);
     try {
@@ -88,6 +99,20 @@ void Dump(const std::string& text, std::ostream& out) {
     } catch (const Quorin::Exception&) {
         out << "save refused\n";
     }
+    outcome.saved = out.str();
+    return outcome;
+}
+
+// The load with a report, and a line more when a load without one gives
+// another outcome.
+void Dump(const std::string& text, std::ostream& out) {
+    Quorin::Conf::PresetLoadReport report;
+    const Outcome reported = LoadAndSave(text, &report);
+    out << reported.raised;
+    PrintReport(report, out);
+    out << reported.saved;
+    if (LoadAndSave(text, nullptr) != reported)
+        out << "a load without a report differs\n";
 }
 
 } // namespace

@@ -259,6 +259,56 @@ TEST(PresetLoadReport, EachElementComesWithItsPlaceInTheText) {
     ExpectPlaces(text, report);
 }
 
+// Every depth of nesting up to past the limit of an element: the tree is
+// read whole, the places after it hold, and a fault at the deepest point is
+// reported where it stands, whichever way the parser reached it.
+TEST(PresetLoadReport, EveryDepthOfNestingIsReadAndRefusedWhereItStands) {
+    const int limit = PresetSerializerJson::MAX_PRESET_DEPTH;
+    const std::string after = R"({"id": "after", "name": "n", "container": {}})";
+    for (int depth = 1; depth <= limit + 1; ++depth) {
+        std::string objects;
+        for (int i = 0; i < depth; ++i)
+            objects += R"({"n": )";
+        const std::string arrays(static_cast<std::size_t>(depth), '[');
+        const auto text = [&](const std::string& opened, const std::string& inner, char close) {
+            return Document(R"({"id": "deep", "name": "n", "container": {}, "d": )" + opened + "\n" + inner +
+                            std::string(static_cast<std::size_t>(depth), close) + "}, " + after);
+        };
+        for (const std::string& opened : {objects, arrays}) {
+            const char close = opened == objects ? '}' : ']';
+            const std::string fine = text(opened, "1", close);
+            Presets presets;
+            PresetLoadReport report;
+            LoadReporting(fine, presets, report);
+            // The element is the first level.
+            const bool loads = depth + 1 <= limit;
+            EXPECT_EQ(IdsOf(presets),
+                      loads ? (std::vector<std::string>{"deep", "after"}) : (std::vector<std::string>{"after"}))
+                << depth;
+            if (loads && close == '}') {
+                const Core::Property tree = presets[0]->GetPropertyTree();
+                const Core::Property* node = &tree["d"];
+                for (int i = 1; i < depth; ++i)
+                    node = &(*node)["n"];
+                EXPECT_EQ((*node)["n"].GetInt64(), 1) << depth;
+            }
+            ASSERT_FALSE(report.loaded.empty());
+            const Conf::ElementPlace& last = report.loaded.back();
+            EXPECT_EQ(last.offset, fine.find(after)) << depth;
+            EXPECT_EQ(last.end, fine.find(after) + after.size()) << depth;
+            EXPECT_EQ(last.line, 2u) << depth;
+
+            const std::string faulty = text(opened, "1 2", close);
+            EXPECT_THROW(LoadReporting(faulty, presets, report), JsonException) << depth;
+            EXPECT_EQ(report.parserMessage, close == '}' ? "Missing a comma or '}' after an object member."
+                                                         : "Missing a comma or ']' after an array element.")
+                << depth;
+            EXPECT_EQ(report.line, 2u) << depth;
+            EXPECT_EQ(report.column, 3u) << depth;
+        }
+    }
+}
+
 TEST(PresetLoadReport, PlacesHoldInADocumentNestedThousandsDeep) {
     const std::string deep = std::string(2000, '[') + std::string(2000, ']');
     const std::string text = PlacedDocument(",\n" + deep);

@@ -559,6 +559,57 @@ TEST(PresetSerializerLoad, RepeatedTagsAndStreamsMembersMergeIntoTheFirst) {
     }
 }
 
+// The tags of an element's "tags" members are those that the tree would
+// hold: each member's name once, in order, whatever the members hold, and
+// the same with a report as without one.
+TEST(PresetSerializerLoad, TagsAreTheNamesThatTheTreeWouldHold) {
+    std::string many = R"("tags": {)";
+    std::vector<std::string> manyTags;
+    for (int i = 0; i < 40; ++i) {
+        manyTags.push_back("t" + std::to_string(i % 20));
+        many += (i ? ", \"" : "\"") + manyTags.back() + "\": {}";
+    }
+    many += "}";
+    manyTags.resize(20);
+    struct Case {
+        std::string members;
+        std::vector<std::string> tags; // none when the element is refused
+        bool loads;
+    };
+    const Case cases[] = {
+        {R"("tags": {"a": {}, "b": {}, "a": {}})", {"a", "b"}, true},
+        {R"("tags": {"a": {}, "n": null, "s": 1, "r": [], "x": {"y": 1}, "z": {}})", {"a", "s", "x", "z"}, true},
+        {R"("tags": {"a": {}}, "tags": {"b": {}, "a": {}})", {"a", "b"}, true},
+        {R"("tags": {"a": {}}, "tags": 5)", {}, true},
+        {R"("tags": {"a": {}}, "tags": null, "tags": [1])", {"a"}, true},
+        {R"("tags": {}, "tags": {"b": {}})", {"b"}, true},
+        {R"("tags": [{"a": {}}])", {}, true},
+        {R"("tags": "a")", {}, true},
+        {R"("tags": 5, "tags": {"a": {}})", {}, false},
+        {many, manyTags, true},
+    };
+    const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    ASSERT_TRUE(serializer);
+    for (const Case& c : cases) {
+        const std::string text = Document({Element("t", ", " + c.members), Element("after")});
+        Presets plain;
+        Load(text, plain);
+        Presets reported;
+        Conf::PresetLoadReport report;
+        serializer->Load(Core::DataInputString::Create(&text), reported, report);
+        for (const Presets* presets : {&plain, &reported}) {
+            EXPECT_EQ(IdsOf(*presets),
+                      c.loads ? (std::vector<std::string>{"t", "after"}) : (std::vector<std::string>{"after"}))
+                << c.members;
+            if (!c.loads || presets->empty())
+                continue;
+            std::list<std::string> tags;
+            presets->front()->GetTags(tags);
+            EXPECT_EQ(std::vector<std::string>(tags.begin(), tags.end()), c.tags) << c.members;
+        }
+    }
+}
+
 TEST(PresetSerializerLoad, LoadVersion0SkipsAnElementNestedTooDeeplyInAHostParsedDocument) {
     const auto serializer = boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
     ASSERT_TRUE(serializer);

@@ -112,15 +112,16 @@ boost::intrusive_ptr<IPreset> Preset::Create(Core::Property&& tree) {
     return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree)));
 }
 
-boost::intrusive_ptr<IPreset> Preset::CreateRead(Core::Property&& tree, bool fromText) {
+boost::intrusive_ptr<IPreset> Preset::CreateRead(Core::Property&& tree, bool fromText, std::string&& tags) {
     if (!tree.ChildExists(IFormatFile::TAG_CONTAINER))
         return Create(std::move(tree)); // which refuses it, as it refuses any tree without one
-    return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree), fromText));
+    return boost::intrusive_ptr<IPreset>(new Preset(std::move(tree), fromText, std::move(tags)));
 }
 
 Preset::Preset(const Core::Property& tree) : m_tree(tree) { Normalise(); }
 
-Preset::Preset(Core::Property&& tree, bool fromText) : m_tree(std::move(tree)), m_knownWritable(fromText) {
+Preset::Preset(Core::Property&& tree, bool fromText, std::string&& tags)
+    : m_tags(std::move(tags)), m_tree(std::move(tree)), m_knownWritable(fromText) {
     TakeReadTags();
 }
 

@@ -75,9 +75,11 @@ private:
     // a repeated member there merged into the first, so no node has two
     // children of one name. Create's check of the container alone, then the
     // tags are taken as they stand and no stream needs a new name.
-    // `fromText` marks the preset read from a list's text.
-    static boost::intrusive_ptr<IPreset> CreateRead(Core::Property&& tree, bool fromText);
-    Preset(Core::Property&& tree, bool fromText);
+    // `fromText` marks the preset read from a list's text. `tags` are the
+    // tags that the reader took without a node, packed, when the tree has
+    // no "tags" child.
+    static boost::intrusive_ptr<IPreset> CreateRead(Core::Property&& tree, bool fromText, std::string&& tags);
+    Preset(Core::Property&& tree, bool fromText, std::string&& tags);
 
     Core::Property& WritableStreams();
     void Normalise();

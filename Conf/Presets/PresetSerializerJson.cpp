@@ -81,14 +81,11 @@ private:
 namespace {
 
 // A number that became an infinity stops the parser; to a reader that
-// number is too big, as the parser says of the larger ones. The iterative
-// parser calls any text that cannot begin a value empty.
-const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed) {
+// number is too big, as the parser says of the larger ones.
+const char* ParserMessage(const rapidjson::ParseResult& parsed) {
     rapidjson::ParseErrorCode code = parsed.Code();
     if (code == rapidjson::kParseErrorTermination)
         code = rapidjson::kParseErrorNumberTooBig;
-    else if (code == rapidjson::kParseErrorDocumentEmpty && text[parsed.Offset()] != '\0')
-        code = rapidjson::kParseErrorValueInvalid;
     return rapidjson::GetParseError_En(code);
 }
 
@@ -96,7 +93,7 @@ const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed
 [[noreturn]] void RefuseText(const char* text, const rapidjson::ParseResult& parsed, PresetListReader& reader,
                              PresetLoadReport* report) {
     if (report != nullptr && parsed.IsError()) {
-        report->parserMessage = ParserMessage(text, parsed);
+        report->parserMessage = ParserMessage(parsed);
         reader.LineAndColumn(parsed.Offset(), report->line, report->column);
     } else if (report != nullptr) {
         report->parserMessage = "The document root is not an object or an array.";
@@ -110,16 +107,14 @@ const char* ParserMessage(const char* text, const rapidjson::ParseResult& parsed
 }
 
 // Reads `text` in place into `reader` and checks the frame of the document,
-// raising as Load does. The iterative parser keeps its levels on the heap,
-// so no depth of nesting exhausts the stack.
+// raising as Load does.
 void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoadReport* report) {
     char* const text = input.Data();
     PresetTextStream stream(text);
     reader.ReadFrom(input, stream);
     if (report != nullptr)
         reader.TrackPlaces();
-    rapidjson::Reader parser;
-    const rapidjson::ParseResult parsed = parser.Parse<PRESET_PARSE_FLAGS>(stream, reader);
+    const rapidjson::ParseResult parsed = reader.Parse();
     const PresetListReader::Frame& frame = reader.GetFrame();
     if (report != nullptr) {
         report->schemaVersion = frame.version;

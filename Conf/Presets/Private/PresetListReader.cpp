@@ -10,6 +10,7 @@
 
 #include "Conf/Presets/Preset.h"
 #include "Conf/Presets/PresetSerializerJson.h"
+#include "Conf/Presets/Private/PackedTags.h"
 #include "Conf/Presets/Private/PresetJsonErrors.h"
 #include "Conf/Presets/Private/PresetNumberText.h"
 #include "host/FormatKeys.h"
@@ -37,6 +38,10 @@ bool MayBeRatio(std::string_view text) {
            text.find('/') != std::string_view::npos;
 }
 
+// The tags that the reader takes without nodes, at most, so that a scan of
+// those taken tells a repeated one.
+constexpr std::size_t kTakenTags = 16;
+
 void SetText(Core::Property& node, std::string_view key, const char* text, std::size_t length) {
     const std::string_view value(text, length);
     boost::rational<long long> ratio(0, 1);
@@ -57,9 +62,50 @@ PresetListReader::PresetListReader(PresetLoadOutcomes& outcomes, bool presetsOnl
 PresetListReader::PresetListReader(Core::Property& node, const std::string& name)
     : m_outcomes(nullptr), m_target(&node), m_key(name) {}
 
-void PresetListReader::ReadFrom(PresetInputBuffer& input, const PresetTextStream& stream) {
+void PresetListReader::ReadFrom(PresetInputBuffer& input, PresetTextStream& stream) {
     m_input = &input;
     m_stream = &stream;
+}
+
+rapidjson::ParseResult PresetListReader::Parse() {
+    m_pastBracket = 1;
+    rapidjson::Reader parser;
+    const rapidjson::ParseResult parsed =
+        parser.Parse<PRESET_PARSE_FLAGS & ~rapidjson::kParseIterativeFlag>(*m_stream, *this);
+    return m_deeperResult.IsError() ? m_deeperResult : parsed;
+}
+
+bool PresetListReader::Start(bool isArray) {
+    if (m_pastBracket == 1 && m_levels.size() == DESCENT_LEVELS)
+        return ParseDeeper();
+    Open(isArray);
+    return true;
+}
+
+bool PresetListReader::End() {
+    if (m_closeIsRead) {
+        m_closeIsRead = false;
+        return true;
+    }
+    Close();
+    return true;
+}
+
+// The container just opened is read whole by the iterative parser, from
+// its opening bracket on. The recursive parser then takes its closing
+// bracket for that of an empty container, whose close has been read.
+// An error in it stops the recursive parser too, and is the parse's.
+bool PresetListReader::ParseDeeper() {
+    m_stream->Back();
+    m_pastBracket = 0;
+    rapidjson::Reader parser;
+    m_deeperResult = parser.Parse<PRESET_PARSE_FLAGS | rapidjson::kParseStopWhenDoneFlag>(*m_stream, *this);
+    m_pastBracket = 1;
+    if (m_deeperResult.IsError())
+        return false;
+    m_stream->Back();
+    m_closeIsRead = true;
+    return true;
 }
 
 void PresetListReader::TrackPlaces() {
@@ -149,6 +195,10 @@ bool PresetListReader::Scalar(const std::int64_t* integer, Apply apply) {
         StartElement(false, m_previousEnd + (m_text ? std::strspn(m_text + m_previousEnd, " \t\n\r,") : 0));
         FinishElement(Tell());
         break;
+    case Kind::Tags:
+    case Kind::Tag:
+        BuildTags();
+        [[fallthrough]];
     case Kind::Element:
     case Kind::Node:
         if (top.kind == Kind::Element)
@@ -232,12 +282,14 @@ bool PresetListReader::Key(const char* text, rapidjson::SizeType length, bool) {
     PassString(text);
     if (m_levels.empty())
         return true;
+    if (m_levels.back().kind == Kind::Tag)
+        BuildTags(); // the tag's object is not empty
     const Level& top = m_levels.back();
     if (top.kind == Kind::Root)
         ReadRootMember(std::string_view(text, length));
     else if (top.kind == Kind::Element)
         ReadElementMember(std::string_view(text, length));
-    if (top.node != nullptr)
+    if (top.node != nullptr || top.kind == Kind::Tags)
         m_key = std::string_view(text, length);
     if (m_losses)
         ExplainKey(std::string_view(text, length), text);
@@ -267,26 +319,11 @@ void PresetListReader::ReadElementMember(std::string_view name) {
     element.hasId = element.hasId || element.idIsNext;
     element.hasName = element.hasName || name == IPreset::KEY_NAME;
     element.hasContainer = element.hasContainer || name == IFormatFile::TAG_CONTAINER;
-}
-
-bool PresetListReader::StartObject() {
-    Open(false);
-    return true;
-}
-
-bool PresetListReader::StartArray() {
-    Open(true);
-    return true;
-}
-
-bool PresetListReader::EndObject(rapidjson::SizeType) {
-    Close();
-    return true;
-}
-
-bool PresetListReader::EndArray(rapidjson::SizeType) {
-    Close();
-    return true;
+    const bool tags = name == TAGS_KEY;
+    if (tags && element.tagsTaken)
+        BuildTags(); // a later member merges into the first
+    element.tagsAreNext = tags && !element.tagsSeen;
+    element.tagsSeen = element.tagsSeen || tags;
 }
 
 void PresetListReader::Open(bool isArray) {
@@ -302,7 +339,7 @@ void PresetListReader::Open(bool isArray) {
         if (isArray && m_member == Member::Presets) {
             m_frame.presetsIsArray = true;
             m_levels.push_back({Kind::Presets, nullptr});
-            m_presetsPlace = PlaceAt(Tell());
+            m_presetsPlace = PlaceAt(BracketAt());
             m_previousEnd = m_presetsPlace.offset + 1;
         } else {
             m_levels.push_back({Kind::Ignored, nullptr});
@@ -311,9 +348,20 @@ void PresetListReader::Open(bool isArray) {
     case Kind::Presets:
         if (m_losses && isArray)
             m_losses->ElementIs(FoundValue::Array, {});
-        StartElement(!isArray, Tell());
+        StartElement(!isArray, BracketAt());
         m_base = m_levels.size();
         m_levels.push_back({Kind::Element, isArray ? nullptr : &m_element->tree});
+        break;
+    case Kind::Tags:
+        if (!isArray) {
+            m_element->tag = m_key;
+            m_levels.push_back({Kind::Tag, nullptr});
+            break;
+        }
+        [[fallthrough]];
+    case Kind::Tag:
+        BuildTags();
+        OpenInside(m_levels.back(), isArray);
         break;
     case Kind::Element:
     case Kind::Node:
@@ -350,6 +398,11 @@ void PresetListReader::OpenInside(const Level& parent, bool isArray) {
     }
     if (parent.kind == Kind::Element)
         m_element->idIsNext = false;
+    if (parent.kind == Kind::Element && TakesTags(isArray)) {
+        m_element->tagsTaken = true;
+        m_levels.push_back({Kind::Tags, nullptr});
+        return;
+    }
     if (m_losses)
         ExplainOpen(isArray, parent);
     Core::Property* child = nullptr;
@@ -361,15 +414,63 @@ void PresetListReader::OpenInside(const Level& parent, bool isArray) {
 }
 
 void PresetListReader::Close() {
+    if (m_levels.back().kind == Kind::Tag && !TakeTag())
+        BuildTags();
     const Kind closed = m_levels.back().kind;
     m_levels.pop_back();
     if (closed == Kind::Node && m_losses && m_element)
         m_losses->Leave();
     if (closed == Kind::Element) {
-        FinishElement(Tell() + 1);
+        FinishElement(BracketAt() + 1);
     } else if (closed == Kind::Presets && m_text != nullptr) {
-        m_presetsPlace.end = Tell() + 1;
+        m_presetsPlace.end = BracketAt() + 1;
         m_outcomes->PresetsArray(m_presetsPlace);
+    }
+}
+
+// The first "tags" member of an element, when it is an object, is read
+// without nodes for as long as each of its tags holds an empty object. A
+// report needs the nodes, to tell what the preset does not keep.
+bool PresetListReader::TakesTags(bool isArray) const {
+    const Element& element = *m_element;
+    return !isArray && !m_losses && element.tagsAreNext && !element.failure && !element.tooDeep;
+}
+
+// Takes the tag of the Tag level, which ends empty, unless it is one more
+// than kTakenTags.
+bool PresetListReader::TakeTag() {
+    Element& element = *m_element;
+    if (PackedTags::Contains(element.tags, element.tag))
+        return true;
+    if (element.tagCount == kTakenTags)
+        return false;
+    PackedTags::Append(element.tags, element.tag);
+    ++element.tagCount;
+    return true;
+}
+
+// The tags taken become the tree's "tags" child, as reading them into the
+// tree would have built it, and the levels of the tags and of the tag open
+// read on into the tree.
+void PresetListReader::BuildTags() {
+    Element& element = *m_element;
+    Core::Property* tags = nullptr;
+    Build([&] {
+        tags = &element.tree.SetChild(std::string_view(TAGS_KEY));
+        PackedTags::ForEach(element.tags, [&](std::string_view tag) { tags->SetChild(tag); });
+    });
+    element.tags.clear();
+    element.tagCount = 0;
+    element.tagsTaken = false;
+    const std::size_t at = m_base + 1; // the level of the value of an element's member
+    if (m_levels.size() <= at || m_levels[at].kind != Kind::Tags)
+        return;
+    m_levels[at] = {tags != nullptr ? Kind::Node : Kind::Ignored, tags};
+    if (m_levels.size() > at + 1 && m_levels[at + 1].kind == Kind::Tag) {
+        Core::Property* tag = nullptr;
+        if (tags != nullptr)
+            Build([&] { tag = &tags->SetChild(element.tag); });
+        m_levels[at + 1] = {tag != nullptr ? Kind::Node : Kind::Ignored, tag};
     }
 }
 
@@ -409,8 +510,8 @@ void PresetListReader::FinishElement(std::size_t end) {
 // text holds nothing that Save refuses.
 void PresetListReader::CreatePreset(Element& element) {
     try {
-        m_outcomes->Loaded(Preset::CreateRead(std::move(element.tree), m_stream != nullptr), element.place,
-                           m_losses ? m_losses->TakeLosses() : std::vector<ContentLoss>());
+        m_outcomes->Loaded(Preset::CreateRead(std::move(element.tree), m_stream != nullptr, std::move(element.tags)),
+                           element.place, m_losses ? m_losses->TakeLosses() : std::vector<ContentLoss>());
     } catch (const Quorin::Exception&) {
         m_outcomes->Failed(std::current_exception(),
                            FactsOf(element, m_losses ? m_losses->Failed(element.tree) : std::string()));

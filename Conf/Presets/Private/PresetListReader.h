@@ -60,9 +60,15 @@ public:
     /// @throw Core::JsonException when the value is nested too deeply.
     PresetListReader(Core::Property& node, const std::string& name);
 
-    /// The parser reads `stream` over `input` in place. The input before
-    /// each finished element is given back.
-    void ReadFrom(PresetInputBuffer& input, const PresetTextStream& stream);
+    /// Parse reads `stream` over `input` in place. The input before each
+    /// finished element is given back.
+    void ReadFrom(PresetInputBuffer& input, PresetTextStream& stream);
+    /// Parses the whole text into this reader. The parser descends by
+    /// recursion, which is the faster, down to DESCENT_LEVELS levels; a
+    /// container that deep is parsed whole by the iterative parser, so that
+    /// no depth of nesting exhausts the stack. Either way the parser reports
+    /// the same errors at the same places.
+    rapidjson::ParseResult Parse();
     /// The places of elements, for the report, are taken in the input read,
     /// and what the loaded presets do not keep of it is recorded.
     void TrackPlaces();
@@ -70,6 +76,9 @@ public:
     void LineAndColumn(std::size_t offset, std::size_t& line, std::size_t& column);
 
     const Frame& GetFrame() const { return m_frame; }
+
+    /// The levels of nesting that the parser descends by recursion.
+    static constexpr std::size_t DESCENT_LEVELS = 64;
 
     /// Reads `value` as the parser would read its text, without recursion.
     void Walk(const rapidjson::Value& value);
@@ -85,11 +94,11 @@ public:
     /// the stream stands, just past the number's `length` characters.
     bool RawNumber(const char* end, rapidjson::SizeType length, bool copy);
     bool String(const char* text, rapidjson::SizeType length, bool copy);
-    bool StartObject();
+    bool StartObject() { return Start(false); }
     bool Key(const char* text, rapidjson::SizeType length, bool copy);
-    bool EndObject(rapidjson::SizeType count);
-    bool StartArray();
-    bool EndArray(rapidjson::SizeType count);
+    bool EndObject(rapidjson::SizeType) { return End(); }
+    bool StartArray() { return Start(true); }
+    bool EndArray(rapidjson::SizeType) { return End(); }
 
 private:
     enum class Kind : unsigned char {
@@ -97,6 +106,8 @@ private:
         Presets, // the "presets" array: each value is an element
         Element, // an element: its members are the preset's
         Node,    // an object inside an element (or the value read), filling `node`
+        Tags,    // an element's "tags" object, whose tags are taken without nodes
+        Tag,     // the object of one of those tags, empty so far
         Ignored, // anything else: nothing is built within
     };
     struct Level {
@@ -113,6 +124,12 @@ private:
         bool idIsText = false;
         bool tooDeep = false;
         std::string_view id;
+        bool tagsSeen = false;    // a "tags" member has been read
+        bool tagsAreNext = false; // the next value is that of the first "tags" member
+        bool tagsTaken = false;   // that value was read into `tags`, and no later member since
+        std::string tags;         // the tags taken, packed
+        std::size_t tagCount = 0;
+        std::string_view tag;       // the name of the Tag level open
         std::exception_ptr failure; // what the tree raised; building stops there
         ElementPlace place;
         Core::Property tree{"root"};
@@ -122,10 +139,16 @@ private:
     bool Scalar(const std::int64_t* integer, Apply apply);
     template <class Apply>
     void Build(Apply apply);
+    bool Start(bool isArray);
+    bool End();
+    bool ParseDeeper();
     void Open(bool isArray);
     void OpenOutermost(bool isArray);
     void OpenInside(const Level& parent, bool isArray);
     void Close();
+    bool TakesTags(bool isArray) const;
+    bool TakeTag();
+    void BuildTags();
     void ReadRootMember(std::string_view name);
     bool AtVersion() const { return m_levels.size() == 1 && m_member == Member::Version; }
     void ReadVersion(SchemaVersionMember::Kind kind, std::string_view text = {});
@@ -138,6 +161,9 @@ private:
     void Skip(PresetLoadOutcomes::Refusal refusal);
     PresetLoadOutcomes::Facts FactsOf(const Element& element, std::string problem = {}) const;
     std::size_t Tell() const { return m_stream != nullptr ? m_stream->Tell() : 0; }
+    // Where the bracket of the event is: the recursive parser calls past it,
+    // the iterative one before it.
+    std::size_t BracketAt() const { return Tell() - m_pastBracket; }
     ElementPlace PlaceAt(std::size_t offset);
     void PassString(const char* text);
     bool Text(const char* text, std::size_t length);
@@ -166,9 +192,14 @@ private:
     std::optional<Element> m_element;
     std::size_t m_position = 0; // of the next element in "presets"
 
+    // The parse of the text.
+    PresetTextStream* m_stream = nullptr;
+    std::size_t m_pastBracket = 0; // 1 while the parser descends by recursion
+    bool m_closeIsRead = false;    // the next close is of a container that ParseDeeper read
+    rapidjson::ParseResult m_deeperResult;
+
     // Places, when tracked.
     const char* m_text = nullptr;
-    const PresetTextStream* m_stream = nullptr;
     PresetInputBuffer* m_input = nullptr;
     std::optional<LineCounter> m_lines;
     std::size_t m_previousEnd = 0; // just past the array's '[' or the last element

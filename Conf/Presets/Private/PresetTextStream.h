@@ -15,9 +15,11 @@
 namespace Quorin {
 namespace Conf {
 
-/// How the loader parses a preset list, and every other reading of its text
-/// with it: in place, iteratively (no depth of nesting exhausts the stack),
-/// numbers as their text, which the reader reads correctly rounded.
+/// How every reading of a preset list's text parses it: in place,
+/// iteratively (no depth of nesting exhausts the stack), numbers as their
+/// text, which the reader reads correctly rounded. The loader's reader
+/// descends recursively down to a bounded depth and parses what lies deeper
+/// with these flags.
 constexpr unsigned PRESET_PARSE_FLAGS =
     rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
@@ -33,6 +35,8 @@ public:
 
     Ch Peek() const { return *m_read; }
     Ch Take() { return *m_read++; }
+    /// Steps back onto the character read last.
+    void Back() { --m_read; }
     std::size_t Tell() const { return static_cast<std::size_t>(m_read - m_head); }
 
     Ch* PutBegin() { return m_write = m_read; }
