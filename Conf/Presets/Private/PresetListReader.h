@@ -34,7 +34,11 @@ namespace Conf {
 /// whose members become the tree's children: an object through SetChild, a
 /// scalar through SetChildT; nulls, arrays and integers beyond the signed
 /// 64-bit range set nothing. An element nested deeper than
-/// PresetSerializerJson::MAX_PRESET_DEPTH levels is skipped.
+/// PresetSerializerJson::MAX_PRESET_DEPTH levels is skipped. The tags of
+/// an element's first "tags" object become the preset's without nodes, for
+/// as long as each holds an empty object and no report is made; past that,
+/// they become the nodes that the tree would hold, and reading goes on in
+/// the tree, whose "tags" child the preset takes.
 ///
 /// A number that became an infinity stops the parser: "1.0e+310" gets past
 /// its check of the exponent, and a tree holding an infinity could never be
