@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to the preset list loader. Whatever loads must save,
-// and a save of what that save loads again must give the same bytes.
+// and a save of what that save loads again must give the same bytes. A load
+// with a report, which reads by another way in places, must save the same
+// bytes as the load without one.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <boost/pointer_cast.hpp>
 #include <glog/logging.h>
 
+#include "Conf/Presets/PresetLoadReport.h"
 #include "Conf/Presets/PresetSerializerJson.h"
 #include "host/DataInputString.h"
 #include "host/DataOutputString.h"
@@ -20,6 +24,16 @@ Presets Load(Quorin::Conf::IPresetSerializer& serializer, const std::string& tex
     Presets presets;
     try {
         serializer.Load(Quorin::Core::DataInputString::Create(&text), presets);
+    } catch (const Quorin::Exception&) {
+    }
+    return presets;
+}
+
+Presets LoadReporting(Quorin::Conf::PresetSerializerJson& serializer, const std::string& text) {
+    Presets presets;
+    Quorin::Conf::PresetLoadReport report;
+    try {
+        serializer.Load(Quorin::Core::DataInputString::Create(&text), presets, report);
     } catch (const Quorin::Exception&) {
     }
     return presets;
@@ -39,11 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    const auto serializer = Quorin::Conf::PresetSerializerJson::Create();
-    const Presets loaded = Load(*serializer, std::string(reinterpret_cast<const char*>(data), size));
+    const auto serializer =
+        boost::dynamic_pointer_cast<Quorin::Conf::PresetSerializerJson>(Quorin::Conf::PresetSerializerJson::Create());
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const Presets loaded = Load(*serializer, text);
+    const Presets reported = LoadReporting(*serializer, text);
+    if (reported.size() != loaded.size())
+        std::abort();
     if (loaded.empty())
         return 0;
     const std::string saved = Save(*serializer, loaded);
+    if (Save(*serializer, reported) != saved)
+        std::abort();
     const Presets reloaded = Load(*serializer, saved);
     if (reloaded.size() != loaded.size() || Save(*serializer, reloaded) != saved)
         std::abort();
