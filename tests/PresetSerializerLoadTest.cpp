@@ -91,13 +91,15 @@ public:
         : m_text(std::move(text)), m_size(size), m_chunk(chunk) {}
     std::uint64_t GetSize() const override { return m_size; }
     std::uint64_t Read(void* buffer, std::uint64_t size) override {
-        ++reads;
+        if (++reads > failAfter)
+            throw std::runtime_error("the input failed");
         const std::size_t count =
             m_text.copy(static_cast<char*>(buffer), std::min<std::uint64_t>(size, m_chunk), m_read);
         m_read += count;
         return count;
     }
     int reads = 0;
+    int failAfter = std::numeric_limits<int>::max(); // Reads, after which Read throws
 
 private:
     std::string m_text;
@@ -105,6 +107,13 @@ private:
     std::size_t m_chunk;
     std::size_t m_read = 0;
 };
+
+// The serializer itself, for its loads with a report.
+PresetSerializerJson& JsonSerializer() {
+    static const boost::intrusive_ptr<PresetSerializerJson> serializer =
+        boost::dynamic_pointer_cast<PresetSerializerJson>(PresetSerializerJson::Create());
+    return *serializer;
+}
 
 std::string Nested(const std::string& open, const std::string& close, size_t depth, const std::string& inner = "") {
     std::string text;
@@ -341,6 +350,92 @@ TEST(PresetSerializerLoad, ReadsInPiecesUntilTheBufferIsFull) {
     PresetSerializerJson::Create()->Load(whole, presets);
     EXPECT_EQ(presets.size(), 400u);
     EXPECT_EQ(whole->reads, 1) << "an input that gives everything at once is read once";
+}
+
+// A text of megabytes is read a window at a time, and the text read so far
+// stops at its last structural character before a multiple of 2 MiB. Each
+// probe element stands across one such multiple, at its '|', so that the
+// stop falls between members, in a key, in a string before escapes, before
+// a number, a literal or white space, between tags, deep in nesting, or
+// nowhere in a string longer than a window. It loads as it does in a small
+// text, at its place in the report.
+TEST(PresetSerializerLoad, AnElementAcrossTheEndOfAWindowOfALargeTextLoadsWhole) {
+    constexpr std::size_t kWindow = 2 * 1024 * 1024;
+    const std::string cuts[] = {
+        R"(, "a |key": "v")",
+        R"(, "s": "a,b{c}[d]:e| f")",
+        R"(, "e": "a,\n\"q\" \u00e9|\ud83d\ude00 end")",
+        R"(, "k{e}y|": 1)",
+        R"(, "n": -12|345.678e-3, "i": 9876543210)",
+        R"(, "n": -12345.678e-3, "i": 98765432|10)",
+        R"(, "t": tr|ue, "z": null)",
+        R"(, "w":  |   [  1 ,  2  ]  )",
+        R"(, "tags": {"first": {}, "sec|ond": {}})",
+        ", \"d\": " + std::string(80, '[') + "|" + Nested("[", "]", 20, R"("deep")") + std::string(80, ']'),
+        R"(, "long": ")" + std::string(kWindow, 'y') + "|" + std::string(kWindow, 'z') + R"(")",
+    };
+    std::string text = kHead;
+    std::vector<std::string> probes;
+    std::vector<std::size_t> offsets;
+    for (const std::string& cut : cuts) {
+        const std::size_t at = cut.find('|');
+        std::string probe = Element("p" + std::to_string(probes.size()), cut.substr(0, at) + cut.substr(at + 1));
+        const std::size_t cutInProbe = probe.find(cut.substr(0, at)) + at;
+        const std::string fillerHead = (probes.empty() ? "" : ", ") + std::string(R"({"id": "f", "pad": ")");
+        const std::size_t fixed = text.size() + fillerHead.size() + std::strlen("\"}, ") + cutInProbe;
+        const std::size_t boundary = (fixed / kWindow + 1) * kWindow;
+        text += fillerHead + std::string(boundary - fixed, 'x') + "\"}, ";
+        offsets.push_back(text.size());
+        text += probe;
+        ASSERT_EQ(text.substr(boundary - 1, 2), cut.substr(at - 1, 1) + cut.substr(at + 1, 1)) << cut.substr(0, 60);
+        probes.push_back(std::move(probe));
+    }
+    text += kTail;
+
+    LogCapture log; // the fillers are skipped
+    Presets presets;
+    Conf::PresetLoadReport report;
+    JsonSerializer().Load(Core::DataInputString::Create(&text), presets, report);
+    Presets plain;
+    Load(text, plain);
+    ASSERT_EQ(presets.size(), probes.size());
+    ASSERT_EQ(plain.size(), probes.size());
+    ASSERT_EQ(report.loaded.size(), probes.size());
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        Presets alone;
+        Load(Document({probes[i]}), alone);
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_TRUE(presets[i]->GetPropertyTree() == alone[0]->GetPropertyTree()) << cuts[i].substr(0, 60);
+        EXPECT_TRUE(plain[i]->GetPropertyTree() == alone[0]->GetPropertyTree()) << cuts[i].substr(0, 60);
+        EXPECT_EQ(report.loaded[i].offset, offsets[i]) << cuts[i].substr(0, 60);
+        EXPECT_EQ(report.loaded[i].end, offsets[i] + probes[i].size()) << cuts[i].substr(0, 60);
+    }
+}
+
+// A large text whose input ends before its size, or fails part way.
+TEST(PresetSerializerLoad, ALargeInputThatEndsEarlyOrFailsPartWay) {
+    std::vector<std::string> elements;
+    for (int i = 0; i < 40000; ++i)
+        elements.push_back(Element("p" + std::to_string(i), R"(, "pad": ")" + std::string(400, 'x') + "\""));
+    const std::string text = Document(elements);
+    ASSERT_GT(text.size(), 16u * 1024 * 1024);
+
+    const boost::intrusive_ptr<SizedInput> shorter(new SizedInput(text, text.size() * 2, 1 << 20));
+    Presets presets;
+    PresetSerializerJson::Create()->Load(shorter, presets);
+    EXPECT_EQ(presets.size(), elements.size());
+
+    const boost::intrusive_ptr<SizedInput> cut(new SizedInput(text.substr(0, text.size() / 2), text.size()));
+    EXPECT_RAISES_RECORD(PresetSerializerJson::Create()->Load(cut, presets), JsonException,
+                         JsonException::ParseErrorInfo, "Parse error");
+    EXPECT_EQ(presets.size(), elements.size()) << "a refused text appends nothing";
+
+    const boost::intrusive_ptr<SizedInput> failing(new SizedInput(text, text.size(), 1 << 20));
+    failing->failAfter = 10;
+    Conf::PresetLoadReport report;
+    EXPECT_THROW(JsonSerializer().Load(failing, presets, report), std::runtime_error);
+    EXPECT_EQ(presets.size(), elements.size());
+    EXPECT_TRUE(report.loaded.empty());
 }
 
 TEST(PresetSerializerLoad, ASizeThatCannotBeHeldRaisesBeforeReading) {

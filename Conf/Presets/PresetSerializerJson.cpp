@@ -110,7 +110,7 @@ const char* ParserMessage(const rapidjson::ParseResult& parsed) {
 // raising as Load does.
 void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoadReport* report) {
     char* const text = input.Data();
-    PresetTextStream stream(text);
+    PresetTextStream stream(text, &input);
     reader.ReadFrom(input, stream);
     if (report != nullptr)
         reader.TrackPlaces();
@@ -130,20 +130,6 @@ void ReadDocument(PresetInputBuffer& input, PresetListReader& reader, PresetLoad
         BOOST_THROW_EXCEPTION(JsonError("Unknown schema version"));
     if (!frame.presetsIsArray)
         BOOST_THROW_EXCEPTION(JsonError(kRequiredNodesMissing));
-}
-
-// Reads until `size` bytes are in or the input ends, and ends the text
-// there with zeros that fill the buffer's tail: a Read may give fewer bytes
-// than asked for.
-void ReadWhole(Core::IDataInput& input, char* buffer, std::uint64_t size) {
-    std::uint64_t filled = 0;
-    while (filled < size) {
-        const std::uint64_t count = input.Read(buffer + filled, size - filled);
-        if (count == 0)
-            break;
-        filled += std::min(count, size - filled);
-    }
-    std::memset(buffer + filled, 0, PresetInputBuffer::TAIL);
 }
 
 // What Save writes must load back, and the loader skips an element nested
@@ -299,7 +285,7 @@ void PresetSerializerJson::LoadDocument(Core::IDataInput& input, std::vector<boo
     PresetInputBuffer buffer(size);
     if (buffer.Data() == nullptr)
         BOOST_THROW_EXCEPTION(JsonError("Presets input is too large"));
-    ReadWhole(input, buffer.Data(), size);
+    buffer.ReadFrom(input);
 
     PresetLoadOutcomes outcomes(report, true);
     PresetListReader reader(outcomes, false);

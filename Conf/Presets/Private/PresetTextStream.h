@@ -12,6 +12,8 @@
 
 #include <rapidjson/reader.h>
 
+#include "Conf/Presets/Private/PresetInputBuffer.h"
+
 namespace Quorin {
 namespace Conf {
 
@@ -27,14 +29,36 @@ constexpr unsigned PRESET_PARSE_FLAGS =
 /// decoded where they stand, without a copy. Unlike RapidJSON's own stream,
 /// the parser reads this one in place rather than through a local copy, so
 /// Tell() is current inside every event, a scalar's included.
+///
+/// Over an input buffer that reads its text a window at a time, the text
+/// read so far ends at a stop: a zero in place of a structural character
+/// (PresetInputBuffer::PassStop). The parser skips white space before every
+/// structural character and every token, and reads the plain characters of
+/// a string by PutPlainRun: both pass a stop, and nothing else reaches one.
 class PresetTextStream {
 public:
     typedef char Ch;
 
-    explicit PresetTextStream(char* text) : m_head(text), m_read(text) {}
+    explicit PresetTextStream(char* text, PresetInputBuffer* input = nullptr)
+        : m_head(text), m_read(text), m_input(input) {}
 
     Ch Peek() const { return *m_read; }
     Ch Take() { return *m_read++; }
+    /// Moves past white space, and past a stop.
+    RAPIDJSON_FORCEINLINE void SkipSpaces() {
+        char* at = m_read;
+        for (;;) {
+            const char c = *at;
+            // Most often a token follows at once: one test for it.
+            if (RAPIDJSON_LIKELY(static_cast<unsigned char>(c) > ' '))
+                break;
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                ++at;
+            else if (c != '\0' || !PassStop(at))
+                break;
+        }
+        m_read = at;
+    }
     /// Steps back onto the character read last.
     void Back() { --m_read; }
     std::size_t Tell() const { return static_cast<std::size_t>(m_read - m_head); }
@@ -46,19 +70,25 @@ public:
 
     /// Inside a string: moves past the characters that stand for themselves,
     /// up to a quote, a backslash or a control character (the zero at the
-    /// text's end is one), and puts them where the decoded string has got to.
-    /// The text must be followed by PresetInputBuffer::TAIL readable bytes.
+    /// text's end is one), and puts them where the decoded string has got to;
+    /// a stop does not end the run. The text must be followed by
+    /// PresetInputBuffer::TAIL readable bytes.
     void PutPlainRun() {
-        char* const end = PlainRunEnd(m_read);
-        const auto length = static_cast<std::size_t>(end - m_read);
-        // Until the string's first escape, the decoded string is the text.
-        if (m_write != m_read)
-            std::memmove(m_write, m_read, length);
-        m_write += length;
-        m_read = end;
+        do {
+            char* const end = PlainRunEnd(m_read);
+            const auto length = static_cast<std::size_t>(end - m_read);
+            // Until the string's first escape, the decoded string is the text.
+            if (m_write != m_read)
+                std::memmove(m_write, m_read, length);
+            m_write += length;
+            m_read = end;
+        } while (RAPIDJSON_UNLIKELY(*m_read == '\0') && PassStop(m_read));
     }
 
 private:
+    // Whether the zero at `at` was a stop, which holds its character again.
+    [[gnu::noinline]] bool PassStop(char* at) { return m_input != nullptr && m_input->PassStop(at); }
+
     static bool EndsPlainRun(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
 
 #if defined(__SSE2__)
@@ -99,12 +129,20 @@ private:
     Ch* m_head;
     Ch* m_read;
     Ch* m_write = nullptr;
+    PresetInputBuffer* m_input;
 };
 
 } // namespace Conf
 } // namespace Quorin
 
 namespace rapidjson {
+
+// The parser's skip of white space, before every structural character and
+// every token, which it otherwise makes a character at a time through Peek.
+template <>
+RAPIDJSON_FORCEINLINE inline void SkipWhitespace(Quorin::Conf::PresetTextStream& is) {
+    is.SkipSpaces();
+}
 
 // The parser's hook for a run of plain characters in a string, which it
 // otherwise reads and puts back one at a time.
