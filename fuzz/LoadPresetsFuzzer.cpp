@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the preset list loader. Whatever loads must save,
 // and a save of what that save loads again must give the same bytes. A load
 // with a report, which reads by another way in places, must save the same
-// bytes as the load without one.
+// bytes as the load without one, and so must a load of the input put across
+// the end of the loader's first window (one input in eight: that text is
+// 2 MiB long).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +20,9 @@
 #include "host/DataOutputString.h"
 
 namespace {
+
+// The loader reads a text of a mebibyte or more 2 MiB at a time.
+constexpr std::size_t kWindow = 2 * 1024 * 1024;
 
 using Presets = std::vector<boost::intrusive_ptr<Quorin::Conf::IPreset>>;
 
@@ -60,10 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Presets reported = LoadReporting(*serializer, text);
     if (reported.size() != loaded.size())
         std::abort();
+    const Presets across =
+        size % 8 == 0 ? Load(*serializer, std::string(kWindow - std::min(size / 2, kWindow), ' ') + text) : loaded;
+    if (across.size() != loaded.size())
+        std::abort();
     if (loaded.empty())
         return 0;
     const std::string saved = Save(*serializer, loaded);
-    if (Save(*serializer, reported) != saved)
+    if (Save(*serializer, reported) != saved || Save(*serializer, across) != saved)
         std::abort();
     const Presets reloaded = Load(*serializer, saved);
     if (reloaded.size() != loaded.size() || Save(*serializer, reloaded) != saved)
