@@ -141,9 +141,11 @@ thread_local std::size_t t_chunksStarted __attribute__((tls_model("initial-exec"
 // are backed by a large page: a tree that big is mostly in full chunks, and
 // a large page costs one fault where small ones cost a call per window. Past
 // kLargeChunks in all, chunks keep small pages too: a load of a million
-// presets (1.2 GB of chunks) took twice as long with large pages
-// throughout, as the system ran short of them. Only a hint; a system
-// without large pages keeps small ones.
+// presets (1.2 GB of chunks) took longer with large pages throughout (a
+// median 2,023 against 1,844 ms, 8 rounds) on a VM whose host takes back
+// memory left free for a few seconds: a large page it has taken back cost
+// up to fourteen times one just freed, a small page about the same either
+// way. Only a hint; a system without large pages keeps small ones.
 constexpr std::size_t kSmallChunks = 4;
 
 bool AdviseLargePage(void* memory) noexcept {
