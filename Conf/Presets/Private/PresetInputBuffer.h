@@ -36,8 +36,9 @@ public:
     /// or, for a large one, its first windows, ended by a stop.
     void ReadFrom(Core::IDataInput& input);
     /// Whether the zero at `at` is the stop, the zero put in place of the
-    /// last structural character (one of ,:{}[]) of the text read so far. If it is, puts that character back and reads
-    /// on, up to the next stop or the end of the text.
+    /// last structural character (one of ,:{}[]) of the text read so far.
+    /// If it is, puts that character back and reads on, up to the next stop
+    /// or the end of the text.
     bool PassStop(char* at);
     /// Gives back the whole pages before `offset`, once enough of them have
     /// gathered to be worth a system call. The text there must not be read
